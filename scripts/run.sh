@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds Sestavan and starts it with the example school. On a machine
+# without a display it runs the batch front end on the example school instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+example=examples/instituto.DAT
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ -f "$example" ]; then exec build/sestavan "$example"; else exec build/sestavan; fi
+else
+  echo "No hay pantalla: se usa sestavan-cli." >&2
+  if [ -f "$example" ]; then exec build/sestavan-cli info "$example"; else exec build/sestavan-cli --help; fi
+fi

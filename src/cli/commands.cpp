@@ -1,0 +1,96 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <map>
+
+#include "store/text_encoding.h"
+
+namespace sestavan::cli {
+
+namespace {
+std::map<std::string, Command>& registry() {
+    static std::map<std::string, Command> r;
+    return r;
+}
+}  // namespace
+
+Registration::Registration(Command c) {
+    const std::string name = c.name;
+    registry()[name] = std::move(c);
+}
+
+const Command* findCommand(const std::string& name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+void printUsage(FILE* out) {
+    std::fprintf(out,
+                 "Uso: sestavan-cli ORDEN [ARGUMENTOS]\n"
+                 "Generador de horarios Sestavan, sin ventanas.\n\n"
+                 "  --help                 muestra esta ayuda\n"
+                 "  --version              muestra la versi\xC3\xB3n\n");
+    for (const auto& [name, c] : registry())
+        std::fprintf(out, "  %s %s\n      %s\n", name.c_str(), c.usage.c_str(), c.summary.c_str());
+}
+
+CliHost::CliHost(bool quiet) {
+    if (!quiet)
+        onMessage = [](const Message& m) {
+            std::fprintf(stderr, "[%s] %s\n", toUtf8(m.title).c_str(), toUtf8(m.text).c_str());
+        };
+}
+
+bool takeOption(std::vector<std::string>& args, const std::string& name, std::string& value) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name && i + 1 < args.size()) {
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+        if (args[i].rfind(name + "=", 0) == 0) {
+            value = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeFlag(std::vector<std::string>& args, const std::string& name) {
+    auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+int usageError(const std::string& command, const std::string& message) {
+    std::fprintf(stderr, "sestavan-cli %s: %s\n", command.c_str(), message.c_str());
+    if (const Command* c = findCommand(command)) std::fprintf(stderr, "Uso: sestavan-cli %s %s\n", command.c_str(), c->usage.c_str());
+    return 2;
+}
+
+std::string jsonString(std::string_view cp1252) {
+    const std::string u = toUtf8(cp1252);
+    std::string out = "\"";
+    for (unsigned char c : u) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace sestavan::cli

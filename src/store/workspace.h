@@ -1,0 +1,47 @@
+// The process-wide state of one school being worked on: the store, the Host, and the flags and paths
+// that several subsystems share. The program has one; every test makes a fresh one.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "store/host.h"
+#include "store/timetable_store.h"
+
+namespace sestavan {
+
+struct Workspace {
+    explicit Workspace(Host& h) : host(&h) {}
+
+    TimetableStore store;
+    Host* host;
+
+    // The data must be saved: set by every change of the data, cleared when data are started, loaded
+    // or saved.
+    bool dataModified = false;
+    // The loaded solution matches the current data.
+    bool solutionInStep = false;
+    // Version letter of the loaded solution.
+    char solutionVersion = 'F';
+    // Validations run only while this is on (refills of the working tables switch it off).
+    bool validationEnabled = true;
+    // Connection keys are rebuilt only while this is on.
+    bool keysEnabled = true;
+    // A validation wrote a fault row since the error table was last cleared.
+    bool errorRowsWritten = false;
+
+    std::filesystem::path dataPath;      // the data file, empty for new data
+    std::filesystem::path solutionPath;  // the solution file, or its folder when none is named
+    std::filesystem::path workDir;       // where the working tables live
+    std::filesystem::path lastDirectory;
+
+    // Called with each teacher's department text while a data file is read, so the department working
+    // table can list it.
+    std::function<void(std::string_view)> onDepartmentRead;
+
+    Host& ui() { return *host; }
+    Parameters& params() { return store.params; }
+};
+
+}  // namespace sestavan
