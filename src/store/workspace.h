@@ -5,11 +5,20 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "store/host.h"
 #include "store/timetable_store.h"
 
 namespace sestavan {
+
+// One row of the error table: a fault found by a validation, or a heading of the pre-generation checks.
+struct ErrorRow {
+    std::string texto;  // the message (at most 100 characters)
+    std::string tabla;  // "NOMASG", "ASIG", "ASIGPROF", "GRUPOS", "PROFES", "AULAS", or empty for a heading
+    int linea = -1;     // 0-based record index, -1 for a heading
+    int item = -1;      // field code, -1 when none is named
+};
 
 struct Workspace {
     explicit Workspace(Host& h) : host(&h) {}
@@ -30,6 +39,8 @@ struct Workspace {
     bool keysEnabled = true;
     // A validation wrote a fault row since the error table was last cleared.
     bool errorRowsWritten = false;
+    // The rows of the error table in the order they were written (see files/error_table.h).
+    std::vector<ErrorRow> errorRows;
 
     std::filesystem::path dataPath;      // the data file, empty for new data
     std::filesystem::path solutionPath;  // the solution file, or its folder when none is named

@@ -1,0 +1,16 @@
+// The error table: one row per fault found by the validations, shown in the data window's error pane
+// and kept as the working table "errores.dbf".
+#pragma once
+
+#include <string_view>
+
+#include "store/workspace.h"
+
+namespace sestavan {
+
+// Empties the error table and clears errorRowsWritten.
+void clearErrorTable(Workspace& ws);
+// Appends a row at once. A row about a record (linea >= 0) sets errorRowsWritten; headings leave it alone.
+void addErrorRow(Workspace& ws, std::string_view texto, std::string_view tabla, int linea, int item);
+
+}  // namespace sestavan
