@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/change_log.h"
 #include "store/host.h"
 #include "store/timetable_store.h"
 
@@ -41,6 +42,9 @@ struct Workspace {
     bool errorRowsWritten = false;
     // The rows of the error table in the order they were written (see files/error_table.h).
     std::vector<ErrorRow> errorRows;
+
+    // The current manual operation and the alternatives of advanced generation.
+    ChangeLog changeLog;
 
     std::filesystem::path dataPath;      // the data file, empty for new data
     std::filesystem::path solutionPath;  // the solution file, or its folder when none is named
