@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "app/data_commands.h"
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+
+using namespace sestavan;
+
+namespace {
+
+// Records what the commands asked of the windows.
+struct FakeWindows : ShellWindows {
+    std::vector<std::string> log;
+    Workspace* ws = nullptr;
+    void closeChildWindows() override {
+        log.push_back(std::string("close") + (ws && ws->validationEnabled ? "+validation" : ""));
+    }
+    void openDataWindow(bool fromTables) override { log.push_back(fromTables ? "data-from-tables" : "data"); }
+    void commitDataWindow() override { log.push_back("commit"); }
+    void updateCaption() override { log.push_back("caption"); }
+    void enableSolutionCommands(bool on) override { log.push_back(on ? "solution-on" : "solution-off"); }
+};
+
+struct DataCommandsTest : ::testing::Test {
+    ScriptedHost host;
+    Workspace ws{host};
+    FakeWindows windows;
+    void SetUp() override {
+        ASSERT_TRUE(ws.store.allocateStore());
+        windows.ws = &ws;
+        ws.lastDirectory = "/datos";
+    }
+};
+
+TEST_F(DataCommandsTest, NewDataEmptiesTheStoreAndKeepsTheWeek) {
+    ws.params().days = 6;
+    ws.params().halfHours = 1;
+    ws.params().solutionLoaded = 1;
+    ws.store.teacherCount = 3;
+    ws.errorRowsWritten = true;
+    ws.solutionPath = "/datos/VIEJO.R02";
+    newData(ws, windows);
+    EXPECT_EQ(ws.store.teacherCount, 0);
+    EXPECT_EQ(ws.params().days, 6);
+    EXPECT_EQ(ws.params().halfHours, 0);
+    EXPECT_EQ(ws.params().dataPresent, 1);
+    EXPECT_EQ(ws.params().solutionLoaded, 0);
+    EXPECT_FALSE(ws.errorRowsWritten);
+    EXPECT_EQ(ws.dataPath, "/datos/anonimo.dat");
+    EXPECT_EQ(ws.solutionPath, "/datos");
+    EXPECT_EQ(dataName(ws), "anonimo");
+    EXPECT_EQ(captionText(ws), "Sestavan  /datos/anonimo");
+    // Child windows are closed with validation off, then the data window opens.
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"close", "caption", "data", "solution-off"}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Se ha habilitado espacio para un nuevo conjunto de datos.\nSu nombre es 'ANONIMO.DAT'");
+    EXPECT_EQ(host.messages[0].title, kTitleInformation);
+    EXPECT_TRUE(ws.validationEnabled);
+}
+
+TEST_F(DataCommandsTest, ModifiedDataAreOfferedForSavingFirst) {
+    ws.params().dataPresent = 1;
+    ws.dataPath = "/datos/CENTRO.DAT";
+    ws.dataModified = true;
+    host.answers = {answer::No};
+    newData(ws, windows);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, w("Archivo actual (CENTRO) han sido modificado. ¿Salvar?"));
+    EXPECT_EQ(host.messages[0].buttons, buttons::YesNo);
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Question);
+}
+
+TEST_F(DataCommandsTest, WrongExtensionRefusedAfterTheWindowsAreClosed) {
+    ws.params().dataPresent = 1;
+    ws.dataPath = "/datos/CENTRO.DAT";
+    host.openFiles = {"/datos/notas.TXT"};
+    EXPECT_FALSE(openData(ws, windows));
+    EXPECT_EQ(windows.log, std::vector<std::string>{"close"});
+    EXPECT_EQ(host.lastMessage(), w("La extensión debe ser 'DAT'"));
+    EXPECT_EQ(host.messages.back().icon, MessageIcon::Error);
+    EXPECT_EQ(ws.dataPath, "/datos/CENTRO.DAT");
+
+    host.messages.clear();
+    EXPECT_FALSE(openData(ws, windows));  // cancelled dialog
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(DataCommandsTest, SaveOfAnonymousDataAsksForAName) {
+    ws.params().dataPresent = 1;
+    for (const char* path : {"/datos/anonimo.dat", "/datos/ANONIMO.DAT", "/datos/Anonimo.dat"}) {
+        ws.dataPath = path;
+        host.saveFiles.clear();  // the dialog is cancelled: nothing is written
+        windows.log.clear();
+        EXPECT_FALSE(saveData(ws, windows)) << path;
+        EXPECT_TRUE(windows.log.empty()) << path;
+    }
+}
+
+TEST_F(DataCommandsTest, CaptionShowsTheLoadedSolution) {
+    ws.dataPath = "/DATOS/CENTRO.DAT";
+    ws.solutionPath = "/DATOS/CENTRO.R03";
+    EXPECT_EQ(captionText(ws), "Sestavan  /datos/centro");
+    ws.params().solutionLoaded = 1;
+    EXPECT_EQ(captionText(ws), "Sestavan  /datos/centro.r03");
+    ws.dataPath = "/DATOS/AÑO.DAT";
+    ws.params().solutionLoaded = 0;
+    EXPECT_EQ(captionText(ws), "Sestavan  /datos/año");
+}
+
+}  // namespace
