@@ -13,6 +13,8 @@
 
 namespace sestavan {
 
+struct Configuration;  // files/config_file.h
+
 // One row of the error table: a fault found by a validation, or a heading of the pre-generation checks.
 struct ErrorRow {
     std::string texto;  // the message (at most 100 characters)
@@ -54,6 +56,11 @@ struct Workspace {
     // Called with each teacher's department text while a data file is read, so the department working
     // table can list it.
     std::function<void(std::string_view)> onDepartmentRead;
+
+    // The settings kept in the configuration files (cell layouts, day and hour names, placements,
+    // weights). Owned by the shell; without one, data files are read and written without their
+    // configuration file.
+    Configuration* configuration = nullptr;
 
     Host& ui() { return *host; }
     Parameters& params() { return store.params; }
