@@ -1,15 +1,25 @@
 // Program entry of the desktop program.
 #include <QApplication>
+#include <QMessageBox>
+#include <exception>
 
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sestavan. Generador de horarios "));
-    sestavan::ui::QtHost host;
-    sestavan::ui::TMainForm form(host);
-    host.setMainWindow(&form);
-    form.show();
-    return QApplication::exec();
+    QApplication::setApplicationName(QString::fromUtf8(sestavan::ui::kApplicationTitle));
+    try {
+        sestavan::ui::QtHost host;
+        sestavan::ui::TMainForm form(host);
+        host.setMainWindow(&form);
+        form.show();
+        // A data file named on the command line is opened as the menu would open it.
+        const QStringList args = QApplication::arguments();
+        if (args.size() > 1) form.openDataFileAtStart(args.at(1));
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
 }

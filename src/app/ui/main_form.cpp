@@ -1,20 +1,753 @@
 #include "app/ui/main_form.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QMdiArea>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/file_calls.h"
+#include "app/general_parameters.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/backup_dialog.h"
+#include "app/ui/child_windows.h"
+#include "app/ui/data_summary_window.h"
+#include "app/ui/day_hour_names_dialog.h"
+#include "app/ui/general_parameters_dialog.h"
+#include "app/ui/qt_host.h"
+#include "app/ui/shell_icons.h"
+#include "store/text_encoding.h"
 
 namespace sestavan::ui {
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The frame's background
+
+void MainMdiArea::setPictureVisible(bool on) {
+    picture_ = on;
+    viewport()->update();
+}
+
+void MainMdiArea::paintEvent(QPaintEvent* e) {
+    QMdiArea::paintEvent(e);
+    if (!picture_) return;
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r = viewport()->rect();
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
+    g.setColorAt(1, QColor(0x3f, 0x7c, 0x9e));
+    p.fillRect(r, g);
+    // A faint timetable grid behind the name.
+    p.setPen(QColor(255, 255, 255, 28));
+    const int cols = 6, rows = 7;
+    const QRect grid = r.adjusted(r.width() / 6, r.height() / 6, -r.width() / 6, -r.height() / 6);
+    for (int c = 0; c <= cols; ++c) {
+        const int x = grid.left() + grid.width() * c / cols;
+        p.drawLine(x, grid.top(), x, grid.bottom());
+    }
+    for (int k = 0; k <= rows; ++k) {
+        const int y = grid.top() + grid.height() * k / rows;
+        p.drawLine(grid.left(), y, grid.right(), y);
+    }
+    QFont f = font();
+    f.setPixelSize(std::max(24, r.height() / 9));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(r.adjusted(0, 0, 0, -r.height() / 10), Qt::AlignCenter, "Sestavan");
+    f.setPixelSize(std::max(12, r.height() / 32));
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255, 200));
+    p.drawText(r.adjusted(0, r.height() / 6, 0, 0), Qt::AlignCenter, u("Generador de horarios"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and the life cycle
 
 TMainForm::TMainForm(Host& host, QWidget* parent) : QMainWindow(parent), workspace_(std::make_unique<Workspace>(host)) {
     setObjectName("MainForm");
     // A failed allocation is silent: the program goes on with an empty store.
-    workspace_->store.allocateStore();
-    mdi_ = new QMdiArea(this);
+    if (workspace_->store.allocateStore()) {
+        workspace_->store.params.solutionDirty = 0;
+        workspace_->dataModified = false;
+        workspace_->validationEnabled = true;
+        workspace_->keysEnabled = true;
+    }
+    mdi_ = new MainMdiArea(this);
+    mdi_->setObjectName("ClientArea");
     setCentralWidget(mdi_);
-    setWindowTitle(QApplication::applicationName());
-    resize(1000, 700);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::subWindowActivated);
+    buildActions();
+    setMenuBar(buildMenuInicio());
+    menuDatos_ = buildMenuDatos();
+    buildToolBars();
+    buildStatusBar();
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    resize(1100, 760);
+    FormCreate();
 }
 
-TMainForm::~TMainForm() { workspace_->store.releaseStore(); }
+TMainForm::~TMainForm() {
+    FormDestroy();
+    if (!menuDatosShown_) delete menuDatos_;
+}
+
+void TMainForm::FormCreate() {
+    Workspace& ws = *workspace_;
+    // Hints: the long part of each command's hint goes to panel 0 (status tips of the actions).
+    std::error_code ec;
+    ws.workDir = std::filesystem::current_path(ec);
+    ws.lastDirectory = ws.workDir;
+    mainFont_ = QFont(QStringLiteral("Arial"), 8);
+    names_.setDefaults();
+    setDefaultCellLayouts(layouts_, workspace_->params().hoursPerDay);
+    action("ReorganizarAuto")->setChecked(ws.params().autoReorganise != 0);
+    showMainFontInCombos();
+    clock_.start(QDateTime::currentSecsSinceEpoch());
+    // The backup runs between commands: a timer with nothing else to do fires only when the event
+    // loop is idle, and the clock itself acts at most once a second.
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(500);
+    connect(idleTimer_, &QTimer::timeout, this, &TMainForm::idle);
+    idleTimer_->start();
+}
+
+void TMainForm::FormDestroy() {
+    if (idleTimer_) idleTimer_->stop();
+    // Children go before the store they show.
+    for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    workspace_->store.releaseStore();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    closePrompts(*workspace_, *this);
+    e->accept();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands
+
+QAction* TMainForm::makeAction(const QString& name, const QString& caption, const QString& hint, const QString& icon,
+                               std::function<void()> run) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    // A hint is "short|long": the short part is the tool tip, the long part goes to the status line.
+    const int bar = hint.indexOf('|');
+    const QString shortHint = bar < 0 ? hint : hint.left(bar);
+    const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
+    a->setToolTip(shortHint);
+    a->setStatusTip(longHint);
+    const QIcon ic = shellIcon(icon.isEmpty() ? name : icon);
+    if (!ic.isNull()) a->setIcon(ic);
+    a->setIconVisibleInMenu(false);
+    if (run) connect(a, &QAction::triggered, this, [run] { run(); });
+    else a->setEnabled(false);  // its subsystem is not built yet
+    actions_.insert(name, a);
+    return a;
+}
+
+void TMainForm::buildActions() {
+    makeAction("NuevosDatos", u("&Nuevos datos"), u("Nuevos datos|Empieza un conjunto de datos nuevo"), {},
+               [this] { NuevosDatosClick(); });
+    makeAction("AbrirDatos", u("&Abrir datos..."), u("Abrir datos|Abre un archivo de datos"), {},
+               [this] { AbrirDatosClick(); });
+    makeAction("SalvarDatos", u("&Salvar datos"), u("Salvar datos|Guarda los datos en su archivo"), {},
+               [this] { SalvarDatosClick(); });
+    makeAction("SalvarDatosComo", u("Salvar datos &como..."), u("Salvar datos como|Guarda los datos con otro nombre"),
+               "SalvarDatos", [this] { SalvarDatosComoClick(); });
+    makeAction("NuevaSoluc", u("N&ueva Solución"), u("Solución nueva"), {});
+    makeAction("AbrirSol", u("A&brir Solución"), u("Abrir solución"), {});
+    makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {});
+    makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol");
+    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
+    makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
+               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
+    makeAction("Imprimir", u("&Imprimir"), u("Imprimir|Imprime horarios y listados"), {});
+    makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
+               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {});
+    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {});
+    makeAction("ImportarColvara2001", u("Importar datos procedentes de Colvara (año 2.001 y anteriores) "),
+               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {});
+    makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
+               u("Exporta datos y soluciones a archivos dbase"), {});
+    makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
+               u("Exporta datos y soluciones a archivos dbase"), {});
+    makeAction("Salir", u("Sal&ir"), u("Salir|Termina el programa"), {}, [this] { close(); });
+
+    // Editing commands go to the data window when it is the active child.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } editing[] = {
+        {"Cortar", "Cor&tar", "Cortar|Corta las líneas marcadas"},
+        {"Copiar", "&Copiar", "Copiar|Copia las líneas marcadas"},
+        {"Pegar", "&Pegar", "Pegar|Pega las líneas cortadas o copiadas"},
+        {"Borrar", "&Borrar", "Borrar|Borra las líneas marcadas"},
+        {"InsertaLinea", "&Inserta línea", "Inserta línea|Inserta una línea nueva"},
+        {"SuprimirLinea", "&Suprimir línea", "Suprimir línea|Suprime la línea actual"},
+        {"RecuperarLinea", "&Recuperar línea", "Recuperar línea|Recupera la última línea suprimida"},
+        {"Filtro", "&Filtro", "Filtro|Filtra la lista de asignaturas"},
+        {"Buscar", "B&uscar", "Buscar|Busca y reemplaza en la tabla"},
+        {"Preferencias", "Preferencias", "Preferencias|Disponibilidad y preferencias de profesores, grupos y aulas"},
+    };
+    for (const auto& e : editing) {
+        const QString name = e.name;
+        makeAction(name, u(e.caption), u(e.hint), {}, [this, name] { passToDataWindow(name); });
+    }
+
+    makeAction("Parametros", u("&Parámetros generales"), u("Parámetros generales|Días, horas, cortes y límites de la semana"),
+               {}, [this] { ParametrosClick(); });
+    makeAction("MarcoDatos", u("&Datos"), u("Datos|Abre la ventana de datos"), {}, [this] { openDataWindow(false); });
+    makeAction("ListaErrores", u("&Lista de errores"), u("Lista de errores"), {}, [] {});
+
+    makeAction("PonerTodas", u("&Todas las sesiones"), u("Generar|Pone todas las sesiones"), {});
+    makeAction("PonerNoColocadas", u("Sesiones &no colocadas"), u("Pone las sesiones no colocadas"), {});
+    makeAction("PonerEditada", u("Sesión &editada"), u("Pone la sesión editada"), {});
+    makeAction("PonerActual", u("Sesión &actual (de lista de no colocadas)"),
+               u("Pone la sesión actual de la lista de no colocadas"), {});
+    makeAction("MoverNoCondic", u("Sesiones que no cumplen las &condiciones"),
+               u("Mueve las sesiones que no cumplen las condiciones"), {});
+    makeAction("MoverMarcadas", u("Sesiones &marcadas"), u("Mueve las sesiones marcadas"), {});
+    makeAction("MoverEditada", u("Sesión &editada"), u("Mueve la sesión editada"), {});
+    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {});
+    makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {});
+    QAction* autoReorg = makeAction("ReorganizarAuto", u("&Reorganizar automáticamente"),
+                                    u("Ajusta la solución a los datos al activar una ventana de soluciones"), {},
+                                    [this] { workspace_->params().autoReorganise = action("ReorganizarAuto")->isChecked(); });
+    autoReorg->setCheckable(true);
+    makeAction("NuevoMarcoSoluciones", u("Nuevo marco de &Soluciones"), u("Nuevo marco de soluciones|Abre una ventana de soluciones"),
+               {});
+
+    makeAction("Fuente", u("&Fuente"), u("Fuente|Tipo de letra de las tablas de datos"), {}, [this] { FuenteClick(); });
+    makeAction("CopiaSeguridad", u("Copia de Seguridad"), u("Copia de seguridad|Nombre e intervalo de la copia de seguridad"),
+               {}, [this] { CopiaClick(); });
+    makeAction("CambioIdioma", u("Cambio de &idioma"), u("Cambio de idioma|Nombres de días, horas y títulos"), {},
+               [this] { IdiomaClick(); });
+
+    // Solution commands of the active solution window.
+    const struct {
+        const char* name;
+        const char* hint;
+    } solution[] = {
+        {"QuitarSesion", "Quitar sesión"},     {"PonerSesion", "Poner sesión"},
+        {"FijarSesion", "Fijar sesión"},       {"FijarTodo", "Fijar todo"},
+        {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
+        {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
+        {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
+        {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
+        {"ConfigurarCelda", "Configurar celda"},
+    };
+    for (const auto& s : solution) {
+        const QString hint = u(s.hint);
+        const QString name = s.name;
+        makeAction(name, hint.section('|', 0, 0), hint, {}, [this, name] { passToSolutionWindow(name); })
+            ->setEnabled(false);  // until solution windows exist
+        solutionCommands_ << name;
+    }
+
+    makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
+        // Stacked one below the other across the whole width.
+        const auto list = mdi_->subWindowList();
+        if (list.isEmpty()) return;
+        const QRect r = mdi_->viewport()->rect();
+        const int h = r.height() / list.size();
+        for (int i = 0; i < list.size(); ++i) {
+            list[i]->showNormal();
+            list[i]->setGeometry(0, i * h, r.width(), h);
+        }
+    });
+    makeAction("MosaicoV", u("Mosaico &vertical"), u("Mosaico vertical"), {}, [this] {
+        const auto list = mdi_->subWindowList();
+        if (list.isEmpty()) return;
+        const QRect r = mdi_->viewport()->rect();
+        const int wdt = r.width() / list.size();
+        for (int i = 0; i < list.size(); ++i) {
+            list[i]->showNormal();
+            list[i]->setGeometry(i * wdt, 0, wdt, r.height());
+        }
+    });
+    makeAction("Cascada", u("&Cascada"), u("Cascada"), {}, [this] { mdi_->cascadeSubWindows(); });
+    makeAction("OrganizarIconos", u("&Organizar iconos"), u("Organizar iconos"), {}, [this] {
+        // Minimised children lined up along the bottom.
+        int x = 0;
+        const QRect r = mdi_->viewport()->rect();
+        for (QMdiSubWindow* w : mdi_->subWindowList())
+            if (w->isMinimized()) {
+                w->move(x, r.height() - w->height());
+                x += w->width();
+            }
+    });
+
+    // No help file is installed with this program.
+    makeAction("Contenidos", u("&Contenidos"), u("Contenidos de la ayuda"), {});
+    makeAction("AyudaAyuda", u("Como usar la ayuda"), u("Como usar la ayuda"), {});
+    makeAction("Acerca", u("&Acerca de..."), u("Acerca de Sestavan"), {}, [this] { AcercaClick(); });
+    makeAction("Generar", u("&Generar"), u("Generar"), {}, [] {});
+
+    action("NuevoMarcoSoluciones")->setEnabled(false);
+    action("MosaicoH")->setEnabled(false);
+    action("MosaicoV")->setEnabled(false);
+}
+
+QMenuBar* TMainForm::buildMenuInicio() {
+    auto* bar = new QMenuBar;
+    bar->setObjectName("MenuInicio");
+    QMenu* archivo = bar->addMenu(u("&Archivo"));
+    archivo->addAction(action("NuevosDatos"));
+    archivo->addAction(action("AbrirDatos"));
+    QMenu* importar = archivo->addMenu(u("I&mportar datos"));
+    importar->setObjectName("ImportarDatos");
+    importar->addAction(action("ImportarColvara2002"));
+    importar->addAction(action("ImportarBrivolo"));
+    importar->addAction(action("ImportarColvara2001"));
+    archivo->addSeparator();
+    archivo->addAction(action("Salir"));
+    QMenu* opciones = bar->addMenu(u("&Opciones"));
+    opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CambioIdioma"));
+    QMenu* ayuda = bar->addMenu(u("A&yuda"));
+    ayuda->addAction(action("Contenidos"));
+    ayuda->addAction(action("AyudaAyuda"));
+    ayuda->addSeparator();
+    ayuda->addAction(action("Acerca"));
+    return bar;
+}
+
+QMenuBar* TMainForm::buildMenuDatos() {
+    auto* bar = new QMenuBar;
+    bar->setObjectName("MenuDatos");
+    QMenu* archivo = bar->addMenu(u("&Archivo"));
+    for (const char* n : {"NuevosDatos", "AbrirDatos", "SalvarDatos", "SalvarDatosComo"}) archivo->addAction(action(n));
+    archivo->addSeparator();
+    QMenu* soluciones = archivo->addMenu(u("S&oluciones"));
+    soluciones->setObjectName("Soluciones");
+    for (const char* n : {"NuevaSoluc", "AbrirSol", "SalvarSol", "SalvarSolComo"}) soluciones->addAction(action(n));
+    archivo->addSeparator();
+    archivo->addAction(action("SalvarEstado"));
+    archivo->addAction(action("RecuperarEstados"));
+    archivo->addSeparator();
+    archivo->addAction(action("Imprimir"));
+    QMenu* importar = archivo->addMenu(u("I&mportar datos"));
+    importar->setObjectName("ImportarDatos");
+    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001"}) importar->addAction(action(n));
+    QMenu* exportar = archivo->addMenu(u("&Exportar"));
+    exportar->setObjectName("Exportar");
+    exportar->setToolTipsVisible(true);
+    exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
+    exportar->menuAction()->setObjectName("ExportarMenu");
+    actions_.insert("Exportar", exportar->menuAction());
+    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001"}) exportar->addAction(action(n));
+    archivo->addSeparator();
+    archivo->addAction(action("Salir"));
+
+    menuEditar_ = bar->addMenu(u("&Editar"));
+    menuEditar_->setObjectName("Editar");
+    for (const char* n : {"Cortar", "Copiar", "Pegar", "Borrar"}) menuEditar_->addAction(action(n));
+    menuEditar_->addSeparator();
+    for (const char* n : {"InsertaLinea", "SuprimirLinea", "RecuperarLinea"}) menuEditar_->addAction(action(n));
+    menuEditar_->addSeparator();
+    for (const char* n : {"Filtro", "Buscar"}) menuEditar_->addAction(action(n));
+
+    QMenu* ver = bar->addMenu(u("&Ver"));
+    ver->addAction(action("MarcoDatos"));
+    ver->addAction(action("NuevoMarcoSoluciones"));
+    ver->addAction(action("ListaErrores"));
+
+    QMenu* generar = bar->addMenu(u("&Generar"));
+    generar->setObjectName("MenuGenerar");
+    QMenu* poner = generar->addMenu(u("&Poner"));
+    for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "PonerActual"}) poner->addAction(action(n));
+    QMenu* mover = generar->addMenu(u("&Mover"));
+    for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "MoverActual"}) mover->addAction(action(n));
+    generar->addSeparator();
+    generar->addAction(action("ReorganizarSistema"));
+    generar->addAction(action("ReorganizarAuto"));
+
+    QMenu* opciones = bar->addMenu(u("&Opciones"));
+    opciones->addAction(action("Parametros"));
+    opciones->addAction(action("Fuente"));
+    opciones->addAction(action("CambioIdioma"));
+    opciones->addAction(action("CopiaSeguridad"));
+
+    QMenu* ventana = bar->addMenu(u("Ve&ntana"));
+    for (const char* n : {"MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos"}) ventana->addAction(action(n));
+
+    QMenu* ayuda = bar->addMenu(u("A&yuda"));
+    ayuda->addAction(action("Contenidos"));
+    ayuda->addAction(action("AyudaAyuda"));
+    ayuda->addSeparator();
+    ayuda->addAction(action("Acerca"));
+    return bar;
+}
+
+void TMainForm::addFontCombos(QToolBar* bar) {
+    auto* face = new QFontComboBox(bar);
+    face->setObjectName("FontCombo");
+    face->setToolTip(u("Tipo de letra"));
+    face->setStatusTip(u("Tipo de letra de las tablas de datos"));
+    face->setMinimumContentsLength(14);
+    auto* size = new QComboBox(bar);
+    size->setObjectName("SizeCombo");
+    size->setEditable(true);
+    size->setToolTip(u("Tamaño de letra"));
+    size->setStatusTip(u("Tamaño de letra de las tablas de datos"));
+    for (int s : kFontSizes) size->addItem(QString::number(s));
+    size->setMinimumContentsLength(3);
+    bar->addWidget(face);
+    bar->addWidget(size);
+    connect(face, &QFontComboBox::currentTextChanged, this, &TMainForm::fontComboChanged);
+    connect(size, &QComboBox::currentTextChanged, this, &TMainForm::sizeComboChanged);
+    fontCombos_ << face;
+    sizeCombos_ << size;
+}
+
+void TMainForm::buildToolBars() {
+    auto bar = [this](const char* name, const QString& title) {
+        auto* b = new QToolBar(title, this);
+        b->setObjectName(name);
+        b->setIconSize(QSize(24, 24));
+        b->setMovable(false);
+        addToolBar(Qt::TopToolBarArea, b);
+        return b;
+    };
+    auto add = [this](QToolBar* b, std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            if (!*n) b->addSeparator();
+            else b->addAction(action(n));
+        }
+    };
+    speedBarInicio_ = bar("SpeedBarInicio", u("Inicio"));
+    add(speedBarInicio_, {"NuevosDatos", "AbrirDatos", "", "Acerca", "", "Salir"});
+
+    speedBarDatos_ = bar("SpeedBarDatos", u("Datos"));
+    add(speedBarDatos_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "Imprimir", "", "Cortar", "Copiar", "Pegar",
+                         "Borrar", "InsertaLinea", "SuprimirLinea", "RecuperarLinea", "Filtro", "Buscar", "",
+                         "Preferencias", "", "NuevoMarcoSoluciones", "PonerTodas", ""});
+    addFontCombos(speedBarDatos_);
+    speedBarDatos_->hide();
+
+    speedBarSoluc_ = bar("SpeedBarSoluc", u("Soluciones"));
+    add(speedBarSoluc_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "NuevaSoluc", "AbrirSol", "SalvarSol", "",
+                         "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
+                         "FijarHorario", "MarcarSesion", "MarcarTodo", "Permutar", "Intercambiar", "EditarSesion", "",
+                         "ConfigurarCelda", "MarcoDatos", "PonerTodas", ""});
+    addFontCombos(speedBarSoluc_);
+    speedBarSoluc_->hide();
+}
+
+void TMainForm::buildStatusBar() {
+    // Panel 0 is the status bar's message area (hints and the texts of long work); panels 1 to 3 are
+    // labels to its right.
+    for (int i = 1; i < 4; ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString("StatusPanel%1").arg(i));
+        l->setMinimumWidth(i == 1 ? 160 : 90);
+        statusBar()->addPermanentWidget(l);
+        panels_[i] = l;
+    }
+    statusBar()->setObjectName("StatusBar");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menus and bars follow the active child
+
+void TMainForm::subWindowActivated(QMdiSubWindow* w) {
+    if (!w) return;
+    if (w == dataWindow_) {
+        switchToMenuDatos(true);
+        speedBarSoluc_->hide();
+        speedBarDatos_->show();
+        return;
+    }
+    for (const Place& p : solutionPlaces_)
+        if (p.used && p.window == w) {
+            activeSolution_ = w;
+            switchToMenuDatos(false);
+            speedBarDatos_->hide();
+            speedBarSoluc_->show();
+            return;
+        }
+}
+
+void TMainForm::switchToMenuDatos(bool dataWindowActive) {
+    if (!menuDatosShown_) {
+        // The start menu and bar are never shown again.
+        setMenuBar(menuDatos_);
+        menuDatosShown_ = true;
+        speedBarInicio_->hide();
+    }
+    menuEditar_->menuAction()->setVisible(dataWindowActive);
+}
+
+QString TMainForm::currentMenuName() const { return menuBar()->objectName(); }
+
+QString TMainForm::currentToolBarName() const {
+    for (QToolBar* b : {speedBarInicio_, speedBarDatos_, speedBarSoluc_})
+        if (!b->isHidden()) return b->objectName();
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Children
+
+DataWindowBase* TMainForm::dataWindow() const {
+    return dataWindow_ ? qobject_cast<DataWindowBase*>(dataWindow_->widget()) : nullptr;
+}
+
+SolutionWindowBase* TMainForm::solutionWindow(int place) const {
+    if (place < 0 || place >= kSolutionPlaces || !solutionPlaces_[place].used) return nullptr;
+    return qobject_cast<SolutionWindowBase*>(solutionPlaces_[place].window->widget());
+}
+
+SolutionWindowBase* TMainForm::activeSolutionWindow() const {
+    return activeSolution_ ? qobject_cast<SolutionWindowBase*>(activeSolution_->widget()) : nullptr;
+}
+
+int TMainForm::solutionWindowCount() const {
+    int n = 0;
+    for (const Place& p : solutionPlaces_) n += p.used;
+    return n;
+}
+
+void TMainForm::openDataWindow(bool fromTables) {
+    mdi_->setPictureVisible(false);
+    Workspace& ws = *workspace_;
+    if (dataWindow_) {
+        dataWindow_->showNormal();
+        if (DataWindowBase* d = dataWindow()) d->showErrorList(ws.errorRowsWritten);
+        if (ws.errorRowsWritten)
+            dataWindow_->setWindowFlags(dataWindow_->windowFlags() | Qt::WindowSystemMenuHint |
+                                        Qt::WindowMinMaxButtonsHint);
+        mdi_->setActiveSubWindow(dataWindow_);
+        dataWindow_->raise();
+        return;
+    }
+    Q_UNUSED(fromTables);
+    auto* content = new DataSummaryWindow(ws);
+    content->applyMainFont(mainFont_);
+    dataWindow_ = mdi_->addSubWindow(content);
+    dataWindow_->setObjectName("MarcoDatos");
+    dataWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    dataWindow_->setWindowTitle(u("Datos"));
+    connect(dataWindow_, &QObject::destroyed, this, [this] { dataWindow_ = nullptr; });
+    content->showErrorList(ws.errorRowsWritten);
+    dataWindow_->showMaximized();
+    subWindowActivated(dataWindow_);
+}
+
+void TMainForm::setSolutionWindowFactory(SolutionWindowFactory f) {
+    solutionFactory_ = std::move(f);
+    QAction* a = action("NuevoMarcoSoluciones");
+    a->disconnect(this);
+    if (solutionFactory_) connect(a, &QAction::triggered, this, [this] { openSolutionWindow(); });
+    for (const QString& name : solutionCommands_) action(name)->setEnabled(bool(solutionFactory_));
+}
+
+void TMainForm::openSolutionWindow() {
+    if (!solutionFactory_) return;
+    if (!dataWindow_) openDataWindow(false);
+    enableSolutionCommands(true);
+    int place = -1;
+    for (int i = 0; i < kSolutionPlaces && place < 0; ++i)
+        if (!solutionPlaces_[i].used) place = i;
+    if (place < 0) return;  // ten solution windows already
+    action("MosaicoH")->setEnabled(place == 0);
+    action("MosaicoV")->setEnabled(place == 0);
+    SolutionWindowBase* content = solutionFactory_(*this);
+    if (!content) return;
+    QMdiSubWindow* w = mdi_->addSubWindow(content);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setProperty("tag", place);
+    w->setObjectName(QString("MarcoSoluc%1").arg(place + 1));
+    w->setWindowTitle(u("Soluciones ") + QString::number(place + 1));
+    solutionPlaces_[place] = {w, true};
+    activeSolution_ = w;
+    connect(w, &QObject::destroyed, this, [this, place, w] {
+        if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
+        if (activeSolution_ == w) activeSolution_ = nullptr;
+    });
+    w->show();
+    subWindowActivated(w);
+}
+
+void TMainForm::closeChildWindows() {
+    for (Place& p : solutionPlaces_)
+        if (p.used) {
+            QMdiSubWindow* w = p.window;
+            p = {};
+            delete w;
+        }
+    activeSolution_ = nullptr;
+    if (dataWindow_) {
+        QMdiSubWindow* w = dataWindow_;
+        dataWindow_ = nullptr;
+        delete w;
+    }
+}
+
+void TMainForm::commitDataWindow() {
+    if (DataWindowBase* d = dataWindow()) d->commit();
+}
+
+void TMainForm::updateCaption() { setWindowTitle(QString::fromStdString(captionText(*workspace_))); }
+
+void TMainForm::enableSolutionCommands(bool on) {
+    action("NuevoMarcoSoluciones")->setEnabled(on && solutionFactory_);
+    action("Exportar")->setEnabled(on);
+}
+
+void TMainForm::dataFileRead() {
+    action("ReorganizarAuto")->setChecked(workspace_->params().autoReorganise != 0);
+}
+
+void TMainForm::passToDataWindow(const QString& command) {
+    if (dataWindow_ && mdi_->activeSubWindow() == dataWindow_)
+        if (DataWindowBase* d = dataWindow()) d->editCommand(command);
+}
+
+void TMainForm::passToSolutionWindow(const QString& command) {
+    if (SolutionWindowBase* s = activeSolutionWindow()) s->command(command);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Data-file commands
+
+void TMainForm::NuevosDatosClick() { newData(*workspace_, *this); }
+void TMainForm::AbrirDatosClick() { openData(*workspace_, *this); }
+void TMainForm::SalvarDatosClick() { saveData(*workspace_, *this); }
+void TMainForm::SalvarDatosComoClick() { saveDataAs(*workspace_, *this); }
+
+bool TMainForm::openDataFileAtStart(const QString& path) {
+    return openDataFile(*workspace_, *this, std::filesystem::path(path.toStdString()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Settings
+
+void TMainForm::ParametrosClick() {
+    int result;
+    do {
+        TFormParametros dialog(*workspace_, [this] { closeChildWindows(); }, this);
+        result = dialog.exec();
+        if (result == answer::Ok && dialog.weekChanged())
+            for (CellLayout& l : layouts_) {  // every view shows the whole new day
+                l.firstHour = 1;
+                l.lastHour = workspace_->params().hoursPerDay;
+            }
+    } while (result == answer::Abort);
+    if (result == answer::Ok) openDataWindow(false);
+}
+
+void TMainForm::IdiomaClick() {
+    TFormIdioma dialog(names_, workspace_->params().halfHours != 0, this);
+    dialog.exec();
+    applyFonts();
+}
+
+void TMainForm::CopiaClick() {
+    TFormCopia dialog(backup_, this);
+    dialog.exec();
+}
+
+void TMainForm::FuenteClick() {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, mainFont_, this, u("Fuente"));
+    if (!ok) return;
+    setMainFont(f);
+}
+
+void TMainForm::AcercaClick() {
+    TFormAcerca dialog(this);
+    dialog.exec();
+}
+
+void TMainForm::setMainFont(const QFont& f) {
+    mainFont_ = f;
+    showMainFontInCombos();
+    applyFonts();
+}
+
+void TMainForm::showMainFontInCombos() {
+    showingFont_ = true;
+    for (QFontComboBox* c : fontCombos_) c->setCurrentFont(mainFont_);
+    for (QComboBox* c : sizeCombos_) c->setCurrentText(QString::number(mainFont_.pointSize()));
+    showingFont_ = false;
+}
+
+void TMainForm::fontComboChanged(const QString& face) {
+    if (showingFont_ || face.isEmpty()) return;
+    mainFont_.setFamily(face);
+    showMainFontInCombos();
+    applyFonts();
+}
+
+void TMainForm::sizeComboChanged(const QString& size) {
+    if (showingFont_) return;
+    bool ok = false;
+    const int s = size.trimmed().toInt(&ok);
+    if (!ok || s <= 0 || s > 400) return;
+    mainFont_.setPointSize(s);
+    showMainFontInCombos();
+    applyFonts();
+}
+
+void TMainForm::applyFonts() {
+    if (DataWindowBase* d = dataWindow()) d->applyMainFont(mainFont_);
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (!active) return;
+    if (active == dataWindow_) {
+        if (DataWindowBase* d = dataWindow()) d->refreshActivePage();
+    } else if (auto* s = qobject_cast<SolutionWindowBase*>(active->widget())) {
+        s->refreshActivePage();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The backup clock
+
+bool TMainForm::backupTick(int64_t now) {
+    BackupTarget target;
+    std::error_code ec;
+    target.directory = std::filesystem::current_path(ec);
+    target.name = toUtf8(backup_.name);
+    target.intervalMinutes = backup_.intervalMinutes;
+    target.writeData = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteDataFile(ws, p); };
+    target.writeSolution = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteSolution(ws, p); };
+    return clock_.onIdle(*workspace_, now, target);
+}
+
+void TMainForm::idle() {
+    // Only between commands: not inside a modal dialog or during long work.
+    if (backingUp_ || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        QApplication::overrideCursor())
+        return;
+    backingUp_ = true;
+    backupTick(QDateTime::currentSecsSinceEpoch());
+    backingUp_ = false;
+}
 
 }  // namespace sestavan::ui

@@ -1,27 +1,185 @@
-// The main window of the desktop program: a multi-document frame that owns the timetable store.
+// The main window of the desktop program: a multi-document frame that owns the timetable store, with its
+// menus, tool bars and status line, the data-file commands, the registry of its child windows (one data
+// window and up to ten solution windows), the save prompts of closing and the backup clock.
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <array>
+#include <functional>
 #include <memory>
 
+#include "app/backup_clock.h"
+#include "app/cell_layout.h"
+#include "app/data_commands.h"
+#include "app/day_hour_names.h"
 #include "store/workspace.h"
 
-class QMdiArea;
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
 
 namespace sestavan::ui {
 
-class TMainForm : public QMainWindow {
+// The application title (with its trailing blank).
+inline constexpr const char* kApplicationTitle = "Sestavan. Generador de horarios ";
+
+class DataWindowBase;
+class SolutionWindowBase;
+
+// The frame's background: the program's picture while no data window has been opened.
+class MainMdiArea : public QMdiArea {
     Q_OBJECT
 public:
-    TMainForm(Host& host, QWidget* parent = nullptr);
+    using QMdiArea::QMdiArea;
+    void setPictureVisible(bool on);
+    bool pictureVisible() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool picture_ = true;
+};
+
+// The backup settings of the "Copia de seguridad" dialog.
+struct BackupSettings {
+    std::string name = "RESPALDO";  // Windows-1252, no extension
+    double intervalMinutes = 10;
+};
+
+class TMainForm : public QMainWindow, private ShellWindows {
+    Q_OBJECT
+public:
+    static constexpr int kSolutionPlaces = 10;
+
+    explicit TMainForm(Host& host, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Workspace& workspace() { return *workspace_; }
-    QMdiArea* mdiArea() const { return mdi_; }
+    MainMdiArea* mdiArea() const { return mdi_; }
+
+    // A command of the menus and tool bars by its name ("NuevosDatos", "PonerTodas", ...).
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    QStringList actionNames() const { return actions_.keys(); }
+
+    // The data-file commands.
+    void NuevosDatosClick();
+    void AbrirDatosClick();
+    void SalvarDatosClick();
+    void SalvarDatosComoClick();
+    // Opens a data file named on the command line.
+    bool openDataFileAtStart(const QString& path);
+
+    void ParametrosClick();
+    void IdiomaClick();
+    void CopiaClick();
+    void FuenteClick();
+    void AcercaClick();
+
+    // Children.
+    DataWindowBase* dataWindow() const;
+    QMdiSubWindow* dataSubWindow() const { return dataWindow_; }
+    SolutionWindowBase* solutionWindow(int place) const;
+    SolutionWindowBase* activeSolutionWindow() const;
+    int solutionWindowCount() const;
+    // Opens a solution window in the first free place (the data window first when there is none).
+    void openSolutionWindow();
+    void openDataWindow(bool fromTables) override;
+    void closeChildWindows() override;
+
+    // The window that makes a solution window; none until solution windows exist, and then the command
+    // "Nuevo marco de &Soluciones" is offered.
+    using SolutionWindowFactory = std::function<SolutionWindowBase*(TMainForm&)>;
+    void setSolutionWindowFactory(SolutionWindowFactory f);
+
+    // Shown configuration.
+    const QFont& mainFont() const { return mainFont_; }
+    void setMainFont(const QFont& f);
+    DayHourNames& names() { return names_; }
+    std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return layouts_; }
+    BackupSettings& backupSettings() { return backup_; }
+    BackupClock& backupClock() { return clock_; }
+    // One pass of the backup clock at the given time in whole seconds (the idle handler uses now).
+    bool backupTick(int64_t now);
+
+    // Which menu and tool bar are shown: "MenuInicio"/"SpeedBarInicio" at start, then "MenuDatos" with
+    // "SpeedBarDatos" or "SpeedBarSoluc".
+    QString currentMenuName() const;
+    QString currentToolBarName() const;
+
+    // Applies the main font to the data window and refreshes the active child.
+    void applyFonts();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    // ShellWindows
+    void commitDataWindow() override;
+    void updateCaption() override;
+    void enableSolutionCommands(bool on) override;
+    void dataFileRead() override;
+
+    void FormCreate();
+    void FormDestroy();
+    QAction* makeAction(const QString& name, const QString& caption, const QString& hint, const QString& icon,
+                        std::function<void()> run = {});
+    void buildActions();
+    QMenuBar* buildMenuInicio();
+    QMenuBar* buildMenuDatos();
+    void buildToolBars();
+    void buildStatusBar();
+    void addFontCombos(QToolBar* bar);
+    void showMainFontInCombos();
+    void fontComboChanged(const QString& face);
+    void sizeComboChanged(const QString& size);
+    void subWindowActivated(QMdiSubWindow* w);
+    void switchToMenuDatos(bool dataWindowActive);
+    void passToDataWindow(const QString& command);
+    void passToSolutionWindow(const QString& command);
+    void reorganizarSistema();
+    void idle();
+
     std::unique_ptr<Workspace> workspace_;
-    QMdiArea* mdi_ = nullptr;
+    MainMdiArea* mdi_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QMenuBar* menuDatos_ = nullptr;
+    bool menuDatosShown_ = false;
+    QMenu* menuEditar_ = nullptr;
+    QToolBar* speedBarInicio_ = nullptr;
+    QToolBar* speedBarDatos_ = nullptr;
+    QToolBar* speedBarSoluc_ = nullptr;
+    QList<QFontComboBox*> fontCombos_;
+    QList<QComboBox*> sizeCombos_;
+    bool showingFont_ = false;
+    std::array<QLabel*, 4> panels_{};
+
+    QMdiSubWindow* dataWindow_ = nullptr;
+    struct Place {
+        QMdiSubWindow* window = nullptr;
+        bool used = false;
+    };
+    std::array<Place, kSolutionPlaces> solutionPlaces_{};
+    QMdiSubWindow* activeSolution_ = nullptr;
+    SolutionWindowFactory solutionFactory_;
+
+    QFont mainFont_;
+    DayHourNames names_;
+    std::array<CellLayout, kCellLayoutCount> layouts_;
+    QStringList solutionCommands_;
+    BackupSettings backup_;
+    BackupClock clock_;
+    QTimer* idleTimer_ = nullptr;
+    bool backingUp_ = false;
 };
 
 }  // namespace sestavan::ui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,7 +49,11 @@ int QtHost::message(const std::string& text, const std::string& title, MessageIc
 
 void QtHost::setStatus(int panel, const std::string& text) {
     if (!main_) return;
-    if (panel == 0) main_->statusBar()->showMessage(qs(text));
+    if (panel == 0) {
+        main_->statusBar()->showMessage(qs(text));
+    } else if (auto* l = main_->findChild<QLabel*>(QString("StatusPanel%1").arg(panel))) {
+        l->setText(qs(text));
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -57,15 +62,49 @@ void QtHost::setBusy(bool busy) {
     else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
+QString qtFilter(const std::string& filter) {
+    // "description|*.ext|description|*.ext" as the dialogs of the system write them. Qt reads the
+    // pattern from the last parentheses of each line; patterns match upper and lower case alike.
+    const QStringList parts = qs(filter).split('|');
+    QStringList lines;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pat : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            patterns << pat.trimmed().toLower();
+            if (pat.trimmed().toUpper() != pat.trimmed().toLower()) patterns << pat.trimmed().toUpper();
+        }
+        lines << parts[i] + " (" + patterns.join(' ') + ")";
+    }
+    if (parts.size() == 1 && !parts[0].isEmpty()) lines << parts[0];
+    return lines.join(";;");
+}
+
+namespace {
+std::string runFileDialog(QWidget* parent, const std::string& title, const std::string& filter, const std::string& dir,
+                          const std::string& suggested, bool save) {
+    QFileDialog dialog(parent, qs(title), QString::fromStdString(dir), qtFilter(filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) {
+        // The default extension is the first pattern's ("*.dat" gives "dat").
+        const QStringList parts = qs(filter).split('|');
+        if (parts.size() > 1 && parts[1].startsWith("*.")) dialog.setDefaultSuffix(parts[1].mid(2).section(';', 0, 0));
+        if (!suggested.empty()) dialog.selectFile(QString::fromStdString(suggested));
+    }
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QApplication::restoreOverrideCursor();
+    return ok ? dialog.selectedFiles().first().toStdString() : std::string();
+}
+}  // namespace
+
 std::string QtHost::chooseOpenFile(const std::string& title, const std::string& filter, const std::string& dir) {
-    return QFileDialog::getOpenFileName(main_, qs(title), QString::fromStdString(dir), qs(filter)).toStdString();
+    return runFileDialog(main_, title, filter, dir, {}, false);
 }
 
 std::string QtHost::chooseSaveFile(const std::string& title, const std::string& filter, const std::string& dir,
                                    const std::string& suggested) {
-    QString start = QString::fromStdString(dir);
-    if (!suggested.empty()) start = start.isEmpty() ? QString::fromStdString(suggested) : start + "/" + QString::fromStdString(suggested);
-    return QFileDialog::getSaveFileName(main_, qs(title), start, qs(filter)).toStdString();
+    return runFileDialog(main_, title, filter, dir, suggested, true);
 }
 
 bool QtHost::askText(const std::string& title, const std::string& prompt, std::string& value) {

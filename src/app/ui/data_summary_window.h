@@ -1,0 +1,34 @@
+// A plain view of the data in place of the data window: the week, the counts of every table and the
+// data comment. The data window itself replaces it.
+#pragma once
+
+#include "app/ui/child_windows.h"
+#include "store/workspace.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace sestavan::ui {
+
+class DataSummaryWindow : public DataWindowBase {
+    Q_OBJECT
+public:
+    explicit DataSummaryWindow(Workspace& ws, QWidget* parent = nullptr);
+
+    void applyMainFont(const QFont& font) override;
+    void refreshActivePage() override { refresh(); }
+    void showErrorList(bool show) override;
+    void refresh();
+
+    QTableWidget* counts() const { return counts_; }
+
+private:
+    Workspace& ws_;
+    QLabel* week_ = nullptr;
+    QTableWidget* counts_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    QTableWidget* errors_ = nullptr;
+};
+
+}  // namespace sestavan::ui

@@ -1,0 +1,102 @@
+#include "app/ui/shell_icons.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+
+namespace sestavan::ui {
+
+namespace {
+
+struct Glyph {
+    const char* text;  // UTF-8
+    QRgb colour;
+};
+
+// The tool buttons draw a short mark on a coloured tile; colours group the commands (files blue,
+// editing grey, generation green, solution operations orange, settings violet).
+const QHash<QString, Glyph>& glyphs() {
+    static const QHash<QString, Glyph> g = {
+        {"NuevosDatos", {"+", 0x2f6db5}},
+        {"AbrirDatos", {"\xE2\x86\x91", 0x2f6db5}},        // ↑
+        {"SalvarDatos", {"\xE2\x86\x93", 0x2f6db5}},       // ↓
+        {"NuevaSoluc", {"+S", 0x1f8a70}},
+        {"AbrirSol", {"\xE2\x86\x91S", 0x1f8a70}},
+        {"SalvarSol", {"\xE2\x86\x93S", 0x1f8a70}},
+        {"Imprimir", {"", 0x555555}},                       // drawn: a printer
+        {"Cortar", {"\xE2\x9C\x82", 0x6b6b6b}},            // ✂
+        {"Copiar", {"\xE2\x9D\x90", 0x6b6b6b}},            // ❐
+        {"Pegar", {"\xE2\x96\xA4", 0x6b6b6b}},             // ▤
+        {"Borrar", {"\xE2\x9C\x97", 0xb03a2e}},            // ✗
+        {"InsertaLinea", {"+\xE2\x89\xA1", 0x6b6b6b}},     // +≡
+        {"SuprimirLinea", {"\xE2\x88\x92\xE2\x89\xA1", 0x6b6b6b}},  // −≡
+        {"RecuperarLinea", {"\xE2\x86\xBA", 0x6b6b6b}},   // ↺
+        {"Filtro", {"\xE2\x96\xBD", 0x6b6b6b}},            // ▽
+        {"Buscar", {"?", 0x6b6b6b}},
+        {"Preferencias", {"\xE2\x96\xA6", 0x8e44ad}},      // ▦
+        {"MarcoDatos", {"D", 0x2f6db5}},
+        {"NuevoMarcoSoluciones", {"S", 0x1f8a70}},
+        {"PonerTodas", {"\xE2\x96\xB6", 0x1f8a70}},        // ▶
+        {"QuitarSesion", {"\xE2\x88\x92", 0xd35400}},      // −
+        {"PonerSesion", {"+", 0xd35400}},
+        {"FijarSesion", {"F", 0xd35400}},
+        {"FijarTodo", {"F*", 0xd35400}},
+        {"FijarHorario", {"F!", 0xd35400}},
+        {"MarcarSesion", {"M", 0xd35400}},
+        {"MarcarTodo", {"M*", 0xd35400}},
+        {"Permutar", {"\xE2\x86\xBB", 0xd35400}},          // ↻
+        {"Intercambiar", {"\xE2\x87\x84", 0xd35400}},      // ⇄
+        {"EditarSesion", {"\xE2\x9C\x8E", 0xd35400}},      // ✎
+        {"CopiarHorarios", {"\xE2\x9D\x90", 0x1f8a70}},
+        {"ConfigurarCelda", {"\xE2\x96\xA3", 0x8e44ad}},   // ▣
+        {"Parametros", {"\xE2\x9A\x99", 0x8e44ad}},        // ⚙
+        {"Salir", {"\xE2\x9C\x95", 0xb03a2e}},             // ✕
+        {"Acerca", {"i", 0x2f6db5}},
+        {"ImportarDatos", {"\xE2\x87\xA9", 0x2f6db5}},     // ⇩
+    };
+    return g;
+}
+
+QPixmap tile(const Glyph& g, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
+    p.fillPath(path, QColor::fromRgb(g.colour));
+    p.setPen(Qt::white);
+    if (!*g.text) {  // a printer: paper above a body with a slot
+        const qreal k = size / 24.0;
+        p.setPen(QPen(Qt::white, 1.5 * k));
+        p.drawRect(QRectF(8 * k, 4 * k, 8 * k, 6 * k));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(4.5 * k, 10 * k, 15 * k, 7 * k), 1.5 * k, 1.5 * k);
+        p.fillRect(QRectF(8 * k, 15 * k, 8 * k, 5 * k), Qt::white);
+        p.setPen(QPen(QColor::fromRgb(g.colour), 1.2 * k));
+        p.drawLine(QPointF(7 * k, 14.5 * k), QPointF(17 * k, 14.5 * k));
+        return pm;
+    }
+    QFont f = QApplication::font();
+    const QString text = QString::fromUtf8(g.text);
+    f.setBold(true);
+    f.setPixelSize(text.size() > 1 ? size * 45 / 100 : size * 65 / 100);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    return pm;
+}
+
+}  // namespace
+
+QIcon shellIcon(const QString& name) {
+    const auto it = glyphs().find(name);
+    if (it == glyphs().end()) return {};
+    QIcon icon;
+    for (int size : {16, 24, 32}) icon.addPixmap(tile(*it, size));
+    return icon;
+}
+
+}  // namespace sestavan::ui

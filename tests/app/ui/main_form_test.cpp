@@ -1,0 +1,355 @@
+// The main window driven headless with a scripted Host: menus and bars, data commands, save prompts,
+// the general parameters dialog and its loop, the names and backup dialogs, and the backup clock.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+
+#include "app/ui/backup_dialog.h"
+#include "app/ui/child_windows.h"
+#include "app/ui/day_hour_names_dialog.h"
+#include "app/ui/general_parameters_dialog.h"
+#include "app/ui/main_form.h"
+#include "app/ui/qt_host.h"
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+
+// Readable failures for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace sestavan;
+using namespace sestavan::ui;
+
+namespace {
+
+// Runs `step` on the next modal dialog as soon as it is shown.
+void onNextModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+struct MainFormTest : ::testing::Test {
+    ScriptedHost host;
+    std::unique_ptr<TMainForm> form;
+    void SetUp() override { form = std::make_unique<TMainForm>(host); }
+    Workspace& ws() { return form->workspace(); }
+
+    // One teacher, one group and one room with grids whose cell (d, q) is recognisable.
+    void addEntities() {
+        TimetableStore& s = ws().store;
+        s.groupCount = s.teacherCount = s.roomCount = 1;
+        const int perDay = s.params.slotsPerDay();
+        for (auto* e : {&s.groups[0], &s.teachers[0], &s.rooms[0]}) {
+            s.allocateGrids(*e);
+            for (int d = 0; d < s.params.days; ++d)
+                for (int q = 0; q < perDay; ++q) {
+                    e->availability[d * perDay + q] = static_cast<char>('a' + q);
+                    e->occupancy[d * perDay + q] = d * 100 + q;
+                }
+        }
+    }
+};
+
+TEST_F(MainFormTest, StartsWithTheStartMenuAndEveryCommandExists) {
+    EXPECT_EQ(form->currentMenuName(), "MenuInicio");
+    EXPECT_EQ(form->currentToolBarName(), "SpeedBarInicio");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Sestavan. Generador de horarios ");
+    EXPECT_TRUE(ws().store.allocated());
+    EXPECT_EQ(ws().params().dataPresent, 0);
+    for (const char* name :
+         {"NuevosDatos", "AbrirDatos", "SalvarDatos", "SalvarDatosComo", "NuevaSoluc", "AbrirSol", "SalvarSol",
+          "SalvarSolComo", "SalvarEstado", "RecuperarEstados", "Imprimir", "ImportarColvara2002", "ImportarBrivolo",
+          "ImportarColvara2001", "Salir", "Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea",
+          "RecuperarLinea", "Filtro", "Buscar", "Preferencias", "Parametros", "MarcoDatos", "PonerTodas",
+          "PonerNoColocadas", "PonerEditada", "PonerActual", "MoverNoCondic", "MoverMarcadas", "MoverEditada",
+          "MoverActual", "ReorganizarSistema", "ReorganizarAuto", "NuevoMarcoSoluciones", "ExportarColvara2002",
+          "ExportarColvara2001", "Fuente", "CopiaSeguridad", "CambioIdioma", "ConfigurarCelda", "QuitarSesion",
+          "PonerSesion", "FijarSesion", "FijarTodo", "FijarHorario", "MarcarSesion", "MarcarTodo", "Permutar",
+          "Intercambiar", "EditarSesion", "CopiarHorarios", "MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos",
+          "Contenidos", "AyudaAyuda", "Acerca"})
+        EXPECT_NE(form->action(name), nullptr) << name;
+    // Commands of parts of the program that are not there yet stay disabled.
+    EXPECT_TRUE(form->action("NuevosDatos")->isEnabled());
+    EXPECT_FALSE(form->action("PonerTodas")->isEnabled());
+    EXPECT_FALSE(form->action("NuevoMarcoSoluciones")->isEnabled());
+    EXPECT_EQ(form->action("CopiarHorarios")->toolTip(), "Copiar");
+    EXPECT_EQ(form->action("CopiarHorarios")->statusTip(), QString::fromUtf8("Copiar horarios en el prortapapeles de Windows"));
+}
+
+TEST_F(MainFormTest, NewDataOpensTheDataWindowAndSwitchesTheMenus) {
+    form->NuevosDatosClick();
+    EXPECT_EQ(ws().params().dataPresent, 1);
+    ASSERT_NE(form->dataSubWindow(), nullptr);
+    EXPECT_NE(form->dataWindow(), nullptr);
+    EXPECT_EQ(form->currentMenuName(), "MenuDatos");
+    EXPECT_EQ(form->currentToolBarName(), "SpeedBarDatos");
+    EXPECT_FALSE(form->mdiArea()->pictureVisible());
+    EXPECT_TRUE(form->windowTitle().startsWith("Sestavan  "));
+    EXPECT_TRUE(form->windowTitle().endsWith("/anonimo"));
+    EXPECT_EQ(host.lastMessage(), "Se ha habilitado espacio para un nuevo conjunto de datos.\nSu nombre es 'ANONIMO.DAT'");
+
+    // A second new data set replaces the window; there is never more than one data window.
+    QMdiSubWindow* first = form->dataSubWindow();
+    form->NuevosDatosClick();
+    EXPECT_EQ(form->mdiArea()->subWindowList().size(), 1);
+    EXPECT_NE(form->dataSubWindow(), nullptr);
+    (void)first;
+}
+
+TEST_F(MainFormTest, OpenWithTheWrongExtensionClosesTheWindowsFirst) {
+    form->NuevosDatosClick();
+    host.openFiles = {"/tmp/horario.txt"};
+    form->AbrirDatosClick();
+    EXPECT_EQ(form->dataSubWindow(), nullptr);
+    EXPECT_EQ(host.lastMessage(), w("La extensión debe ser 'DAT'"));
+}
+
+TEST_F(MainFormTest, ClosingAsksForModifiedDataAndSolution) {
+    form->NuevosDatosClick();
+    host.messages.clear();
+    ws().dataModified = true;
+    ws().params().solutionDirty = 1;
+    ws().solutionPath = "/datos/anonimo.R02";
+    host.answers = {answer::No, answer::No};
+    form->close();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, w("Archivo actual (anonimo) han sido modificado. ¿Salvar?"));
+    EXPECT_EQ(host.messages[1].text, w("Solución anonimo.R02 ha sido modificada. ¿Salvar?"));
+    for (const auto& m : host.messages) {
+        EXPECT_EQ(m.title, kTitleAttention);
+        EXPECT_EQ(m.buttons, buttons::YesNo);
+    }
+}
+
+TEST_F(MainFormTest, ClosingUnchangedDataAsksNothing) {
+    form->NuevosDatosClick();
+    host.messages.clear();
+    form->close();
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainFormTest, GeneralParametersShownAgainUntilTheCutsArePacked) {
+    form->NuevosDatosClick();
+    host.messages.clear();
+    int shown = 0;
+    // First the cuts 3, 0, 5 (refused), then 3, 5 (accepted).
+    std::function<void(QWidget*)> step = [&](QWidget* w) {
+        auto* d = qobject_cast<TFormParametros*>(w);
+        ASSERT_NE(d, nullptr);
+        ++shown;
+        if (shown == 1) {
+            d->EdCorte[0]->setValue(3);
+            d->EdCorte[2]->setValue(5);
+            onNextModal(step);
+        } else {
+            // Shown again with the values just stored.
+            EXPECT_EQ(d->EdCorte[0]->value(), 3);
+            EXPECT_EQ(d->EdCorte[2]->value(), 5);
+            d->EdCorte[1]->setValue(5);
+            d->EdCorte[2]->setValue(0);
+        }
+        d->BOK->click();
+    };
+    onNextModal(step);
+    form->ParametrosClick();
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Los cortes deben estar acumulados a la izquierda");
+    EXPECT_EQ(ws().params().cuts[0], 3);
+    EXPECT_EQ(ws().params().cuts[1], 5);
+    EXPECT_EQ(ws().params().cuts[2], 0);
+    EXPECT_NE(form->dataSubWindow(), nullptr);  // OK opens the data window
+}
+
+TEST_F(MainFormTest, GeneralParametersRefuseToDropHalfHoursInUse) {
+    form->NuevosDatosClick();
+    host.messages.clear();
+    ws().params().halfHours = 1;
+    ws().store.lineCount = 1;
+    setField(ws().store.lines[0].subject, "LEN");
+    setField(ws().store.lines[0].hours, w("2½"));
+    onNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFormParametros*>(w);
+        EXPECT_TRUE(d->CBMediasHoras->isChecked());
+        d->CBMediasHoras->setChecked(false);
+        d->BOK->click();
+    });
+    form->ParametrosClick();
+    EXPECT_EQ(ws().params().halfHours, 1);
+    EXPECT_EQ(host.lastMessage(),
+              w("Se ha encontrado alguna asignatura que utiliza medias horas.\n No se puede cambiar esta opción."));
+}
+
+TEST_F(MainFormTest, GeneralParametersResizeTheWeekKeepingSharedSlots) {
+    form->NuevosDatosClick();
+    addEntities();
+    host.messages.clear();
+    host.answers = {answer::Ok};
+    onNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFormParametros*>(w);
+        d->EdDias->setValue(6);
+        d->EdHoras->setValue(5);
+        d->BOK->click();
+    });
+    form->ParametrosClick();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(ws().params().days, 6);
+    EXPECT_EQ(ws().params().hoursPerDay, 5);
+    EXPECT_TRUE(ws().dataModified);
+    const EntityRecord& t = ws().store.teachers[0];
+    ASSERT_EQ(t.availability.size(), 60u);
+    EXPECT_EQ(t.availability[1 * 10 + 9], 'a' + 9);  // day 2, slot 9 kept
+    EXPECT_EQ(t.occupancy[4 * 10 + 3], 403);
+    EXPECT_EQ(t.availability[5 * 10 + 0], '.');      // the new sixth day is free
+    EXPECT_EQ(t.occupancy[5 * 10 + 0], -1);
+    for (const CellLayout& l : form->cellLayouts()) {
+        EXPECT_EQ(l.firstHour, 1);
+        EXPECT_EQ(l.lastHour, 5);
+    }
+    // The child windows were closed and the data window opened again afterwards.
+    EXPECT_NE(form->dataSubWindow(), nullptr);
+}
+
+TEST_F(MainFormTest, GeneralParametersCancelChangesNothing) {
+    onNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TFormParametros*>(w);
+        d->EdMaxHoras->setValue(9);
+        d->BCancelar->click();
+    });
+    form->ParametrosClick();
+    EXPECT_EQ(ws().params().maxHoursPerTeacherDay, 5);
+    EXPECT_EQ(form->dataSubWindow(), nullptr);
+}
+
+TEST_F(MainFormTest, DayAndHourNamesDialog) {
+    DayHourNames& n = form->names();
+    {
+        TFormIdioma d(n, false, form.get());
+        int shown = 0;
+        for (int p = 0; p < kHourNameCount; ++p) shown += !d.TablaHoras->isRowHidden(p);
+        EXPECT_EQ(shown, 20);
+        EXPECT_EQ(d.TablaHoras->item(2, 0)->text(), "2");
+        // An edited cell goes into the names at once; the titles only on OK.
+        d.TablaDias->item(0, 0)->setText("MONDAY");
+        d.TablaHoras->item(4, 2)->setText("09:15");
+        d.EdProf->setText("DOCENTE");
+        d.reject();
+    }
+    EXPECT_EQ(n.dayName(0), "MONDAY");
+    EXPECT_EQ(std::string(fieldText(n.hourNames[4].startTime)), "09:15");
+    EXPECT_EQ(n.title(kTitleTeacher), "PROFESOR");
+    {
+        TFormIdioma d(n, true, form.get());
+        int shown = 0;
+        for (int p = 0; p < kHourNameCount; ++p) shown += !d.TablaHoras->isRowHidden(p);
+        EXPECT_EQ(shown, 40);
+        EXPECT_EQ(d.TablaHoras->item(5, 0)->text(), QString::fromUtf8("3½"));
+        EXPECT_EQ(d.TablaHoras->item(5, 2)->text(), "03:30");
+        EXPECT_EQ(d.TablaHoras->item(5, 3)->text(), "30");
+        d.EdHorario->setText(QString::fromUtf8("HORARIO DE LA SEMANA AÑO"));  // 24 characters
+        d.BOKClick();
+    }
+    EXPECT_EQ(n.title(kTitleTimetable), w("HORARIO DE LA SEMANA"));
+}
+
+TEST_F(MainFormTest, BackupDialogAndClock) {
+    BackupSettings& b = form->backupSettings();
+    {
+        TFormCopia d(b, form.get());
+        EXPECT_EQ(d.EdNombre->text(), "RESPALDO");
+        EXPECT_EQ(d.EdIntervalo->value(), 10);
+        d.EdNombre->setText("COPIA");
+        d.EdIntervalo->setValue(2);
+        d.BOKClick();
+    }
+    EXPECT_EQ(b.name, "COPIA");
+    EXPECT_EQ(b.intervalMinutes, 2);
+
+    // No data: the clock ticks but writes nothing.
+    form->backupClock().start(5000);
+    EXPECT_FALSE(form->backupTick(5000 + 121));
+    form->NuevosDatosClick();
+    EXPECT_FALSE(form->backupTick(5000 + 60));
+    // Past the interval with data present: the backup is attempted and the clock restarts.
+    EXPECT_TRUE(form->backupTick(5000 + 200));
+    EXPECT_EQ(form->backupClock().lastBackup(), 5200);
+}
+
+TEST_F(MainFormTest, FontCombosSetTheMainFont) {
+    form->NuevosDatosClick();
+    auto combos = form->findChildren<QComboBox*>("SizeCombo");
+    ASSERT_FALSE(combos.isEmpty());
+    QStringList sizes;
+    for (int i = 0; i < combos[0]->count(); ++i) sizes << combos[0]->itemText(i);
+    EXPECT_EQ(sizes.join(','), "8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72");
+    combos[0]->setCurrentText("14");
+    EXPECT_EQ(form->mainFont().pointSize(), 14);
+    for (QComboBox* c : combos) EXPECT_EQ(c->currentText(), "14");  // both bars show it
+    combos[0]->setCurrentText("abc");
+    EXPECT_EQ(form->mainFont().pointSize(), 14);
+}
+
+TEST_F(MainFormTest, AutoReorganiseIsKeptInTheParameters) {
+    QAction* a = form->action("ReorganizarAuto");
+    ASSERT_TRUE(a->isCheckable());
+    const bool before = a->isChecked();
+    a->trigger();
+    EXPECT_EQ(ws().params().autoReorganise != 0, !before);
+}
+
+// Solution windows stand in a registry of ten places.
+struct FakeSolutionWindow : SolutionWindowBase {
+    QStringList* commands;
+    explicit FakeSolutionWindow(QStringList* c) : commands(c) {}
+    void command(const QString& name) override { *commands << name; }
+};
+
+TEST_F(MainFormTest, TenSolutionWindowsAtMost) {
+    QStringList commands;
+    form->setSolutionWindowFactory([&](TMainForm&) { return new FakeSolutionWindow(&commands); });
+    form->NuevosDatosClick();
+    for (int i = 0; i < 12; ++i) form->openSolutionWindow();
+    EXPECT_EQ(form->solutionWindowCount(), 10);
+    EXPECT_EQ(form->currentToolBarName(), "SpeedBarSoluc");
+    QStringList titles;
+    for (QMdiSubWindow* w : form->mdiArea()->subWindowList()) titles << w->windowTitle();
+    EXPECT_TRUE(titles.contains("Soluciones 1"));
+    EXPECT_TRUE(titles.contains("Soluciones 10"));
+    form->action("FijarSesion")->trigger();
+    EXPECT_EQ(commands, QStringList{"FijarSesion"});
+    // A closed place is taken again first.
+    delete form->mdiArea()->subWindowList().at(3);
+    EXPECT_EQ(form->solutionWindowCount(), 9);
+    form->openSolutionWindow();
+    EXPECT_EQ(form->solutionWindowCount(), 10);
+    form->NuevosDatosClick();
+    EXPECT_EQ(form->solutionWindowCount(), 0);
+}
+
+TEST(QtHostFilter, BothCasesOfTheExtensionMatch) {
+    EXPECT_EQ(qtFilter("Archivos de datos de Zemtra|*.dat"), "Archivos de datos de Zemtra (*.dat *.DAT)");
+    EXPECT_EQ(qtFilter("Archivos de datos de Zemtra (%s.dat)|*.dat"),
+              "Archivos de datos de Zemtra (%s.dat) (*.dat *.DAT)");
+}
+
+}  // namespace
