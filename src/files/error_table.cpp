@@ -1,10 +1,13 @@
 #include "files/error_table.h"
 
+#include "files/working_tables.h"
+
 namespace sestavan {
 
 void clearErrorTable(Workspace& ws) {
     ws.errorRows.clear();
     ws.errorRowsWritten = false;
+    if (ws.tables && ws.tables->table(TableId::Errores).isOpen()) ws.tables->table(TableId::Errores).emptyTable();
 }
 
 void addErrorRow(Workspace& ws, std::string_view texto, std::string_view tabla, int linea, int item) {
@@ -13,8 +16,12 @@ void addErrorRow(Workspace& ws, std::string_view texto, std::string_view tabla, 
     r.tabla = std::string(tabla.substr(0, 20));
     r.linea = linea;
     r.item = item;
-    ws.errorRows.push_back(std::move(r));
     if (linea >= 0) ws.errorRowsWritten = true;
+    // Posted at once, so the error pane shows the row as soon as it is written.
+    if (ws.tables && ws.tables->table(TableId::Errores).isOpen())
+        ws.tables->table(TableId::Errores)
+            .appendRecord({r.texto, r.tabla, std::to_string(linea), std::to_string(item)});
+    ws.errorRows.push_back(std::move(r));
 }
 
 }  // namespace sestavan

@@ -23,6 +23,8 @@ struct ErrorRow {
     int item = -1;      // field code, -1 when none is named
 };
 
+class WorkingTables;
+
 struct Workspace {
     explicit Workspace(Host& h) : host(&h) {}
 
@@ -56,6 +58,8 @@ struct Workspace {
     // Called with each teacher's department text while a data file is read, so the department working
     // table can list it.
     std::function<void(std::string_view)> onDepartmentRead;
+    // The open working tables of workDir (files/working_tables.h); none in batch work that needs none.
+    WorkingTables* tables = nullptr;
 
     // The settings kept in the configuration files (cell layouts, day and hour names, placements,
     // weights). Owned by the shell; without one, data files are read and written without their

@@ -1,0 +1,454 @@
+#include "files/table_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <set>
+
+#include "store/notations.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+namespace {
+
+// Reads a decimal number the way a typed field is read: leading blanks, a sign, digits; whatever
+// follows is ignored and an empty or non-numeric text is 0.
+long decimalValue(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > 1000000000L) break;
+    }
+    return neg ? -v : v;
+}
+
+template <typename T>
+T clampTo(long v) {
+    return static_cast<T>(std::clamp<long>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+std::string decimalOrEmpty(long v) { return v == 0 ? std::string() : std::to_string(v); }
+
+std::string connectionText(int v) {
+    if (v < 1 || v > 999) return {};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03d", v);
+    return buf;
+}
+
+std::string oneChar(char c) { return c ? std::string(1, c) : std::string(); }
+
+// A row of values for a table, set by field name.
+class RowValues {
+public:
+    explicit RowValues(const DbfTable& t) : t_(t), v_(t.fields().size()) {}
+    void set(std::string_view field, std::string_view value) {
+        const int f = t_.fieldIndex(field);
+        if (f >= 0) v_[static_cast<size_t>(f)] = std::string(value);
+    }
+    void set(std::string_view field, long value) { set(field, std::string_view(std::to_string(value))); }
+    std::vector<std::string>& values() { return v_; }
+
+private:
+    const DbfTable& t_;
+    std::vector<std::string> v_;
+};
+
+std::string availabilityPart(const EntityRecord& e, int from, int count) {
+    std::string s;
+    const int n = static_cast<int>(e.availability.size());
+    for (int i = from; i < from + count && i < n; ++i) s.push_back(e.availability[static_cast<size_t>(i)]);
+    return s;
+}
+
+void fillEntityCommon(RowValues& r, const EntityRecord& e) {
+    r.set("N", static_cast<long>(e.number));
+    r.set("ABREV", fieldText(e.abbrev));
+    r.set("PREF", formatPreferences(e.preferences));
+    r.set("CUAD1", availabilityPart(e, 0, kCuad1Slots));
+    r.set("CUAD2", availabilityPart(e, kCuad1Slots, kMaxWeekSlots - kCuad1Slots));
+}
+
+void reportCut(Workspace& ws, const DbfTable& t, int rows, int capacity) {
+    char buf[300];
+    std::snprintf(buf, sizeof buf,
+                  "La tabla %s tiene %d filas y solo caben %d. Las filas siguientes no se han pasado a los datos.",
+                  t.name().c_str(), rows, capacity);
+    ws.ui().message(w(buf), kTitleAttention, MessageIcon::Warning, buttons::Ok);
+}
+
+bool tablesReady(Workspace& ws, TableId id) {
+    if (!ws.tables) return false;
+    DbfTable& t = ws.tables->table(id);
+    if (t.isOpen()) return true;
+    ws.ui().message(w("La tabla ") + t.name() + w(" no está abierta."), kTitleAttention, MessageIcon::Error, buttons::Ok);
+    return false;
+}
+
+// Walks every row of a view in its order, with its filter set aside, and puts the filter and the
+// current row back afterwards.
+class RowWalk {
+public:
+    explicit RowWalk(DbfView& v) : v_(v) {
+        v_.post();
+        savedRecord_ = v_.currentRecord();
+        savedFilter_ = v_.filter();
+        if (!savedFilter_.empty()) v_.setFilter({});
+        rows_.reserve(static_cast<size_t>(v_.rowCount()));
+        for (int i = 0; i < v_.rowCount(); ++i) rows_.push_back(v_.recordAt(i));
+    }
+    ~RowWalk() {
+        if (!savedFilter_.empty()) v_.setFilter(savedFilter_);
+        if (savedRecord_ < 0 || !v_.gotoRecord(savedRecord_)) v_.first();
+    }
+    const std::vector<int>& records() const { return rows_; }
+
+private:
+    DbfView& v_;
+    int savedRecord_ = -1;
+    std::vector<FieldCondition> savedFilter_;
+    std::vector<int> rows_;
+};
+
+// Reads one availability field into the grid from slot `from`, padding with zero bytes.
+void copyGridPart(EntityRecord& e, std::string_view text, int from, int count) {
+    for (int i = 0; i < count; ++i) {
+        const size_t slot = static_cast<size_t>(from + i);
+        if (slot >= e.availability.size()) break;
+        e.availability[slot] = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : '\0';
+    }
+}
+
+}  // namespace
+
+TableId pageTable(Page page) {
+    switch (page) {
+        case Page::SubjectNames: return TableId::NomAsg;
+        case Page::Teachers: return TableId::Prof;
+        case Page::Groups: return TableId::Grup;
+        case Page::Rooms: return TableId::Aula;
+        case Page::SubjectLines: return TableId::Asig;
+        case Page::Assignments: return TableId::Asigprof;
+        case Page::Connections: return TableId::Conex;
+    }
+    return TableId::Asig;
+}
+
+bool fillTable(Workspace& ws, Page page) {
+    const TableId id = pageTable(page);
+    if (!tablesReady(ws, id)) return false;
+    WorkingTables& wt = *ws.tables;
+    DbfTable& t = wt.table(id);
+    const TimetableStore& s = ws.store;
+    if (!t.emptyTable()) {
+        ws.ui().message(t.lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    }
+    // New rows are the loader's to post: the table rules give no defaults meanwhile.
+    const bool wasLoading = wt.bulkLoading;
+    wt.bulkLoading = true;
+    t.beginBulk();
+    bool ok = true;
+    auto append = [&](RowValues& r) { ok = t.appendRecord(std::move(r.values())) >= 0 && ok; };
+
+    auto entities = [&](const std::vector<EntityRecord>& table, int count, int capacity, auto&& extra) {
+        count = std::min({count, capacity, static_cast<int>(table.size())});
+        for (int i = 0; i < count; ++i) {
+            RowValues r(t);
+            fillEntityCommon(r, table[static_cast<size_t>(i)]);
+            extra(r, table[static_cast<size_t>(i)]);
+            append(r);
+        }
+    };
+
+    switch (page) {
+        case Page::SubjectNames: {
+            const int n = std::min({s.subjectNameCount, kSubjectNameCapacity, static_cast<int>(s.subjectNames.size())});
+            for (int i = 0; i < n; ++i) {
+                const SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
+                RowValues r(t);
+                r.set("N", static_cast<long>(i + 1));
+                r.set("ABREV", fieldText(sn.abbrev));
+                r.set("ABREV8", fieldText(sn.longAbbrev));
+                r.set("NOMBRE", fieldText(sn.name));
+                r.set("POND", static_cast<long>(sn.weight));
+                r.set("COLORFUENT", static_cast<long>(sn.fontColour));
+                r.set("COLORFONDO", static_cast<long>(sn.backColour));
+                r.set("ESTILOFOND", static_cast<long>(sn.backStyle));
+                append(r);
+            }
+            break;
+        }
+        case Page::Teachers:
+            entities(s.teachers, s.teacherCount, kTeacherCapacity, [](RowValues& r, const EntityRecord& e) {
+                r.set("NOMBRE", fieldText(e.text));
+                r.set("MAXHDIA", static_cast<long>(e.maxHoursPerDay()));
+                r.set("MINHDIA", static_cast<long>(e.minHoursPerDay()));
+                r.set("DEPART", fieldText(e.text2));
+            });
+            break;
+        case Page::Groups:
+            entities(s.groups, s.groupCount, kGroupCapacity, [](RowValues& r, const EntityRecord& e) {
+                r.set("TURNO", fieldText(e.shift(), 2));
+                r.set("NIVEL", fieldText(e.level(), 6));
+                r.set("CURSO", fieldText(e.course(), 4));
+                r.set("GRUPO", fieldText(e.groupLetter(), 2));
+                r.set("MAXALUM", static_cast<long>(e.limits));
+            });
+            break;
+        case Page::Rooms:
+            entities(s.rooms, s.roomCount, kRoomCapacity, [](RowValues& r, const EntityRecord& e) {
+                r.set("NOMBRE", fieldText(e.text));
+                r.set("MAXALUM", static_cast<long>(e.limits));
+                r.set("EDIFICIO", fieldText(e.text2));
+            });
+            break;
+        case Page::SubjectLines: {
+            const int n = std::min({s.lineCount, kSubjectLineCapacity, static_cast<int>(s.lines.size())});
+            for (int i = 0; i < n; ++i) {
+                const SubjectLine& l = s.lines[static_cast<size_t>(i)];
+                if (!l.inUse()) continue;
+                RowValues r(t);
+                r.set("N", static_cast<long>(i + 1));
+                r.set("ASIG", fieldText(l.subject));
+                r.set("GRUP", fieldText(l.group));
+                r.set("PROF", fieldText(l.teacher));
+                r.set("AULA", fieldText(l.room));
+                r.set("EDIFICIO", oneChar(l.building));
+                r.set("TIPO", oneChar(l.hourType));
+                r.set("NALUM", decimalOrEmpty(l.pupils));
+                r.set("NHORAS", fieldText(l.hours));
+                r.set("SESI", fieldText(l.sessions));
+                r.set("SESICON", fieldText(l.connectedSessions));
+                r.set("NCON", connectionText(l.connection));
+                r.set("NCONFLEX", connectionText(l.flexConnection));
+                r.set("NIVELCON", l.flexLevel >= 1 && l.flexLevel <= 9 ? std::to_string(l.flexLevel) : std::string());
+                r.set("PREF", formatPreferences(l.preferences));
+                append(r);
+            }
+            break;
+        }
+        case Page::Assignments: {
+            const int n = std::min({s.assignmentCount, kAssignmentCapacity, static_cast<int>(s.assignments.size())});
+            for (int i = 0; i < n; ++i) {
+                const Assignment& a = s.assignments[static_cast<size_t>(i)];
+                RowValues r(t);
+                r.set("N", static_cast<long>(i + 1));
+                r.set("ASIG", fieldText(a.subject));
+                r.set("NIVEL", fieldText(a.level));
+                r.set("CURSO", fieldText(a.course));
+                for (int k = 0; k < 10; ++k) {
+                    r.set("PR" + std::to_string(k + 1), fieldText(a.teachers[k]));
+                    r.set("NGR" + std::to_string(k + 1), decimalOrEmpty(a.groupCounts[k]));
+                }
+                append(r);
+            }
+            break;
+        }
+        case Page::Connections: {
+            std::set<int> written;
+            const int n = std::min(kConnectionCount, static_cast<int>(s.connections.size()));
+            for (int c = 0; c < n; ++c) {
+                const Connection& con = s.connections[static_cast<size_t>(c)];
+                if (con.members.empty() || !written.insert(c).second) continue;
+                RowValues r(t);
+                char abbrev[8];
+                std::snprintf(abbrev, sizeof abbrev, "%03d", c);
+                r.set("ABREV", abbrev);
+                r.set("COLORFUENT", static_cast<long>(con.fontColour));
+                r.set("COLORFONDO", static_cast<long>(con.backColour));
+                r.set("ESTILOFOND", static_cast<long>(con.backStyle));
+                append(r);
+            }
+            break;
+        }
+    }
+    t.endBulk();
+    wt.bulkLoading = wasLoading;
+    wt.view(id).first();
+    if (!ok) ws.ui().message(t.lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
+    return ok;
+}
+
+bool readTable(Workspace& ws, Page page) {
+    if (page == Page::Connections) return true;  // the connections page is filled only
+    const TableId id = pageTable(page);
+    if (!tablesReady(ws, id)) return false;
+    WorkingTables& wt = *ws.tables;
+    DbfTable& t = wt.table(id);
+    DbfView& view = wt.view(id);
+    TimetableStore& s = ws.store;
+    const Parameters& p = s.params;
+
+    auto text = [&](int rec, std::string_view field) -> std::string_view {
+        const int f = t.fieldIndex(field);
+        return f < 0 ? std::string_view() : std::string_view(t.value(rec, f));
+    };
+    auto number = [&](int rec, std::string_view field) { return DbfTable::parseInteger(text(rec, field)); };
+
+    switch (page) {
+        case Page::SubjectNames: {
+            RowWalk walk(view);
+            const auto& recs = walk.records();
+            const int n = std::min<int>(static_cast<int>(recs.size()), kSubjectNameCapacity);
+            for (int i = 0; i < n; ++i) {
+                const int rec = recs[static_cast<size_t>(i)];
+                SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
+                sn = SubjectName{};
+                setField(sn.abbrev, text(rec, "ABREV"));
+                setField(sn.longAbbrev, text(rec, "ABREV8"));
+                setField(sn.name, text(rec, "NOMBRE"));
+                sn.weight = clampTo<int8_t>(number(rec, "POND"));
+                sn.fontColour = clampTo<int32_t>(decimalValue(text(rec, "COLORFUENT")));
+                sn.backColour = clampTo<int32_t>(decimalValue(text(rec, "COLORFONDO")));
+                sn.backStyle = clampTo<int32_t>(number(rec, "ESTILOFOND"));
+            }
+            s.subjectNameCount = n;
+            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), kSubjectNameCapacity);
+            break;
+        }
+        case Page::Teachers:
+        case Page::Groups:
+        case Page::Rooms: {
+            std::vector<EntityRecord>& table = page == Page::Teachers ? s.teachers : page == Page::Groups ? s.groups : s.rooms;
+            const int capacity = page == Page::Teachers ? kTeacherCapacity : page == Page::Groups ? kGroupCapacity : kRoomCapacity;
+            RowWalk walk(view);
+            const auto& recs = walk.records();
+            const int n = std::min({static_cast<int>(recs.size()), capacity, static_cast<int>(table.size())});
+            const int week = p.weekSlots();
+            for (int i = 0; i < n; ++i) {
+                const int rec = recs[static_cast<size_t>(i)];
+                EntityRecord& e = table[static_cast<size_t>(i)];
+                e.number = clampTo<int16_t>(number(rec, "N"));
+                setField(e.abbrev, text(rec, "ABREV"));
+                std::memcpy(e.preferences, parsePreferences(text(rec, "PREF"), p).data(), sizeof e.preferences);
+                if (page == Page::Teachers) {
+                    setField(e.text, text(rec, "NOMBRE"));
+                    setField(e.text2, text(rec, "DEPART"));
+                    e.setDayLimits(static_cast<int>(number(rec, "MAXHDIA")), static_cast<int>(number(rec, "MINHDIA")));
+                } else if (page == Page::Groups) {
+                    std::memset(e.text, 0, sizeof e.text);
+                    setField(e.shift(), 2, text(rec, "TURNO"));
+                    setField(e.level(), 6, text(rec, "NIVEL"));
+                    setField(e.course(), 4, text(rec, "CURSO"));
+                    setField(e.groupLetter(), 2, text(rec, "GRUPO"));
+                    e.limits = clampTo<int16_t>(number(rec, "MAXALUM"));
+                } else {
+                    setField(e.text, text(rec, "NOMBRE"));
+                    setField(e.text2, text(rec, "EDIFICIO"));
+                    e.limits = clampTo<int16_t>(number(rec, "MAXALUM"));
+                }
+                if (!e.hasGrids()) s.allocateGrids(e);
+                if (static_cast<int>(e.availability.size()) < week) e.availability.resize(static_cast<size_t>(week), '.');
+                copyGridPart(e, text(rec, "CUAD1"), 0, std::min(kCuad1Slots, week));
+                if (week > kCuad1Slots) copyGridPart(e, text(rec, "CUAD2"), kCuad1Slots, week - kCuad1Slots);
+            }
+            (page == Page::Teachers ? s.teacherCount : page == Page::Groups ? s.groupCount : s.roomCount) = n;
+            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), capacity);
+            break;
+        }
+        case Page::SubjectLines: {
+            for (auto& l : s.lines) l = SubjectLine{};
+            int count = 0, cut = 0;
+            {
+                RowWalk walk(view);
+                const int fNcon = t.fieldIndex("NCON"), fFlex = t.fieldIndex("NCONFLEX");
+                for (int rec : walk.records()) {
+                    if (text(rec, "ASIG").empty()) continue;
+                    if (count >= kSubjectLineCapacity || count >= static_cast<int>(s.lines.size())) {
+                        ++cut;
+                        continue;
+                    }
+                    SubjectLine& l = s.lines[static_cast<size_t>(count++)];
+                    setField(l.subject, text(rec, "ASIG"));
+                    setField(l.group, text(rec, "GRUP"));
+                    setField(l.teacher, text(rec, "PROF"));
+                    setField(l.room, text(rec, "AULA"));
+                    const auto building = text(rec, "EDIFICIO");
+                    l.building = building.empty() ? 0 : building[0];
+                    const auto type = text(rec, "TIPO");
+                    l.hourType = type.empty() ? 0 : type[0];
+                    l.pupils = clampTo<int16_t>(decimalValue(text(rec, "NALUM")));
+                    setField(l.hours, text(rec, "NHORAS"));
+                    setField(l.sessions, text(rec, "SESI"));
+                    setField(l.connectedSessions, text(rec, "SESICON"));
+                    // A connection number typed otherwise (5, " 7") is shown again in its "%03d" form.
+                    auto connection = [&](int field, int16_t& out) {
+                        if (field < 0) return;
+                        const std::string typed = t.value(rec, field);
+                        const long v = decimalValue(typed);
+                        if (v < 1 || v > 999) {
+                            out = NO_ENTITY;
+                            return;
+                        }
+                        out = static_cast<int16_t>(v);
+                        const std::string canonical = connectionText(static_cast<int>(v));
+                        if (typed != canonical) t.setValue(rec, field, canonical);
+                    };
+                    connection(fNcon, l.connection);
+                    connection(fFlex, l.flexConnection);
+                    const long level = decimalValue(text(rec, "NIVELCON"));
+                    l.flexLevel = level >= 1 && level <= 9 ? static_cast<int16_t>(level) : NO_ENTITY;
+                    const PreferenceCodes codes = parsePreferences(text(rec, "PREF"), p);
+                    std::memcpy(l.preferences, codes.data(), codes.size());
+                }
+            }
+            s.lineCount = count;
+            if (wt.rebuildConnectionKeys) wt.rebuildConnectionKeys();
+            // A line taught by a teacher still to be chosen needs an assignment row for its subject and
+            // its group's level and course.
+            for (int i = 0; i < s.lineCount; ++i) {
+                const SubjectLine& l = s.lines[static_cast<size_t>(i)];
+                if (l.teacher[0] != '*') continue;
+                const int g = findEntityByAbbrev(s.groups, s.groupCount, fieldText(l.group));
+                if (g < 0) continue;
+                const EntityRecord& grp = s.groups[static_cast<size_t>(g)];
+                bool exists = false;
+                for (int a = 0; a < s.assignmentCount && !exists; ++a) {
+                    const Assignment& as = s.assignments[static_cast<size_t>(a)];
+                    exists = fieldText(as.subject) == fieldText(l.subject) && fieldText(as.level) == fieldText(grp.level(), 6) &&
+                             fieldText(as.course) == fieldText(grp.course(), 4);
+                }
+                if (exists || s.assignmentCount >= kAssignmentCapacity) continue;
+                Assignment& as = s.assignments[static_cast<size_t>(s.assignmentCount++)];
+                as = Assignment{};
+                setField(as.subject, fieldText(l.subject));
+                setField(as.level, fieldText(grp.level(), 6));
+                setField(as.course, fieldText(grp.course(), 4));
+            }
+            if (cut > 0) reportCut(ws, t, count + cut, kSubjectLineCapacity);
+            break;
+        }
+        case Page::Assignments: {
+            RowWalk walk(view);
+            const auto& recs = walk.records();
+            const int n = std::min({static_cast<int>(recs.size()), kAssignmentCapacity, static_cast<int>(s.assignments.size())});
+            for (int i = 0; i < n; ++i) {
+                const int rec = recs[static_cast<size_t>(i)];
+                Assignment& a = s.assignments[static_cast<size_t>(i)];
+                a = Assignment{};
+                setField(a.subject, text(rec, "ASIG"));
+                setField(a.level, text(rec, "NIVEL"));
+                setField(a.course, text(rec, "CURSO"));
+                for (int k = 0; k < 10; ++k) {
+                    setField(a.teachers[k], text(rec, "PR" + std::to_string(k + 1)));
+                    a.groupCounts[k] = clampTo<int8_t>(decimalValue(text(rec, "NGR" + std::to_string(k + 1))));
+                }
+            }
+            s.assignmentCount = n;
+            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), kAssignmentCapacity);
+            break;
+        }
+        case Page::Connections: break;
+    }
+    if (wt.validatePage) wt.validatePage(page);
+    return true;
+}
+
+}  // namespace sestavan
