@@ -236,12 +236,6 @@ bool DbfView::append() {
     editRecord_ = -1;
     state_ = State::Insert;
     atEof_ = false;
-    // A new row of a detail view belongs to the master's current record.
-    if (master_) {
-        const int detail = table_->fieldIndex(detailField_);
-        if (detail >= 0 && master_->currentRecord() >= 0)
-            buffer_[static_cast<size_t>(detail)] = table_->normalise(detail, master_->text(masterField_));
-    }
     if (onNewRecord && !onNewRecord(*this)) {
         cancel();
         first();

@@ -68,7 +68,8 @@ public:
 
     State state() const { return state_; }
     // A new row (dBASE rows have no place of their own: it shows where its key puts it once posted).
-    // onNewRecord then gives it its defaults; it may refuse the row.
+    // onNewRecord then gives it its defaults (in a detail view, the key of the master's record); it
+    // may refuse the row.
     bool append();
     bool edit();
     bool post();
