@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "prepare/preparation_state.h"
 #include "store/change_log.h"
 #include "store/host.h"
 #include "store/timetable_store.h"
@@ -46,6 +47,9 @@ struct Workspace {
     bool errorRowsWritten = false;
     // The rows of the error table in the order they were written (see files/error_table.h).
     std::vector<ErrorRow> errorRows;
+
+    // Block counter, line order and working arrays of the session numbering (see prepare/).
+    PreparationState prep;
 
     // The current manual operation and the alternatives of advanced generation.
     ChangeLog changeLog;

@@ -1,0 +1,96 @@
+// A small school built in code for the preparation tests.
+#pragma once
+
+#include <string>
+
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+#include "store/workspace.h"
+
+namespace sestavan::testing {
+
+struct School {
+    ScriptedHost host;
+    Workspace ws{host};
+    TimetableStore& st = ws.store;
+
+    School(int days = 5, int hoursPerDay = 6) {
+        st.allocateStore();
+        st.params.days = days;
+        st.params.hoursPerDay = hoursPerDay;
+    }
+
+    int subject(const std::string& abbrev, int weight = 1) {
+        SubjectName& s = st.subjectNames[st.subjectNameCount];
+        setField(s.abbrev, abbrev);
+        setField(s.name, "Asignatura " + abbrev);
+        s.weight = static_cast<int8_t>(weight);
+        return st.subjectNameCount++;
+    }
+    int entity(std::vector<EntityRecord>& table, int& count, const std::string& abbrev) {
+        EntityRecord& e = table[count];
+        e = EntityRecord{};
+        e.number = static_cast<int16_t>(count + 1);
+        setField(e.abbrev, abbrev);
+        st.allocateGrids(e);
+        e.loaded = 1;
+        return count++;
+    }
+    int group(const std::string& abbrev, const std::string& level = "ESO", const std::string& course = "1",
+              const std::string& letter = "A") {
+        const int g = entity(st.groups, st.groupCount, abbrev);
+        EntityRecord& e = st.groups[g];
+        setField(e.level(), 6, level);
+        setField(e.course(), 4, course);
+        setField(e.groupLetter(), 2, letter);
+        setField(e.shift(), 2, "M");
+        return g;
+    }
+    int teacher(const std::string& abbrev) { return entity(st.teachers, st.teacherCount, abbrev); }
+    int room(const std::string& abbrev) { return entity(st.rooms, st.roomCount, abbrev); }
+
+    // A subject line; hours and sessions are written in the source as UTF-8 ("2½").
+    int line(const std::string& subject, const std::string& group, const std::string& teacher,
+             const std::string& room, const std::string& hours, const std::string& sessions,
+             int connection = NO_ENTITY, const std::string& connected = "", int flex = NO_ENTITY,
+             int level = NO_ENTITY) {
+        SubjectLine& l = st.lines[st.lineCount];
+        l = SubjectLine{};
+        setField(l.subject, subject);
+        setField(l.group, group);
+        setField(l.teacher, teacher);
+        setField(l.room, room);
+        setField(l.hours, w(hours));
+        setField(l.sessions, w(sessions));
+        l.connection = static_cast<int16_t>(connection);
+        l.flexConnection = static_cast<int16_t>(flex);
+        l.flexLevel = static_cast<int16_t>(level);
+        setField(l.connectedSessions, w(connected));
+        l.hourType = ' ';
+        return st.lineCount++;
+    }
+    int assignment(const std::string& subject, const std::string& level, const std::string& course,
+                   std::initializer_list<std::pair<std::string, int>> teachers) {
+        Assignment& a = st.assignments[st.assignmentCount];
+        a = Assignment{};
+        setField(a.subject, subject);
+        setField(a.level, level);
+        setField(a.course, course);
+        int c = 0;
+        for (const auto& [t, n] : teachers) {
+            setField(a.teachers[c], t);
+            a.groupCounts[c] = static_cast<int8_t>(n);
+            ++c;
+        }
+        return st.assignmentCount++;
+    }
+
+    // The texts of the error rows (UTF-8), headings included.
+    std::vector<std::string> rowTexts() const {
+        std::vector<std::string> out;
+        for (const ErrorRow& r : ws.errorRows) out.push_back(toUtf8(r.texto));
+        return out;
+    }
+};
+
+}  // namespace sestavan::testing
