@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/data_commands.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
@@ -105,6 +107,118 @@ TEST_F(DataCommandsTest, CaptionShowsTheLoadedSolution) {
     ws.dataPath = "/DATOS/AÑO.DAT";
     ws.params().solutionLoaded = 0;
     EXPECT_EQ(captionText(ws), "Sestavan  /datos/año");
+}
+
+}  // namespace
+
+namespace {
+
+// Data commands against real files in a folder of their own.
+struct DataFilesTest : DataCommandsTest {
+    std::filesystem::path dir;
+    void SetUp() override {
+        DataCommandsTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("sestavan-data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ws.lastDirectory = dir;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A school of two teachers written to `name` in the folder; the store is emptied afterwards.
+    std::filesystem::path writeSchool(const std::string& name) {
+        TimetableStore& s = ws.store;
+        s.params.dataPresent = 1;
+        s.teacherCount = 2;
+        setField(s.teachers[0].abbrev, "ANA");
+        setField(s.teachers[1].abbrev, w("MUÑ"));
+        for (int i = 0; i < 2; ++i) s.allocateGrids(s.teachers[i]);
+        const auto path = dir / name;
+        EXPECT_TRUE(saveDataAsFile(path));
+        s.releaseGrids();
+        s.clearData();
+        s.params.dataPresent = 0;
+        host.messages.clear();
+        windows.log.clear();
+        return path;
+    }
+    bool saveDataAsFile(const std::filesystem::path& path) {
+        host.saveFiles = {path.string()};
+        return saveDataAs(ws, windows);
+    }
+};
+
+TEST_F(DataFilesTest, OpenReadsTheFileAndOpensTheDataWindow) {
+    const auto path = writeSchool("centro.dat");
+    host.openFiles = {path.string()};
+    ASSERT_TRUE(openData(ws, windows));
+    EXPECT_EQ(ws.store.teacherCount, 2);
+    EXPECT_EQ(fieldText(ws.store.teachers[1].abbrev), w("MUÑ"));
+    EXPECT_EQ(ws.dataPath, path);
+    EXPECT_EQ(ws.lastDirectory, dir);
+    EXPECT_EQ(dataName(ws), "centro");
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"close", "caption", "data", "solution-off"}));
+}
+
+TEST_F(DataFilesTest, SaveWritesToTheDataPathAndSaveAsEndsInDat) {
+    const auto path = writeSchool("centro.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    ws.store.teacherCount = 1;
+    ws.dataModified = true;
+    windows.log.clear();
+    ASSERT_TRUE(saveData(ws, windows));
+    EXPECT_FALSE(ws.dataModified);
+    EXPECT_EQ(windows.log, std::vector<std::string>{"commit"});  // the data window is committed first
+
+    // Save as without an extension gives .DAT; the solution keeps its number under the new name.
+    ws.solutionPath = dir / "centro.R04";
+    ASSERT_TRUE(saveDataAsFile(dir / "copia"));
+    EXPECT_EQ(ws.dataPath, dir / "copia.DAT");
+    EXPECT_EQ(ws.solutionPath, dir / "copia.R04");
+    EXPECT_TRUE(std::filesystem::exists(dir / "copia.DAT"));
+    EXPECT_EQ(windows.log.back(), "caption");
+
+    ASSERT_TRUE(openDataFile(ws, windows, dir / "copia.DAT"));
+    EXPECT_EQ(ws.store.teacherCount, 1);
+}
+
+TEST_F(DataFilesTest, DataNamedAnonimoAreSavedUnderANewName) {
+    const auto path = writeSchool("anonimo.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    host.saveFiles = {(dir / "nuevo.dat").string()};
+    ASSERT_TRUE(saveData(ws, windows));
+    EXPECT_EQ(ws.dataPath, dir / "nuevo.dat");
+    EXPECT_TRUE(host.saveFiles.empty());
+}
+
+TEST_F(DataFilesTest, AFileThatIsNotDataLeavesNothingToSaveOverIt) {
+    const auto bad = dir / "roto.DAT";
+    {
+        std::ofstream(bad) << "esto no es un archivo de datos";
+    }
+    ASSERT_FALSE(openDataFile(ws, windows, bad));
+    EXPECT_EQ(host.lastMessage(), "Fichero de datos incompatible.");
+    EXPECT_EQ(ws.params().dataPresent, 0);
+    EXPECT_EQ(windows.log, (std::vector<std::string>{"close", "caption"}));  // no data window
+    // "Salvar datos" now has nothing to save: the file that failed is left as it was.
+    EXPECT_FALSE(saveData(ws, windows));
+    std::ifstream in(bad);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "esto no es un archivo de datos");
+}
+
+TEST_F(DataFilesTest, ClosingWithYesWritesTheModifiedData) {
+    const auto path = writeSchool("centro.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    ws.store.teacherCount = 1;
+    ws.dataModified = true;
+    host.answers = {answer::Yes};
+    closePrompts(ws, windows);
+    EXPECT_FALSE(ws.dataModified);
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    EXPECT_EQ(ws.store.teacherCount, 1);
 }
 
 }  // namespace

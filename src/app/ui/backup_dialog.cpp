@@ -13,10 +13,10 @@
 
 namespace sestavan::ui {
 
-TFormCopia::TFormCopia(BackupSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+TFormCopia::TFormCopia(Configuration& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
     setObjectName("FormCopia");
     setWindowTitle(QString::fromUtf8("Copia de seguridad"));
-    EdNombre = new QLineEdit(qs(settings.name), this);
+    EdNombre = new QLineEdit(qs(settings.backupName), this);
     EdNombre->setObjectName("EdNombre");
     // A plain file name: the backup always goes to the current directory.
     EdNombre->setValidator(new QRegularExpressionValidator(QRegularExpression("^[^/\\\\:*?\"<>|]{0,200}$"), EdNombre));
@@ -24,7 +24,7 @@ TFormCopia::TFormCopia(BackupSettings& settings, QWidget* parent) : QDialog(pare
     EdIntervalo = new QSpinBox(this);
     EdIntervalo->setObjectName("EdIntervalo");
     EdIntervalo->setRange(1, 100);
-    EdIntervalo->setValue(static_cast<int>(std::clamp(std::lround(settings.intervalMinutes), 1L, 100L)));
+    EdIntervalo->setValue(static_cast<int>(std::clamp(std::lround(settings.backupMinutes), 1L, 100L)));
     auto* form = new QFormLayout;
     form->addRow(QString::fromUtf8("Nombre del archivo:"), EdNombre);
     form->addRow(QString::fromUtf8("Intervalo (minutos):"), EdIntervalo);
@@ -49,8 +49,8 @@ TFormCopia::TFormCopia(BackupSettings& settings, QWidget* parent) : QDialog(pare
 void TFormCopia::BOKClick() {
     const std::string name = cp(EdNombre->text().trimmed());
     // An empty name would give files called only ".DAT"; the configuration gives it the default too.
-    settings_.name = name.empty() ? "RESPALDO" : name;
-    settings_.intervalMinutes = EdIntervalo->value();
+    settings_.backupName = name.empty() ? "RESPALDO" : name;
+    settings_.backupMinutes = EdIntervalo->value();
     accept();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/ui/main_form.h"
+#include "files/config_file.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace sestavan::ui {
 class TFormCopia : public QDialog {
     Q_OBJECT
 public:
-    TFormCopia(BackupSettings& settings, QWidget* parent = nullptr);
+    TFormCopia(Configuration& settings, QWidget* parent = nullptr);
 
     QLineEdit* EdNombre = nullptr;
     QSpinBox* EdIntervalo = nullptr;
@@ -24,7 +24,7 @@ public:
     void BOKClick();
 
 private:
-    BackupSettings& settings_;
+    Configuration& settings_;
 };
 
 }  // namespace sestavan::ui

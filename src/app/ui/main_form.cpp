@@ -37,6 +37,17 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+QFont fontFrom(const FontSpec& f) {
+    QFont font(qs(f.face));
+    if (f.size > 0) font.setPointSize(f.size);
+    return font;
+}
+
+void fontTo(const QFont& font, FontSpec& f) {
+    f.face = cp(font.family()).substr(0, 99);
+    f.size = font.pointSize() > 0 ? font.pointSize() : f.size;
+}
+
 const int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 }  // namespace
@@ -121,10 +132,12 @@ void TMainForm::FormCreate() {
     std::error_code ec;
     ws.workDir = std::filesystem::current_path(ec);
     ws.lastDirectory = ws.workDir;
-    mainFont_ = QFont(QStringLiteral("Arial"), 8);
-    names_.setDefaults();
-    setDefaultCellLayouts(layouts_, workspace_->params().hoursPerDay);
+    config_.setDefaults(ws.params().hoursPerDay);
+    config_.capturePlacements = [this](Configuration& c) { capturePlacements(c); };
+    ws.configuration = &config_;
+    readConfiguration(ws, config_, ConfigurationMode::StartUp);
     action("ReorganizarAuto")->setChecked(ws.params().autoReorganise != 0);
+    mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
@@ -137,9 +150,30 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
     if (idleTimer_) idleTimer_->stop();
+    writeConfiguration(*workspace_, config_, ConfigurationMode::StartUp);
+    workspace_->configuration = nullptr;
     // Children go before the store they show.
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     workspace_->store.releaseStore();
+}
+
+void TMainForm::capturePlacements(Configuration& c) {
+    auto state = [](QMdiSubWindow* w) {
+        return w->isMaximized() ? kWindowMaximised : w->isMinimized() ? kWindowMinimised : kWindowNormal;
+    };
+    auto rect = [](QMdiSubWindow* w) {
+        const QRect g = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+        return CellRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    };
+    if (dataWindow_) {
+        c.dataWindowState = state(dataWindow_);
+        if (dataWindow_->normalGeometry().isValid() || !dataWindow_->isMaximized()) c.dataWindow = rect(dataWindow_);
+    }
+    if (activeSolution_) {
+        c.solutionWindowState = state(activeSolution_);
+        if (activeSolution_->normalGeometry().isValid() || !activeSolution_->isMaximized())
+            c.solutionWindow = rect(activeSolution_);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
@@ -621,7 +655,10 @@ void TMainForm::enableSolutionCommands(bool on) {
 }
 
 void TMainForm::dataFileRead() {
+    // The data's own configuration may bring its font and its choice of automatic reorganisation.
     action("ReorganizarAuto")->setChecked(workspace_->params().autoReorganise != 0);
+    mainFont_ = fontFrom(config_.mainFont);
+    showMainFontInCombos();
 }
 
 void TMainForm::passToDataWindow(const QString& command) {
@@ -654,7 +691,7 @@ void TMainForm::ParametrosClick() {
         TFormParametros dialog(*workspace_, [this] { closeChildWindows(); }, this);
         result = dialog.exec();
         if (result == answer::Ok && dialog.weekChanged())
-            for (CellLayout& l : layouts_) {  // every view shows the whole new day
+            for (CellLayout& l : config_.layouts) {  // every view shows the whole new day
                 l.firstHour = 1;
                 l.lastHour = workspace_->params().hoursPerDay;
             }
@@ -663,13 +700,13 @@ void TMainForm::ParametrosClick() {
 }
 
 void TMainForm::IdiomaClick() {
-    TFormIdioma dialog(names_, workspace_->params().halfHours != 0, this);
+    TFormIdioma dialog(config_.names, workspace_->params().halfHours != 0, this);
     dialog.exec();
     applyFonts();
 }
 
 void TMainForm::CopiaClick() {
-    TFormCopia dialog(backup_, this);
+    TFormCopia dialog(config_, this);
     dialog.exec();
 }
 
@@ -687,6 +724,7 @@ void TMainForm::AcercaClick() {
 
 void TMainForm::setMainFont(const QFont& f) {
     mainFont_ = f;
+    fontTo(mainFont_, config_.mainFont);
     showMainFontInCombos();
     applyFonts();
 }
@@ -701,6 +739,7 @@ void TMainForm::showMainFontInCombos() {
 void TMainForm::fontComboChanged(const QString& face) {
     if (showingFont_ || face.isEmpty()) return;
     mainFont_.setFamily(face);
+    fontTo(mainFont_, config_.mainFont);
     showMainFontInCombos();
     applyFonts();
 }
@@ -711,6 +750,7 @@ void TMainForm::sizeComboChanged(const QString& size) {
     const int s = size.trimmed().toInt(&ok);
     if (!ok || s <= 0 || s > 400) return;
     mainFont_.setPointSize(s);
+    fontTo(mainFont_, config_.mainFont);
     showMainFontInCombos();
     applyFonts();
 }
@@ -733,8 +773,8 @@ bool TMainForm::backupTick(int64_t now) {
     BackupTarget target;
     std::error_code ec;
     target.directory = std::filesystem::current_path(ec);
-    target.name = toUtf8(backup_.name);
-    target.intervalMinutes = backup_.intervalMinutes;
+    target.name = toUtf8(config_.backupName);
+    target.intervalMinutes = config_.backupMinutes;
     target.writeData = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteDataFile(ws, p); };
     target.writeSolution = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteSolution(ws, p); };
     return clock_.onIdle(*workspace_, now, target);

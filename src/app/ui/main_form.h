@@ -15,6 +15,7 @@
 #include "app/cell_layout.h"
 #include "app/data_commands.h"
 #include "app/day_hour_names.h"
+#include "files/config_file.h"
 #include "store/workspace.h"
 
 class QAction;
@@ -48,12 +49,6 @@ protected:
 
 private:
     bool picture_ = true;
-};
-
-// The backup settings of the "Copia de seguridad" dialog.
-struct BackupSettings {
-    std::string name = "RESPALDO";  // Windows-1252, no extension
-    double intervalMinutes = 10;
 };
 
 class TMainForm : public QMainWindow, private ShellWindows {
@@ -104,9 +99,9 @@ public:
     // Shown configuration.
     const QFont& mainFont() const { return mainFont_; }
     void setMainFont(const QFont& f);
-    DayHourNames& names() { return names_; }
-    std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return layouts_; }
-    BackupSettings& backupSettings() { return backup_; }
+    Configuration& configuration() { return config_; }
+    DayHourNames& names() { return config_.names; }
+    std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return config_.layouts; }
     BackupClock& backupClock() { return clock_; }
     // One pass of the backup clock at the given time in whole seconds (the idle handler uses now).
     bool backupTick(int64_t now);
@@ -140,6 +135,7 @@ private:
     void buildStatusBar();
     void addFontCombos(QToolBar* bar);
     void showMainFontInCombos();
+    void capturePlacements(Configuration& c);
     void fontComboChanged(const QString& face);
     void sizeComboChanged(const QString& size);
     void subWindowActivated(QMdiSubWindow* w);
@@ -173,10 +169,8 @@ private:
     SolutionWindowFactory solutionFactory_;
 
     QFont mainFont_;
-    DayHourNames names_;
-    std::array<CellLayout, kCellLayoutCount> layouts_;
+    Configuration config_;
     QStringList solutionCommands_;
-    BackupSettings backup_;
     BackupClock clock_;
     QTimer* idleTimer_ = nullptr;
     bool backingUp_ = false;

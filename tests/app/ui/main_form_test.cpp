@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "app/ui/backup_dialog.h"
@@ -47,10 +48,26 @@ void onNextModal(std::function<void(QWidget*)> step) {
     timer->start();
 }
 
+// Each test runs in a folder of its own: the main window reads and writes its start-up configuration
+// in the current directory.
 struct MainFormTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<TMainForm> form;
-    void SetUp() override { form = std::make_unique<TMainForm>(host); }
+    std::filesystem::path dir, previousDir;
+    void SetUp() override {
+        previousDir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() /
+              ("sestavan-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        form = std::make_unique<TMainForm>(host);
+    }
+    void TearDown() override {
+        form.reset();
+        std::filesystem::current_path(previousDir);
+        std::filesystem::remove_all(dir);
+    }
     Workspace& ws() { return form->workspace(); }
 
     // One teacher, one group and one room with grids whose cell (d, q) is recognisable.
@@ -273,7 +290,7 @@ TEST_F(MainFormTest, DayAndHourNamesDialog) {
 }
 
 TEST_F(MainFormTest, BackupDialogAndClock) {
-    BackupSettings& b = form->backupSettings();
+    Configuration& b = form->configuration();
     {
         TFormCopia d(b, form.get());
         EXPECT_EQ(d.EdNombre->text(), "RESPALDO");
@@ -282,17 +299,22 @@ TEST_F(MainFormTest, BackupDialogAndClock) {
         d.EdIntervalo->setValue(2);
         d.BOKClick();
     }
-    EXPECT_EQ(b.name, "COPIA");
-    EXPECT_EQ(b.intervalMinutes, 2);
+    EXPECT_EQ(b.backupName, "COPIA");
+    EXPECT_EQ(b.backupMinutes, 2);
 
     // No data: the clock ticks but writes nothing.
     form->backupClock().start(5000);
     EXPECT_FALSE(form->backupTick(5000 + 121));
     form->NuevosDatosClick();
     EXPECT_FALSE(form->backupTick(5000 + 60));
-    // Past the interval with data present: the backup is attempted and the clock restarts.
+    // Past the interval with data present: COPIA.DAT is written in the current directory, the data keep
+    // their own name and stay "modified".
+    ws().dataModified = true;
     EXPECT_TRUE(form->backupTick(5000 + 200));
     EXPECT_EQ(form->backupClock().lastBackup(), 5200);
+    EXPECT_TRUE(std::filesystem::exists(dir / "COPIA.DAT"));
+    EXPECT_TRUE(ws().dataModified);
+    EXPECT_EQ(ws().dataPath.filename(), "anonimo.dat");
 }
 
 TEST_F(MainFormTest, FontCombosSetTheMainFont) {

@@ -78,7 +78,7 @@ TEST(Screenshots, ShellWindows) {
     TFormIdioma names40(form.names(), true, &form);
     names40.show();
     save(&names40, dir, "cambio-de-idioma-medias-horas");
-    TFormCopia copia(form.backupSettings(), &form);
+    TFormCopia copia(form.configuration(), &form);
     copia.show();
     save(&copia, dir, "copia-de-seguridad");
     TFormAcerca about(&form);
