@@ -1,0 +1,182 @@
+#include "prepare/feasibility_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "prepare/connection_keys.h"
+#include "prepare/school_fixture.h"
+
+namespace sestavan {
+namespace {
+
+using testing::School;
+
+struct Checked : School {
+    Checked() {
+        subject("MAT");
+        subject("LEN");
+        group("1A", "ESO", "1");
+        group("1B", "ESO", "1");
+        teacher("P1");
+        teacher("P2");
+        room("A1");
+    }
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        bool after = false;
+        for (const ErrorRow& r : ws.errorRows) {
+            if (r.texto == "ADVERTENCIAS:") after = true;
+            else if (after) out.push_back(r.tabla + "|" + std::to_string(r.linea) + "|" + toUtf8(r.texto));
+        }
+        return out;
+    }
+    void forbid(EntityRecord& e, int from, int to) {
+        for (int i = from; i < to; ++i) e.availability[i] = 'x';
+    }
+};
+
+TEST(PreGenerationChecks, NoSubjectLines) {
+    Checked s;
+    EXPECT_EQ(preGenerationChecks(s.ws), 0);
+    ASSERT_EQ(s.ws.errorRows.size(), 2u);
+    EXPECT_EQ(s.ws.errorRows[0].texto, "ERRORES:");
+    EXPECT_EQ(s.ws.errorRows[1].texto, "No hay asignaturas para colocar.");
+    EXPECT_EQ(s.ws.errorRows[1].tabla, "");
+    EXPECT_EQ(s.ws.errorRows[1].linea, -1);
+    ASSERT_EQ(s.host.messages.size(), 1u);
+    EXPECT_EQ(s.host.lastMessage(), "Los errores impiden generar solucion.");
+    EXPECT_EQ(s.host.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(s.ws.errorRowsWritten);
+}
+
+TEST(PreGenerationChecks, ValidationFaultStopsAfterTheQuestion) {
+    Checked s;
+    s.line("XXX", "1A", "P1", "", "1", "1");
+    s.host.answers = {answer::No};
+    EXPECT_EQ(preGenerationChecks(s.ws), 0);
+    ASSERT_EQ(s.host.messages.size(), 2u);
+    EXPECT_EQ(toUtf8(s.host.messages[0].text), " ¿ HACER COMPROBACIONES ? ");
+    EXPECT_EQ(s.host.messages[0].title, kTitleAttention);
+    EXPECT_EQ(s.host.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(s.host.messages[1].text, "Los errores impiden generar solucion.");
+    std::vector<std::string> headings;
+    for (const ErrorRow& r : s.ws.errorRows)
+        if (r.linea < 0) headings.push_back(r.texto);
+    EXPECT_EQ(headings, (std::vector<std::string>{"ERRORES:", "EN NOMBRES DE ASIGNATURAS", "EN ASIGNATURAS",
+                                                  "EN ASIGNATURAS DE PROFESORES", "EN GRUPOS: ", "EN PROFESORES: ",
+                                                  "EN AULAS: "}));
+}
+
+TEST(PreGenerationChecks, CleanDataWithoutQuestionGoesOn) {
+    Checked s;
+    s.st.params.askChecks = 0;
+    s.line("MAT", "1A", "P1", "A1", "3", "21");
+    EXPECT_EQ(preGenerationChecks(s.ws), 1);
+    EXPECT_TRUE(s.host.messages.empty());
+    EXPECT_FALSE(s.ws.errorRowsWritten);
+    EXPECT_TRUE(s.ws.keysEnabled);
+    EXPECT_EQ(s.ws.prep.classHoursGroups[0], 6);
+    EXPECT_EQ(s.ws.prep.classHoursTeachers[0], 6);
+    EXPECT_EQ(s.ws.prep.classHoursRooms[0], 6);
+    ASSERT_EQ(s.ws.prep.lineOrder.size(), 1u);
+    EXPECT_EQ(s.ws.prep.lineOrder[0].allowedSlots, 60);
+}
+
+TEST(PreGenerationChecks, WarningsOfEntitiesAndLines) {
+    Checked s;
+    // Group 1A: 15 hours (30 slots) in a grid that leaves 28 slots.
+    s.line("MAT", "1A", "P1", "", "15", "333222");
+    s.forbid(s.st.groups[0], 28, 60);
+    // A line of three sessions that only has two usable days; the same with type 'G' is not reported.
+    s.line("LEN", "1B", "P2", "", "3", "111");
+    s.line("LEN", "1B", "P2", "", "3", "111");
+    s.st.lines[2].hourType = 'G';
+    s.forbid(s.st.teachers[1], 24, 60);
+    s.host.answers = {answer::Yes, answer::No};
+    EXPECT_EQ(preGenerationChecks(s.ws), 1);
+    EXPECT_FLOAT_EQ(s.ws.prep.loadRatioGroups[0], 30.0f / 28.0f);
+    const auto w = s.warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "GRUPOS|0|Nº de huecos menor que nº de horas de clase en grupo: 1A"), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), "ASIG|0|Nº de huecos insuficiente en asig. nº 1"), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), "ASIG|1|Nº de dias libres insuf. para las sesiones de asig nº 2"), w.end());
+    EXPECT_EQ(std::find(w.begin(), w.end(), "ASIG|2|Nº de dias libres insuf. para las sesiones de asig nº 3"), w.end());
+    ASSERT_EQ(s.host.messages.size(), 2u);
+    EXPECT_EQ(s.host.messages[1].text,
+              "Hay errores y/o advertencias que NO IMPIDEN poner en marcha el generador.\xBFInspeccionarlos?");
+}
+
+TEST(PreGenerationChecks, InspectingWarningsStops) {
+    Checked s;
+    s.line("MAT", "1A", "P1", "", "2", "2");
+    // At most three consecutive usable slots on every day: the two-hour session does not fit.
+    for (int d = 0; d < 5; ++d)
+        for (int h = 3; h < 12; h += 4) s.st.teachers[0].availability[d * 12 + h] = 'x';
+    s.host.answers = {answer::Yes, answer::Yes};
+    EXPECT_EQ(preGenerationChecks(s.ws), 0);
+    const auto w = s.warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "ASIG|0|No cabe la sesión de 2.0 horas de la asig. nº 1"), w.end());
+    EXPECT_TRUE(s.ws.errorRowsWritten);
+}
+
+TEST(PreGenerationChecks, DecliningTheCountingChecksLeavesLoadRatiosAtZero) {
+    Checked s;
+    s.line("MAT", "1A", "P1", "", "15", "333222");
+    s.forbid(s.st.groups[0], 28, 60);
+    s.host.answers = {answer::No};
+    EXPECT_EQ(preGenerationChecks(s.ws), 1);
+    EXPECT_EQ(s.ws.prep.loadRatioGroups[0], 0.0f);
+    EXPECT_TRUE(s.warnings().empty());
+    EXPECT_EQ(s.host.messages.size(), 1u);
+}
+
+TEST(PreGenerationChecks, PermittedHoursOfGroupsTeachersAndRooms) {
+    Checked s;
+    s.line("MAT", "1A", "P1", "A1", "2", "11");
+    // Every line of 1A is forbidden in the first hour of Monday by its teacher.
+    s.st.teachers[0].availability[0] = 'x';
+    s.st.teachers[0].availability[1] = 'x';
+    s.host.answers = {answer::Yes, answer::No};
+    EXPECT_EQ(preGenerationChecks(s.ws), 1);
+    const auto w = s.warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "GRUPOS|0|Nº de asig. permitidas ['.' o 'p'] en grupo 1A, LUNES a hora: 1.0 es 0"),
+              w.end());
+    // 1B has no lines: no hour is permitted, and it has no class hours either.
+    for (const std::string& x : w) EXPECT_EQ(x.find("grupo 1B"), std::string::npos) << x;
+}
+
+TEST(PreGenerationChecks, RoomWithoutLinesIsStillCounted) {
+    Checked s;
+    s.line("MAT", "1A", "P1", "", "1", "1");
+    s.host.answers = {answer::Yes, answer::No};
+    EXPECT_EQ(preGenerationChecks(s.ws), 1);
+    for (const std::string& x : s.warnings()) EXPECT_EQ(x.find("AULAS"), std::string::npos) << x;
+}
+
+TEST(ClassHours, ConnectionsCountOncePerEntity) {
+    Checked s;
+    // Two lines of P1 in plain connection 4, each with sessions 2 1 and the 2 connected: P1 has the
+    // connection's two columns once and both own hours.
+    s.line("MAT", "1A", "P1", "", "3", "21", 4, "2");
+    s.line("LEN", "1B", "P1", "", "3", "21", 4, "2");
+    s.line("LEN", "1B", "P2", "A1", "1", "1");
+    ASSERT_EQ(buildConnectionKeys(s.ws), 1);
+    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 2 + 2 + 4);
+    EXPECT_EQ(classHoursOf(s.ws, 1, 1), 2 + 4 + 2);
+    EXPECT_EQ(classHoursOf(s.ws, 3, 0), 2);
+    EXPECT_EQ(classHoursOf(s.ws, 4, 0), 0);
+}
+
+TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
+    Checked s;
+    s.line("MAT", "1A", "*", "", "3", "111");
+    s.line("MAT", "1B", "*", "", "3", "111");
+    s.assignment("MAT", "ESO", "1", {{"P1", 1}, {"P2", 1}});
+    ASSERT_EQ(buildConnectionKeys(s.ws), 1);
+    EXPECT_EQ(assignmentHours(s.ws, "MAT", "ESO", "1"), 6);
+    EXPECT_EQ(assignmentHours(s.ws, "LEN", "ESO", "1"), 0);
+    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 6);
+    EXPECT_EQ(classHoursOf(s.ws, 2, 1), 6);
+    EXPECT_EQ(classHoursOf(s.ws, 1, 0), 6);
+}
+
+}  // namespace
+}  // namespace sestavan
