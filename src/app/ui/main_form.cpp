@@ -29,6 +29,8 @@
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
+#include "prepare/connection_keys.h"
+#include "prepare/validation.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::ui {
@@ -139,6 +141,26 @@ void TMainForm::FormCreate() {
     action("ReorganizarAuto")->setChecked(ws.params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
+
+    // The working tables, recreated empty in the working directory at every start.
+    tables_ = std::make_unique<WorkingTables>(ws.workDir);
+    tables_->rebuildConnectionKeys = [this] { buildConnectionKeys(*workspace_); };
+    tables_->validatePage = [this](Page page) {
+        Workspace& w = *workspace_;
+        switch (page) {
+            case Page::SubjectNames: checkSubjectNames(w); break;
+            case Page::Teachers: checkEntities(w, "Prof", -1); break;
+            case Page::Groups: checkEntities(w, "Grup", -1); break;
+            case Page::Rooms: checkEntities(w, "Aula", -1); break;
+            case Page::SubjectLines: checkSubjectLines(w); break;
+            case Page::Assignments: checkAssignments(w); break;
+            case Page::Connections: break;
+        }
+    };
+    if (!tables_->createWorkingTables())
+        ws.ui().message(tables_->lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
+    attachWorkingTables(ws, *tables_);
+
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
     // loop is idle, and the clock itself acts at most once a second.
@@ -152,8 +174,11 @@ void TMainForm::FormDestroy() {
     if (idleTimer_) idleTimer_->stop();
     writeConfiguration(*workspace_, config_, ConfigurationMode::StartUp);
     workspace_->configuration = nullptr;
-    // Children go before the store they show.
+    // Children go before the store and the tables they show.
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+    workspace_->tables = nullptr;
+    workspace_->onDepartmentRead = nullptr;
+    tables_.reset();
     workspace_->store.releaseStore();
 }
 
@@ -580,7 +605,7 @@ void TMainForm::openDataWindow(bool fromTables) {
         dataWindow_->raise();
         return;
     }
-    Q_UNUSED(fromTables);
+    if (!fromTables) buildConnectionKeys(ws);
     auto* content = new DataSummaryWindow(ws);
     content->applyMainFont(mainFont_);
     dataWindow_ = mdi_->addSubWindow(content);

@@ -16,6 +16,7 @@
 #include "app/data_commands.h"
 #include "app/day_hour_names.h"
 #include "files/config_file.h"
+#include "files/working_tables.h"
 #include "store/workspace.h"
 
 class QAction;
@@ -103,6 +104,7 @@ public:
     DayHourNames& names() { return config_.names; }
     std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return config_.layouts; }
     BackupClock& backupClock() { return clock_; }
+    WorkingTables* workingTables() const { return tables_.get(); }
     // One pass of the backup clock at the given time in whole seconds (the idle handler uses now).
     bool backupTick(int64_t now);
 
@@ -170,6 +172,7 @@ private:
 
     QFont mainFont_;
     Configuration config_;
+    std::unique_ptr<WorkingTables> tables_;
     QStringList solutionCommands_;
     BackupClock clock_;
     QTimer* idleTimer_ = nullptr;
