@@ -10,6 +10,7 @@
 #include "files/file_paths.h"
 #include "files/oem_code_page.h"
 #include "files/safe_write.h"
+#include "files/working_tables.h"
 #include "solution/assignment_counters.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"
@@ -415,13 +416,13 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path) {
             }
             decodeFreeTexts(ws, textBytes);
         }
-        if (ws.onCellTextRead)
-            for (int i = 0; i < st.freeTextCount; ++i) {
-                const FreeText& t = st.freeTexts[i];
-                if (t.slot == -1) continue;
-                for (const auto& line : t.lines)
-                    if (line[0]) ws.onCellTextRead(fieldText(line));
-            }
+        // The cell-texts table offers every text of the solution again.
+        for (int i = 0; i < st.freeTextCount; ++i) {
+            const FreeText& t = st.freeTexts[i];
+            if (t.slot == -1) continue;
+            for (const auto& line : t.lines)
+                if (line[0]) addCellText(ws, fieldText(line));
+        }
     }
     st.params.solutionLoaded = 1;
     st.params.solutionDirty = 0;

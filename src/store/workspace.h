@@ -64,9 +64,6 @@ struct Workspace {
     std::function<void(std::string_view)> onDepartmentRead;
     // The open working tables of workDir (files/working_tables.h); none in batch work that needs none.
     WorkingTables* tables = nullptr;
-    // Called with each line of text of the free texts of a solution just read, so the cell-texts
-    // working table can offer it again.
-    std::function<void(std::string_view)> onCellTextRead;
 
     // The settings kept in the configuration files (cell layouts, day and hour names, placements,
     // weights). Owned by the shell; without one, data files are read and written without their

@@ -9,6 +9,7 @@
 #include "files/file_paths.h"
 #include "files/solution_commands.h"
 #include "files/solution_file.h"
+#include "files/working_tables.h"
 #include "fixtures.h"
 
 using namespace sestavan;
@@ -72,7 +73,7 @@ void addSessions(TimetableStore& st) {
     st.lastSessionIndex = 6;
     st.freeTexts[3].slot = 12;
     setField(st.freeTexts[3].groupAbbrev, "1A");
-    setField(st.freeTexts[3].lines[0], "Tutoría");
+    setField(st.freeTexts[3].lines[0], w("Tutoría"));
     setField(st.freeTexts[3].lines[2], "Salida");
     st.freeTexts[9].slot = 40;
     setField(st.freeTexts[9].teacherAbbrev, "GAR");
@@ -98,8 +99,11 @@ TEST(SolutionFile, RoundTripRestoresSessionsGridsFreeTextsAndCounters) {
     ASSERT_TRUE(std::filesystem::exists(dir / "escuela.T01"));
 
     School b;
-    std::vector<std::string> cellTexts;
-    b.ws.onCellTextRead = [&](std::string_view t) { cellTexts.emplace_back(t); };
+    WorkingTables tables(dir / "trabajo");
+    std::filesystem::create_directory(dir / "trabajo");
+    ASSERT_TRUE(tables.createWorkingTables()) << tables.lastError();
+    attachWorkingTables(b.ws, tables);
+    addCellText(b.ws, "Guardia");  // already offered: not added twice
     ASSERT_TRUE(readSolution(b.ws, dir / "escuela.R01"));
     const TimetableStore& st = b.st();
     EXPECT_EQ(st.params.solutionLoaded, 1);
@@ -162,7 +166,11 @@ TEST(SolutionFile, RoundTripRestoresSessionsGridsFreeTextsAndCounters) {
     EXPECT_EQ(fieldText(st.freeTexts[0].lines[2]), "Salida");
     EXPECT_EQ(st.freeTexts[1].slot, 40);
     EXPECT_EQ(st.freeTexts[2].slot, -1);
-    EXPECT_EQ(cellTexts, (std::vector<std::string>{"Tutoría", "Salida", "Guardia"}));
+    const DbfTable& cells = tables.table(TableId::Textocel);
+    std::vector<std::string> cellTexts;
+    for (int r = 0; r < cells.recordSlots(); ++r)
+        if (!cells.isDeleted(r)) cellTexts.push_back(cells.value(r, cells.fieldIndex("TEXTO")));
+    EXPECT_EQ(cellTexts, (std::vector<std::string>{"Guardia", w("Tutoría"), "Salida"}));
     EXPECT_EQ(st.solutionComment, a.st().solutionComment);
 }
 
