@@ -90,6 +90,7 @@ int connectionSize(Workspace& ws, int c) {
 
 int clashesInColumn(Workspace& ws, int c, int line, int col) {
     TimetableStore& st = ws.store;
+    if (!numbered(c) || line < 0 || line >= static_cast<int>(st.lineKeys.size())) return 0;
     Connection& k = st.connections[c];
     if (col < 0 || col >= k.cols) return 0;
     const LineKeys& P = st.lineKeys[line];
@@ -414,7 +415,7 @@ void markBlocks(Connection& k) {
 int buildConnectionTable(Workspace& ws, int c) {
     TimetableStore& st = ws.store;
     ws.prep.blockCounter = -1;
-    if (!numbered(c) || c >= static_cast<int>(st.connections.size())) return 0;
+    if (!numbered(c) || c >= static_cast<int>(st.connections.size()) || st.lineKeys.empty()) return 0;
     Connection& k = st.connections[c];
     const int members = connectionSize(ws, c);
     if (members == 0) return 0;
@@ -447,6 +448,7 @@ int buildConnectionTable(Workspace& ws, int c) {
 int buildConnectionKeys(Workspace& ws) {
     if (!ws.keysEnabled) return 1;
     TimetableStore& st = ws.store;
+    if (!st.allocated()) return 0;
     BusyScope busy(ws.ui(), "-Un momento... ");
     if (st.lineKeys.empty()) {
         try {
@@ -614,7 +616,7 @@ void restartCombinations(Workspace& ws) {
 
 int anotherCombination(Workspace& ws, int c) {
     TimetableStore& st = ws.store;
-    if (!numbered(c)) return 0;
+    if (!numbered(c) || st.lineKeys.empty()) return 0;
     Connection& k = st.connections[c];
     if (!k.flexible || k.cells.empty() || k.cols <= 0) return 0;
     PreparationState& prep = ws.prep;

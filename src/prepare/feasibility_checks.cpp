@@ -134,6 +134,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
     const Parameters& p = st.params;
     const DayHourNames defaultNames;
     if (!names) names = &defaultNames;
+    if (!st.allocated()) return 0;
 
     clearErrorTable(ws);
     addErrorRow(ws, "ERRORES:", "", -1, -1);

@@ -101,6 +101,7 @@ void linkRing(TimetableStore& st, int first, int r) {
 }  // namespace
 
 float shapeDifficulty(Workspace& ws, int line) {
+    if (line < 0 || line >= static_cast<int>(ws.store.lineKeys.size())) return 0.0f;
     const LineKeys& k = ws.store.lineKeys[line];
     const int days = std::max(1, ws.store.params.days);
     int sessions = 0;
@@ -128,6 +129,7 @@ float shapeDifficulty(Workspace& ws, int line) {
 uint8_t groupWeightFactor(Workspace& ws, int g, int hours) {
     if (hours <= 0) return 1;
     TimetableStore& st = ws.store;
+    if (st.lineKeys.empty()) return 1;
     std::vector<char> seen(kConnectionCount, 0);
     long sum = 0;
     for (int i = 0; i < st.lineCount; ++i) {
@@ -146,7 +148,7 @@ uint8_t groupWeightFactor(Workspace& ws, int g, int hours) {
 int buildLineOrder(Workspace& ws) {
     TimetableStore& st = ws.store;
     PreparationState& prep = ws.prep;
-    if (!buildConnectionKeys(ws)) return 0;
+    if (!st.allocated() || !buildConnectionKeys(ws)) return 0;
     BusyScope busy(ws.ui(), "-Un momento... organizando(Paso 1).");
     if (!allocateWorkingArrays(ws)) return 0;
     try {
@@ -219,6 +221,7 @@ int buildLineOrder(Workspace& ws) {
 
 long countSessionsToBuild(Workspace& ws) {
     TimetableStore& st = ws.store;
+    if (st.lineKeys.empty()) return 0;
     const int unit = st.params.unitSlots();
     std::vector<char> built(kConnectionCount, 0);
     long total = 0;
@@ -240,6 +243,8 @@ long countSessionsToBuild(Workspace& ws) {
 int buildSessions(Workspace& ws) {
     TimetableStore& st = ws.store;
     PreparationState& prep = ws.prep;
+    // Without the line order of buildLineOrder there is nothing to number; the old sessions stay.
+    if (prep.lineOrder.empty() || st.lineKeys.empty()) return 0;
     BusyScope busy(ws.ui(), "-Un momento... organizando(Paso 3).");
 
     // The sessions must fit the table. Counting only a line's first sessions can fall short of what is

@@ -99,7 +99,7 @@ bool hasHalf(std::string_view t) { return t.find(kHalfSign) != std::string_view:
 }  // namespace
 
 void checkSubjectNames(Workspace& ws) {
-    if (!ws.validationEnabled) return;
+    if (!ws.validationEnabled || !ws.store.allocated()) return;
     TimetableStore& st = ws.store;
     const char* T = "NOMASG";
     addErrorRow(ws, "EN NOMBRES DE ASIGNATURAS", T, -1, -1);
@@ -114,7 +114,7 @@ void checkSubjectNames(Workspace& ws) {
 }
 
 void checkSubjectLines(Workspace& ws) {
-    if (!ws.validationEnabled) return;
+    if (!ws.validationEnabled || !ws.store.allocated()) return;
     TimetableStore& st = ws.store;
     int count = 0;
     for (int i = kSubjectLineCapacity - 1; i >= 0; --i)
@@ -129,7 +129,7 @@ void checkSubjectLines(Workspace& ws) {
 }
 
 void checkSubjectLine(Workspace& ws, int i) {
-    if (!ws.validationEnabled) return;
+    if (!ws.validationEnabled || !ws.store.allocated() || i < 0 || i >= kSubjectLineCapacity) return;
     TimetableStore& st = ws.store;
     const Parameters& p = st.params;
     SubjectLine& l = st.lines[i];
@@ -320,7 +320,7 @@ void checkSubjectLine(Workspace& ws, int i) {
 }
 
 void checkAssignments(Workspace& ws) {
-    if (!ws.validationEnabled) return;
+    if (!ws.validationEnabled || !ws.store.allocated()) return;
     TimetableStore& st = ws.store;
     const char* T = "ASIGPROF";
     addErrorRow(ws, "EN ASIGNATURAS DE PROFESORES", T, -1, -1);
@@ -391,7 +391,7 @@ void checkAssignments(Workspace& ws) {
 }
 
 int checkEntities(Workspace& ws, std::string_view kind, int index) {
-    if (!ws.validationEnabled) return 0;
+    if (!ws.validationEnabled || !ws.store.allocated()) return 0;
     std::string k(kind);
     for (char& c : k) c = upperCp1252(c);
     TimetableStore& st = ws.store;
