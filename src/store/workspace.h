@@ -2,6 +2,7 @@
 // that several subsystems share. The program has one; every test makes a fresh one.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -53,6 +54,17 @@ struct Workspace {
 
     // The current manual operation and the alternatives of advanced generation.
     ChangeLog changeLog;
+
+    // The session the user edited last (-1 none): the one "place" and "move" of a generation act on.
+    int editedSession = -1;
+    // Subject lines whose sessions the last manual placement took out without putting back (-1 empty);
+    // a generation can place them again.
+    std::array<int, 200> displacedLines = filledDisplacedLines();
+    static std::array<int, 200> filledDisplacedLines() {
+        std::array<int, 200> a{};
+        a.fill(-1);
+        return a;
+    }
 
     std::filesystem::path dataPath;      // the data file, empty for new data
     std::filesystem::path solutionPath;  // the solution file, or its folder when none is named
