@@ -1,0 +1,190 @@
+#include "engine/generation_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/notations.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+GenerationContext::GenerationContext(Workspace& w, GenerationOptions& o, uint32_t s)
+    : ws(w), store(w.store), options(o), seed(s), rng(s) {
+    sizeWorkingArrays();
+    startTotalClock();
+    lastPump_ = Clock::now();
+}
+
+void GenerationContext::sizeWorkingArrays() {
+    const size_t teachers = static_cast<size_t>(std::max(store.teacherCount, 0));
+    const size_t groups = static_cast<size_t>(std::max(store.groupCount, 0));
+    const size_t rooms = static_cast<size_t>(std::max(store.roomCount, 0));
+    if (classHours.size() < teachers) classHours.resize(teachers, 0);
+    if (groupWeightFactor.size() < groups) groupWeightFactor.resize(groups, 1);
+    teacherTally.assign(teachers + kSpareRecords, 0);
+    roomTally.assign(rooms + kSpareRecords, RoomTally{});
+}
+
+bool GenerationContext::hasIncident(int line) const {
+    for (const Incident& i : incidents)
+        if (i.line == line) return true;
+    return false;
+}
+
+void GenerationContext::addIncident(int line, std::string text) {
+    incidents.push_back(Incident{line, std::move(text)});
+    if (onIncident) onIncident(incidents.back());
+}
+
+void GenerationContext::showRunningButtons() {
+    display.pararVisible = display.sigSesVisible = true;
+    display.generarVisible = display.salirVisible = false;
+}
+
+void GenerationContext::showIdleButtons() {
+    display.pararVisible = display.sigSesVisible = false;
+    display.generarVisible = display.salirVisible = true;
+}
+
+void GenerationContext::pressStop() {
+    stopRequested = true;
+    showIdleButtons();
+    runState = run::Stopped;
+    stopSessionClock();
+    displayChanged();
+}
+
+void GenerationContext::pressSkipSession() {
+    showIdleButtons();
+    runState = run::SkipSession;
+    displayChanged();
+}
+
+void GenerationContext::startTotalClock() { totalStart_ = Clock::now(); }
+
+double GenerationContext::totalSeconds() const {
+    return std::chrono::duration<double>(Clock::now() - totalStart_).count();
+}
+
+void GenerationContext::startSessionClock() {
+    sessionStart_ = Clock::now();
+    sessionRunning_ = true;
+    sessionStopped_ = 0;
+}
+
+void GenerationContext::stopSessionClock() {
+    if (!sessionRunning_) return;
+    sessionStopped_ = std::chrono::duration<double>(Clock::now() - sessionStart_).count();
+    sessionRunning_ = false;
+}
+
+double GenerationContext::sessionSeconds() const {
+    return sessionRunning_ ? std::chrono::duration<double>(Clock::now() - sessionStart_).count() : sessionStopped_;
+}
+
+void GenerationContext::pump() {
+    const Clock::time_point now = Clock::now();
+    if (now - lastPump_ < pumpInterval) return;
+    lastPump_ = now;
+    ++pumpsToHost;
+    ws.host->processPendingInput();
+    if (checkTimeLimitInPump && options.maxMinutesPerSession > 0 && runState == run::Running &&
+        sessionSeconds() > options.maxMinutesPerSession * 60.0)
+        pressSkipSession();
+}
+
+int GenerationContext::newNodeArray(int parent) {
+    int a;
+    if (!freeNodes_.empty()) {
+        a = freeNodes_.back();
+        freeNodes_.pop_back();
+        nodes_[static_cast<size_t>(a)] = NodeArray{};
+    } else {
+        nodes_.emplace_back();
+        a = static_cast<int>(nodes_.size()) - 1;
+    }
+    nodes_[static_cast<size_t>(a)].parent = parent;
+    memoryShown += 200;
+    return a;
+}
+
+void GenerationContext::releaseNodeArray(int a) {
+    if (a < 0) return;
+    for (SearchEntry& e : node(a).entries) {
+        if (e.children >= 0) releaseNodeArray(e.children);
+        e.children = -1;
+    }
+    freeNodes_.push_back(a);
+    memoryShown -= 200;
+}
+
+std::vector<int>& GenerationContext::candidateList(int level) {
+    if (level >= static_cast<int>(candidateLists_.size())) candidateLists_.resize(static_cast<size_t>(level) + 1);
+    std::vector<int>& l = candidateLists_[static_cast<size_t>(level)];
+    if (static_cast<int>(l.size()) < kMaxWeekSlots + 1) l.assign(kMaxWeekSlots + 1, -1);
+    return l;
+}
+
+void GenerationContext::indexSessions() {
+    lineSessions_.assign(static_cast<size_t>(std::max(store.lineCount, 0)), {});
+    for (int i = 0; i <= store.lastSessionIndex && i < static_cast<int>(store.sessions.size()); ++i) {
+        const int l = store.sessions[static_cast<size_t>(i)].line;
+        if (l >= 0 && l < static_cast<int>(lineSessions_.size())) lineSessions_[static_cast<size_t>(l)].push_back(i);
+    }
+    indexedLast_ = store.lastSessionIndex;
+}
+
+const std::vector<int>& GenerationContext::sessionsOfLine(int line) const {
+    if (line < 0 || line >= static_cast<int>(lineSessions_.size())) return noSessions_;
+    return lineSessions_[static_cast<size_t>(line)];
+}
+
+const char* GenerationContext::candidateGrid(int line) {
+    if (gridCache_.size() < static_cast<size_t>(std::max(store.lineCount, 0))) gridCache_.resize(store.lineCount);
+    std::vector<char>& g = gridCache_[static_cast<size_t>(line)];
+    {
+        g.assign(kMaxWeekSlots, '.');
+        lineAvailability(store, line, g.data(), 0);
+        lineAvailability(store, line, g.data(), 1);
+    }
+    return g.data();
+}
+
+const std::vector<int>& GenerationContext::roomsMatching(int line) {
+    const size_t n = static_cast<size_t>(std::max(store.lineCount, 0));
+    if (roomCache_.size() < n) {
+        roomCache_.resize(n);
+        roomCached_.resize(n, 0);
+    }
+    std::vector<int>& rooms = roomCache_[static_cast<size_t>(line)];
+    if (!roomCached_[static_cast<size_t>(line)]) {
+        roomCached_[static_cast<size_t>(line)] = 1;
+        rooms.clear();
+        const std::string_view pattern = fieldText(store.lines[static_cast<size_t>(line)].room);
+        for (int r = 0; r < store.roomCount; ++r)
+            if (patternMatches(pattern, fieldText(store.rooms[static_cast<size_t>(r)].abbrev), false)) rooms.push_back(r);
+    }
+    return rooms;
+}
+
+void GenerationContext::markTransient(int ring) {
+    forEachMember(store, ring, [&](int p, Session& m) {
+        if (!(m.flags & kSessionTransient)) {
+            m.flags |= kSessionTransient;
+            transient.push_back(p);
+        }
+    });
+}
+
+void GenerationContext::clearTransientMark(int ring) {
+    forEachMember(store, ring, [](int, Session& m) { m.flags &= static_cast<uint8_t>(~kSessionTransient); });
+}
+
+void GenerationContext::clearTransientMarks() {
+    for (int p : transient)
+        if (p >= 0 && p < static_cast<int>(store.sessions.size()))
+            store.sessions[static_cast<size_t>(p)].flags &= static_cast<uint8_t>(~kSessionTransient);
+    transient.clear();
+}
+
+}  // namespace sestavan

@@ -1,0 +1,204 @@
+// Everything one generation run shares between its loop, the placement search and the condition tests:
+// the run state that the buttons set and the search reads, the working arrays of the session table, the
+// labels and counters a window or the batch front end shows, the clocks, the random generator of the
+// run, the incidents and the search's node arrays. A window drives it through GenerationRun; tests
+// build one over a hand-made session table.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/generation_options.h"
+#include "store/workspace.h"
+
+namespace sestavan {
+
+// Values of the run state.
+namespace run {
+inline constexpr int Running = 0;
+inline constexpr int Stopped = 1;      // "Parar", or a ring could not be placed
+inline constexpr int SkipSession = 2;  // "S&altar Sesión" or the time limit
+inline constexpr int Paused = 3;       // an alternative was chosen while stopped
+// currentSession while the search unwinds after "Parar" or a memory failure.
+inline constexpr int kUnwinding = -111;
+}  // namespace run
+
+// What the generation window shows, as data: the window copies it into its labels, the batch front end
+// prints it.
+struct GenerationDisplay {
+    std::string banner;  // LabTextoGen
+    std::string power;   // LabPot
+    std::string weighting, alternation, contiguity, preferences, prohibitions;  // "S" / "N"
+    long memory = 0;     // LabMemDisp
+    int total = 0;       // LabTotSes
+    int current = 0;     // LabActSes
+    int unplaced = 0;    // LabSinColSes
+    int combinations = 0;  // LabCombEncontradas
+    bool generarVisible = true, pararVisible = false, sigSesVisible = false, salirVisible = true;
+};
+
+// One row of the incident list ("inciden.dbf"): NASIG and TEXTO.
+struct Incident {
+    int line = -1;
+    std::string text;
+};
+
+// One entry of a search node array.
+struct SearchEntry {
+    int session = -1;     // head of a ring to place
+    int avoidSlot = -1;   // a start slot the ring must not take
+    int chosenSlot = -1;  // where the search put it
+    int children = -1;    // node array of the rings it displaced
+};
+inline constexpr int kNodeEntries = 10;
+struct NodeArray {
+    std::array<SearchEntry, kNodeEntries> entries{};
+    int parent = -1;
+};
+
+// Per room: the teacher of the ring being tested that uses it, its spare capacity and its load.
+struct RoomTally {
+    int teacher = NO_ENTITY;
+    int spare = 0;
+    int load = 0;
+};
+
+// Displaced rings found while a slot is evaluated.
+inline constexpr int kDisplacedEntries = 20;
+using DisplacedList = std::array<int, kDisplacedEntries>;
+
+class GenerationContext {
+public:
+    GenerationContext(Workspace& ws, GenerationOptions& options, uint32_t seed);
+
+    Workspace& ws;
+    TimetableStore& store;
+    GenerationOptions& options;
+
+    // Run state.
+    std::string mode = "PonerTodas";
+    int runState = run::Running;
+    int currentSession = 0;
+    int previousSession = 0;
+    int lastHandled = -1;
+    int placingMode = 1;
+    bool regenerating = false;
+    bool stopRequested = false;
+    bool incidentWritten = false;
+    int topDepth = 0;
+    GenerationDisplay display;
+
+    // One generator per run: the same data, options and seed give the same timetable.
+    uint32_t seed;
+    std::mt19937 rng;
+    int random(int n) { return n > 0 ? static_cast<int>(rng() % static_cast<uint32_t>(n)) : 0; }
+
+    // Working arrays of the session table: class hours (slots) of every teacher, the weighted class load
+    // of every group, and the search's own tallies.
+    std::vector<int> classHours;
+    std::vector<uint8_t> groupWeightFactor;
+    std::vector<int> teacherTally;
+    std::vector<RoomTally> roomTally;
+    // Sizes the working arrays to the current counts (the class hours and weight factors keep what they
+    // hold; new entries are 0 and 1).
+    void sizeWorkingArrays();
+
+    // Incidents of this run, in the order written.
+    std::vector<Incident> incidents;
+    bool hasIncident(int line) const;
+    void addIncident(int line, std::string text);
+    // Called with each new incident (the working table writes it through).
+    std::function<void(const Incident&)> onIncident;
+
+    // Callbacks a window or the batch front end sets.
+    std::function<void()> onDisplay;          // the labels changed
+    std::function<int()> showAlternatives;    // "Cambios": -2 stop, -1 none, n apply alternative n
+    std::function<void(int)> showProgress;    // the ring of this session is being placed
+    // The next arrangement of a flexible connection's cell table (1), or none left (0).
+    std::function<int(int)> anotherCombination;
+    void displayChanged() {
+        if (onDisplay) onDisplay();
+    }
+
+    // The buttons.
+    void pressStop();         // "Parar"
+    void pressSkipSession();  // "S&altar Sesión"
+    void showRunningButtons();
+    void showIdleButtons();
+
+    // Clocks (seconds).
+    using Clock = std::chrono::steady_clock;
+    void startTotalClock();
+    double totalSeconds() const;
+    void startSessionClock();
+    void stopSessionClock();
+    double sessionSeconds() const;
+
+    // Lets the person's input through at most every few milliseconds; the search calls it at every
+    // candidate slot. With no window the time limit per session is checked here as well.
+    void pump();
+    bool checkTimeLimitInPump = true;
+    std::chrono::milliseconds pumpInterval{8};
+    long pumpsToHost = 0;
+
+    // Search node arrays, pooled: creating and releasing one allocates nothing once the pool has grown.
+    long memoryShown = 0;
+    int newNodeArray(int parent);
+    void releaseNodeArray(int a);  // with its subtrees
+    NodeArray& node(int a) { return nodes_[static_cast<size_t>(a)]; }
+    // Candidate lists, one per depth of the search.
+    std::vector<int>& candidateList(int level);
+
+    // Sessions of each subject line in index order (rebuilt when the session table changes).
+    void indexSessions();
+    const std::vector<int>& sessionsOfLine(int line) const;
+    bool indexed() const { return indexedLast_ == store.lastSessionIndex && !lineSessions_.empty(); }
+
+    // Per line, the availability combined for the candidate slots (both passes); cached for the run.
+    const char* candidateGrid(int line);
+    void forgetCachedGrids() { gridCache_.clear(); }
+
+    // Rooms that match the room pattern of a line, in index order; cached for the run.
+    const std::vector<int>& roomsMatching(int line);
+
+    // Sessions the search marked transient (so the marks are cleared without a walk of every session).
+    std::vector<int> transient;
+    void markTransient(int ring);
+    void clearTransientMark(int ring);
+    void clearTransientMarks();
+
+private:
+    std::vector<NodeArray> nodes_;
+    std::vector<int> freeNodes_;
+    std::vector<std::vector<int>> candidateLists_;
+    std::vector<std::vector<int>> lineSessions_;
+    std::vector<int> noSessions_;
+    int indexedLast_ = -1;
+    std::vector<std::vector<char>> gridCache_;
+    std::vector<std::vector<int>> roomCache_;
+    std::vector<char> roomCached_;
+    Clock::time_point totalStart_{}, sessionStart_{}, lastPump_{};
+    double sessionStopped_ = 0;
+    bool sessionRunning_ = false;
+};
+
+// Walks a session's ring: f(index, session) for each member, starting at s.
+template <typename F>
+void forEachMember(TimetableStore& store, int s, F&& f) {
+    const int limit = static_cast<int>(store.sessions.size());
+    int p = s;
+    for (int guard = 0; guard < limit; ++guard) {
+        Session& m = store.sessions[static_cast<size_t>(p)];
+        const int next = m.next;
+        f(p, m);
+        if (next == s || next < 0 || next >= limit) break;
+        p = next;
+    }
+}
+
+}  // namespace sestavan

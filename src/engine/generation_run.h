@@ -1,0 +1,87 @@
+// The generation run as a controller without windows: the "Generar" window drives it through its
+// buttons and timer and shows its display; the batch front end drives it with an immediate automatic
+// resume. It holds the run state, prepares the session table for "PonerTodas", walks the rings from
+// the hardest down, and ends the run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/generation_context.h"
+
+namespace sestavan {
+
+// The modes a run is started with.
+namespace mode {
+inline constexpr const char* PlaceAll = "PonerTodas";
+inline constexpr const char* PlaceUnplaced = "PonerNoColocadas";
+inline constexpr const char* PlaceEdited = "PonerEditada";
+inline constexpr const char* PlaceDisplaced = "PonerDesplazadas";
+inline constexpr const char* MoveFailing = "MoverNoCondic";
+inline constexpr const char* MoveMarked = "MoverMarcadas";
+inline constexpr const char* MoveEdited = "MoverEditada";
+}  // namespace mode
+
+class GenerationRun {
+public:
+    GenerationRun(Workspace& ws, GenerationOptions& options, std::string mode, uint32_t seed);
+    virtual ~GenerationRun() = default;
+
+    GenerationContext ctx;
+    Workspace& ws() { return ctx.ws; }
+
+    // With a window a failed ring resumes after the delay a person needs to read the banner (10 seconds
+    // when placing, 1 when moving); without one it resumes at once.
+    bool withWindow = false;
+
+    // Hooks set by the owner.
+    // Builds the connection keys, the line order (with the checks) and the sessions; false when refused.
+    // When unset the sessions already in the store are placed as they are.
+    std::function<bool(GenerationRun&)> prepareSessions;
+    // Writes the solution when the person agrees to save it; true when written.
+    std::function<bool()> saveSolution;
+    // The run closed because the checks refused: the data window should show its error pane.
+    bool showErrorPane = false;
+
+    // Window life: creation, the buttons, the timer tick, closing.
+    void open();
+    void generar();        // BGenerarClick
+    void parar();          // BPararClick
+    void saltarSesion();   // BSigSesClick
+    void timerTick();      // Timer1Timer, once a second with a window
+    void close();
+
+    // Runs to the end without a window: starts, and resumes by itself after every ring that fails,
+    // until the run ends or is stopped. Returns true when the run reached its end.
+    bool runToEnd();
+
+    bool isOpen() const { return open_; }
+    bool ended() const { return ended_; }
+    bool resumeArmed() const { return resumeArmed_; }
+    const std::string& mode() const { return ctx.mode; }
+
+    // Shown for the ring of session s.
+    void showProgress(int s);
+    void showFailure(int s);
+
+protected:
+    // The loop of the run's mode; the repair modes add theirs.
+    virtual void runModeLoop();
+    // What "Generar" does for a mode other than "PonerTodas" when nothing is running yet: rebuild the
+    // solution against the data; false closes the window.
+    virtual bool rebuildForMode();
+    bool preparePlaceAll();
+    void placeAllLoop();
+    void endRun();
+
+    bool open_ = false;
+    bool ended_ = false;
+    bool resumeArmed_ = false;
+    double resumeAt_ = 0;
+};
+
+// Number of real sessions (line >= 0) that are not placed, in the whole table or above index s.
+int unplacedSessions(const TimetableStore& store, int above = -1);
+
+}  // namespace sestavan

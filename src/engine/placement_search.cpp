@@ -1,0 +1,463 @@
+#include "engine/placement_search.h"
+
+#include <new>
+
+#include "engine/alternatives.h"
+#include "engine/candidate_slots.h"
+#include "engine/conditions.h"
+#include "engine/recombination.h"
+#include "engine/session_description.h"
+#include "engine/session_grids.h"
+#include "engine/session_rings.h"
+#include "engine/teacher_choice.h"
+#include "store/notations.h"
+#include "store/occupancy_grid.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+namespace {
+
+Session& at(TimetableStore& store, int i) { return store.sessions[static_cast<size_t>(i)]; }
+
+bool cellsFree(const int32_t* grid, int from, int to) {
+    for (int i = from; i < to; ++i)
+        if (grid[i] >= 0) return false;
+    return true;
+}
+
+// The wildcard teacher of a unit: the one already chosen for its line, or the first teacher of its
+// assignment row with groups left who is free over the block.
+bool chooseWildcardTeacher(GenerationContext& ctx, int unit, const UnitPlace& up) {
+    TimetableStore& store = ctx.store;
+    Session& u = at(store, unit);
+    if (!ctx.incidentWritten && !ctx.hasIncident(u.line)) {
+        ctx.addIncident(u.line, "Compruebe en la soluci\xF3n si el profesor de la asignatura " +
+                                    sessionDescription(store, unit) + " es correcto.");
+        ctx.incidentWritten = true;
+    }
+    const int end = up.s + up.span;
+    for (int j : ctx.sessionsOfLine(u.line)) {
+        const Session& o = at(store, j);
+        if (!isReal(o.teacher2)) continue;
+        // One teacher for every session of a line: a busy teacher refuses the slot.
+        const int32_t* g = occupancyOf(store.teachers, o.teacher2);
+        if (!g || !cellsFree(g, up.s, end)) return false;
+        u.teacher2 = o.teacher2;
+        return true;
+    }
+    if (u.assignment < 0 || u.assignment >= store.assignmentCount) return false;
+    Assignment& a = store.assignments[static_cast<size_t>(u.assignment)];
+    for (int c = 0; c < 10; ++c) {
+        const std::string_view abbrev = fieldText(a.teachers[c]);
+        if (abbrev.empty()) continue;
+        const int t = findEntityByAbbrev(store.teachers, store.teacherCount, abbrev);
+        if (t < 0 || a.placedCounts[c] >= a.groupCounts[c]) continue;
+        const int32_t* g = occupancyOf(store.teachers, t);
+        if (!g || !cellsFree(g, up.s, end)) continue;
+        u.teacher2 = t;
+        ++a.placedCounts[c];
+        return true;
+    }
+    return false;
+}
+
+// The wildcard room of a unit: among the rooms matching the line's room text that are free and allowed
+// over the block and used by no other teacher of the ring, the one with the least spare room and load.
+bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace& up, int p) {
+    TimetableStore& store = ctx.store;
+    Session& u = at(store, unit);
+    const int rooms = store.roomCount;
+    for (int r = 0; r < rooms; ++r) ctx.roomTally[static_cast<size_t>(r)].spare = ctx.roomTally[static_cast<size_t>(r)].load = 30000;
+    const std::string_view pattern = fieldText(store.lines[static_cast<size_t>(u.line)].room);
+    bool lineHasRoom = false;
+    for (int j : ctx.sessionsOfLine(u.line)) {
+        const Session& o = at(store, j);
+        if (j != unit && o.slot >= 0 && isReal(o.room2) && o.room2 < rooms) {
+            ctx.roomTally[static_cast<size_t>(o.room2)].load = 0;
+            lineHasRoom = true;
+        }
+    }
+    const int week = store.params.weekSlots();
+    const int end = up.s + up.span;
+    const char limit = p != 0 ? 'o' : 'p';
+    for (int r = 0; r < rooms; ++r) {
+        const EntityRecord& room = store.rooms[static_cast<size_t>(r)];
+        if (!patternMatches(pattern, fieldText(room.abbrev), false) || room.occupancy.empty()) continue;
+        RoomTally& tally = ctx.roomTally[static_cast<size_t>(r)];
+        if (!lineHasRoom) {
+            int used = 0;
+            for (int i = 0; i < week; ++i)
+                if (room.occupancy[static_cast<size_t>(i)] >= 0) ++used;
+            tally.load = used;
+        }
+        if (!cellsFree(room.occupancy.data(), up.s, end)) continue;
+        bool allowed = true;
+        for (int i = up.s; i < end && allowed; ++i)
+            if (i < static_cast<int>(room.availability.size()) && room.availability[static_cast<size_t>(i)] > limit) allowed = false;
+        if (!allowed || tally.teacher != NO_ENTITY) continue;
+        if (room.maxPupils() == 0 || !isReal(u.teacher)) tally.spare = 29999;
+        else tally.spare = room.maxPupils() - ctx.teacherTally[static_cast<size_t>(u.teacher)];
+    }
+    int bestSpare = 29999, bestLoad = 30000, choice = -1;
+    for (int r = 0; r < rooms; ++r) {
+        const RoomTally& tally = ctx.roomTally[static_cast<size_t>(r)];
+        if (tally.spare >= 0 && tally.spare < 30000 && tally.spare <= bestSpare && tally.load <= bestLoad) {
+            choice = r;
+            bestSpare = tally.spare;
+            bestLoad = tally.load;
+        }
+    }
+    if (choice < 0) return false;
+    const int teacher = teachingTeacher(u);
+    ctx.roomTally[static_cast<size_t>(choice)].teacher = teacher;
+    u.room2 = choice;
+    if (isReal(teacher))
+        forEachMember(store, h, [&](int, Session& m) {
+            if (m.line >= 0 && (m.teacher == teacher || m.teacher2 == teacher)) m.room2 = choice;
+        });
+    return true;
+}
+
+bool ringListed(const TimetableStore& store, const DisplacedList& list, int occ) {
+    const int head = store.blockHead(occ);
+    for (int v : list)
+        if (v == head) return true;
+    return false;
+}
+
+}  // namespace
+
+void resetFreedRoomCells(TimetableStore& store) {
+    for (int r = 0; r < store.roomCount; ++r)
+        for (int32_t& c : store.rooms[static_cast<size_t>(r)].occupancy)
+            if (c < 0) c = -1;
+}
+
+int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displaced, int p) {
+    TimetableStore& store = ctx.store;
+    const Parameters& par = store.params;
+    Session& u = at(store, unit);
+    const SameSubject same = sameSubjectRule(store, unit, t);
+    if (same == SameSubject::NoGrid) return displacedCount(displaced);
+    if (same == SameSubject::Refuse) return refusal::SameSubject;
+    if (!dayRules(par, u, t)) return refusal::DayOrCut;
+    if (!buildingRule(ctx, unit, t, displaced)) return refusal::FixedInWay;
+    const UnitPlace up = unitPlace(par, u, t);
+    const int h2 = par.slotsPerDay();
+    const int dayEnd = (up.startDay + 1) * h2;
+    const int32_t* g = occupancyOf(store.groups, effectiveGroup(u));
+    const int teacher = isReal(u.teacherR) ? u.teacherR
+                        : isReal(u.teacher) ? u.teacher
+                        : (u.teacher == WILDCARD_ENTITY && isReal(u.teacher2)) ? u.teacher2
+                                                                              : NO_ENTITY;
+    const int room = isReal(u.roomR) ? u.roomR
+                     : isReal(u.room) ? u.room
+                     : (u.room == WILDCARD_ENTITY && isReal(u.room2)) ? u.room2
+                                                                      : NO_ENTITY;
+    const int32_t* tg = occupancyOf(store.teachers, teacher);
+    const int32_t* rg = occupancyOf(store.rooms, room);
+    const int end = std::min(up.s + up.span, dayEnd);
+    for (int i = up.s; i < end; ++i) {
+        for (const int32_t* grid : {g, tg, rg}) {
+            if (!grid) continue;
+            const int occ = grid[i];
+            if (occ < 0 || occ >= static_cast<int>(store.sessions.size())) continue;
+            if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return refusal::FixedInWay;
+            addDisplaced(store, displaced, occ);
+        }
+    }
+    const int h = store.blockHead(unit);
+    if (!isReal(u.teacherR) && u.teacher == WILDCARD_ENTITY && !isReal(u.teacher2) &&
+        !chooseWildcardTeacher(ctx, unit, up))
+        return refusal::NoTeacher;
+    if (!isReal(u.roomR) && u.room == WILDCARD_ENTITY && !isReal(u.room2) && !chooseWildcardRoom(ctx, unit, h, up, p))
+        return refusal::NoRoom;
+    // The load the displaced sessions free on the teacher's day: every slot of the day held by a
+    // non-'G' session whose ring is displaced.
+    int freed = 0;
+    const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
+    if (displacedCount(displaced) > 0)
+        if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
+            const int base = up.startDay * h2;
+            for (int i = base; i < base + h2; ++i) {
+                const int occ = dg[i];
+                if (occ >= 0 && occ < static_cast<int>(store.sessions.size()) && at(store, occ).hourType != 'G' &&
+                    ringListed(store, displaced, occ))
+                    ++freed;
+            }
+        }
+    if (!teacherDayMaximum(store, u, t, freed)) return refusal::TeacherMaximum;
+    return displacedCount(displaced);
+}
+
+int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int p, DisplacedList& displaced) {
+    if (t < 0) return 11;
+    TimetableStore& store = ctx.store;
+    displaced.fill(-1);
+    for (int r = 0; r < store.roomCount; ++r) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
+    ctx.pump();
+    if (ctx.placingMode) {
+        forEachMember(store, h, [&](int, Session& m) {
+            if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
+            const int teacher = teachingTeacher(m);
+            ctx.roomTally[static_cast<size_t>(m.room)].teacher = teacher;
+            forEachMember(store, h, [&](int, Session& o) {
+                if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
+            });
+        });
+        std::fill(ctx.teacherTally.begin(), ctx.teacherTally.end(), 0);
+        forEachMember(store, h, [&](int, Session& m) {
+            const int teacher = teachingTeacher(m);
+            if (m.line >= 0 && isReal(teacher) && teacher < static_cast<int>(ctx.teacherTally.size()))
+                ctx.teacherTally[static_cast<size_t>(teacher)] += m.pupils;
+        });
+    }
+    bool ok = true;
+    int last = 0;
+    forEachMember(store, h, [&](int i, Session& m) {
+        if (!ok || m.line < 0) return;
+        if (!alternationTest(store, m, t, a)) {
+            ok = false;
+            return;
+        }
+        const int r = checkUnitAt(ctx, i, t, displaced, p);
+        if (r >= 10) {
+            ok = false;
+            return;
+        }
+        last = r;
+        if (!weightingTest(ctx, m, t, w) || !contiguityTest(ctx, m, t, c) || availabilityTest(ctx, m, t, p) == 0) ok = false;
+    });
+    if (!ok) {
+        if (!ctx.options.advancedGeneration) forEachMember(store, h, [](int, Session& m) { m.room2 = NO_ENTITY; });
+        return 11;
+    }
+    return last;
+}
+
+void undoChildArray(GenerationContext& ctx, int nodeArray) {
+    TimetableStore& store = ctx.store;
+    // First every ring the subtree placed comes out ...
+    auto takeOut = [&](auto&& self, int a) -> void {
+        for (int j = 0; j < kNodeEntries; ++j) {
+            const SearchEntry e = ctx.node(a).entries[static_cast<size_t>(j)];
+            if (e.session < 0) continue;
+            if (e.chosenSlot >= 0) {
+                removeRing(store, e.session, e.chosenSlot);
+                ctx.clearTransientMark(e.session);
+            }
+            if (e.children >= 0) self(self, e.children);
+        }
+    };
+    // ... then every displaced ring goes back where it was, with the teacher and room it had there.
+    auto putBack = [&](auto&& self, int a) -> void {
+        for (int j = 0; j < kNodeEntries; ++j) {
+            const SearchEntry e = ctx.node(a).entries[static_cast<size_t>(j)];
+            if (e.session < 0) continue;
+            if (e.avoidSlot >= 0) {
+                forEachMember(store, e.session, [](int, Session& m) {
+                    if (m.line < 0) return;
+                    m.room2 = m.room2Copy;
+                    m.teacher2 = m.teacher2Copy;
+                });
+                placeRing(store, e.session, e.avoidSlot);
+                ctx.clearTransientMark(e.session);
+            }
+            if (e.children >= 0) self(self, e.children);
+        }
+    };
+    takeOut(takeOut, nodeArray);
+    putBack(putBack, nodeArray);
+}
+
+int search(GenerationContext& ctx, int arr, int depth, int w, int a, int c, int p) {
+    TimetableStore& store = ctx.store;
+    if (ctx.runState == run::Stopped && ctx.currentSession != run::kUnwinding) ctx.currentSession = run::kUnwinding;
+    const int u = store.params.unitSlots();
+    const bool advanced = ctx.options.advancedGeneration != 0;
+    bool placed[kNodeEntries];
+    for (bool& b : placed) b = true;
+    std::vector<int>& list = ctx.candidateList(std::max(0, ctx.topDepth - depth));
+    const long listMemory = static_cast<long>(store.params.days) * store.params.hoursPerDay * 4;
+    ctx.memoryShown += listMemory;
+    for (int j = 0; j < kNodeEntries; ++j) {
+        const int ring = ctx.node(arr).entries[static_cast<size_t>(j)].session;
+        if (ring < 0) continue;
+        if (j > 0 && !placed[j - 1]) {
+            placed[j] = false;
+            continue;
+        }
+        const int avoid = ctx.node(arr).entries[static_cast<size_t>(j)].avoidSlot;
+        int n = candidateSlots(ctx, ring, list);
+        if (avoid >= 0) {
+            int k = 0;
+            for (int i = 0; i < n; ++i)
+                if (list[static_cast<size_t>(i)] != avoid) list[static_cast<size_t>(k++)] = list[static_cast<size_t>(i)];
+            n = k;
+            list[static_cast<size_t>(n)] = -1;
+        }
+        bool done = false;
+        const bool topAdvanced = advanced && depth == ctx.topDepth;
+        for (int k = 0; k < n && !done; ++k) {
+            if (ctx.runState != run::Running) break;
+            const int t = list[static_cast<size_t>(k)];
+            if (t < 0) continue;
+            DisplacedList displaced;
+            const int r = evaluateSlot(ctx, ring, t, w, a, c, p, displaced);
+            if (!(r <= 10 && (r <= 0 || depth > 0) && (!advanced || ctx.ws.changeLog.alternativeCount < kAlternatives)))
+                continue;
+            if (r == 0) {
+                ctx.node(arr).entries[static_cast<size_t>(j)].chosenSlot = t;
+                placeRing(store, ring, t);
+                if (!topAdvanced) {
+                    ctx.markTransient(ring);
+                    done = true;
+                } else {
+                    recordAlternative(ctx, arr);
+                    removeRing(store, ring, t);
+                }
+                continue;
+            }
+            int child;
+            try {
+                child = ctx.newNodeArray(arr);
+            } catch (const std::bad_alloc&) {
+                reportOutOfMemory(*ctx.ws.host, "EN RECURRE 2");
+                ctx.runState = run::SkipSession;
+                ctx.currentSession = run::kUnwinding;
+                break;
+            }
+            ctx.node(arr).entries[static_cast<size_t>(j)].children = child;
+            int ci = 0;
+            for (int d : displaced) {
+                if (d < 0 || ci >= kNodeEntries) continue;
+                const Session& hd = at(store, d);
+                const int start = hd.slot - hd.offsetSlots(u);
+                forEachMember(store, d, [](int, Session& m) {
+                    if (m.line < 0) return;
+                    m.room2Copy = m.room2;
+                    m.teacher2Copy = m.teacher2;
+                });
+                removeRing(store, d, start);
+                SearchEntry& ce = ctx.node(child).entries[static_cast<size_t>(ci++)];
+                ce.session = d;
+                ce.avoidSlot = start;
+            }
+            ctx.node(arr).entries[static_cast<size_t>(j)].chosenSlot = t;
+            placeRing(store, ring, t);
+            ctx.markTransient(ring);
+            int ok = search(ctx, child, depth - 1, w, a, c, p);
+            if (ok && topAdvanced) {
+                recordAlternative(ctx, arr);
+                ok = 0;
+            }
+            if (ok) {
+                done = true;
+                continue;
+            }
+            removeRing(store, ring, t);
+            ctx.clearTransientMark(ring);
+            undoChildArray(ctx, child);
+            ctx.releaseNodeArray(child);
+            ctx.node(arr).entries[static_cast<size_t>(j)].children = -1;
+            ctx.node(arr).entries[static_cast<size_t>(j)].chosenSlot = -1;
+        }
+        placed[j] = done;
+    }
+    ctx.memoryShown -= listMemory;
+    for (bool b : placed)
+        if (!b) return 0;
+    return 1;
+}
+
+namespace {
+void showLevels(GenerationContext& ctx, int d, int w, int a, int c, int p) {
+    GenerationDisplay& disp = ctx.display;
+    disp.power = std::to_string(d + 1);
+    disp.weighting = w ? "S" : "N";
+    disp.alternation = a ? "S" : "N";
+    disp.contiguity = c ? "S" : "N";
+    disp.preferences = p ? "S" : "N";
+    disp.prohibitions = ctx.options.prohibitions ? "S" : "N";
+    disp.memory = ctx.memoryShown;
+    ctx.displayChanged();
+}
+}  // namespace
+
+int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot) {
+    TimetableStore& store = ctx.store;
+    const GenerationOptions& o = ctx.options;
+    for (int w = o.weightingFrom; w >= o.weightingTo; --w)
+        for (int a = o.alternationFrom; a >= o.alternationTo; --a)
+            for (int c = o.contiguityFrom; c >= o.contiguityTo; --c)
+                for (int p = o.preferencesFrom; p >= o.preferencesTo; --p)
+                    for (int d = 0; d < std::max(1, o.power); ++d) {
+                        showLevels(ctx, d, w, a, c, p);
+                        ctx.clearTransientMarks();
+                        resetFreedRoomCells(store);
+                        int root;
+                        try {
+                            root = ctx.newNodeArray(-1);
+                        } catch (const std::bad_alloc&) {
+                            reportOutOfMemory(*ctx.ws.host, "EN COLOCA 2");
+                            ctx.runState = run::Stopped;
+                            ctx.currentSession = run::kUnwinding;
+                            return 0;
+                        }
+                        SearchEntry& e = ctx.node(root).entries[0];
+                        e.session = store.blockHead(h);
+                        e.avoidSlot = avoidSlot;
+                        ctx.topDepth = d;
+                        const int ok = search(ctx, root, d, w, a, c, p);
+                        ctx.releaseNodeArray(root);
+                        if (ok) return 1;
+                    }
+    return ctx.currentSession < -110 ? 1 : 0;
+}
+
+int searchRing(GenerationContext& ctx, int h, int avoidSlot) {
+    return ctx.options.advancedGeneration ? collectAlternatives(ctx, h, avoidSlot) : searchWithRelaxation(ctx, h, avoidSlot);
+}
+
+int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
+    TimetableStore& store = ctx.store;
+    if (!ctx.indexed()) ctx.indexSessions();
+    ctx.incidentWritten = false;
+    ctx.startSessionClock();
+    forEachMember(store, s, [&](int, Session& m) {
+        if (m.line < 0) return;
+        m.room2 = NO_ENTITY;
+        if (ctx.placingMode) m.teacher2 = NO_ENTITY;
+    });
+    int result = 0;
+    if (!ctx.placingMode) {
+        result = searchRing(ctx, s, avoidSlot);
+        if (!result) ctx.runState = run::Stopped;
+    } else {
+        for (;;) {
+            ctx.showRunningButtons();
+            bool needsTeacher = false;
+            forEachMember(store, s, [&](int, Session& m) {
+                if (m.line >= 0 && !isReal(m.teacherR) && m.teacher == WILDCARD_ENTITY && !isReal(m.teacher2)) needsTeacher = true;
+            });
+            if (needsTeacher) {
+                result = placeWithTeacherChoice(ctx, s, avoidSlot);
+                if (result == kPlaceAgain) continue;
+                break;
+            }
+            result = searchRing(ctx, s, avoidSlot);
+            if (!result) {
+                if (recombineFlexible(ctx, s)) continue;
+                ctx.runState = run::Stopped;
+            }
+            break;
+        }
+    }
+    ctx.stopSessionClock();
+    // Tentative marks mean nothing once the ring is settled.
+    ctx.clearTransientMarks();
+    return result;
+}
+
+}  // namespace sestavan
