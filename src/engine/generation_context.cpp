@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/working_tables.h"
+#include "prepare/connection_keys.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {
 
 GenerationContext::GenerationContext(Workspace& w, GenerationOptions& o, uint32_t s)
-    : ws(w), store(w.store), options(o), seed(s), rng(s) {
+    : ws(w),
+      store(w.store),
+      options(o),
+      seed(s),
+      rng(s),
+      classHours(w.prep.classHoursTeachers),
+      groupWeightFactor(w.prep.groupWeightFactor),
+      teacherTally(w.prep.teacherTally),
+      roomTally(w.prep.roomTally) {
     sizeWorkingArrays();
+    anotherCombination = [this](int c) { return sestavan::anotherCombination(ws, c); };
     startTotalClock();
     lastPump_ = Clock::now();
 }
@@ -21,8 +32,8 @@ void GenerationContext::sizeWorkingArrays() {
     const size_t rooms = static_cast<size_t>(std::max(store.roomCount, 0));
     if (classHours.size() < teachers) classHours.resize(teachers, 0);
     if (groupWeightFactor.size() < groups) groupWeightFactor.resize(groups, 1);
-    teacherTally.assign(teachers + kSpareRecords, 0);
-    roomTally.assign(rooms + kSpareRecords, RoomTally{});
+    if (teacherTally.size() < teachers + kSpareRecords) teacherTally.resize(teachers + kSpareRecords, 0);
+    if (roomTally.size() < rooms + kSpareRecords) roomTally.resize(rooms + kSpareRecords, RoomTally{});
 }
 
 bool GenerationContext::hasIncident(int line) const {
@@ -33,6 +44,7 @@ bool GenerationContext::hasIncident(int line) const {
 
 void GenerationContext::addIncident(int line, std::string text) {
     incidents.push_back(Incident{line, std::move(text)});
+    sestavan::addIncident(ws, line, incidents.back().text);
     if (onIncident) onIncident(incidents.back());
 }
 

@@ -61,13 +61,6 @@ struct NodeArray {
     int parent = -1;
 };
 
-// Per room: the teacher of the ring being tested that uses it, its spare capacity and its load.
-struct RoomTally {
-    int teacher = NO_ENTITY;
-    int spare = 0;
-    int load = 0;
-};
-
 // Displaced rings found while a slot is evaluated.
 inline constexpr int kDisplacedEntries = 20;
 using DisplacedList = std::array<int, kDisplacedEntries>;
@@ -98,14 +91,14 @@ public:
     std::mt19937 rng;
     int random(int n) { return n > 0 ? static_cast<int>(rng() % static_cast<uint32_t>(n)) : 0; }
 
-    // Working arrays of the session table: class hours (slots) of every teacher, the weighted class load
-    // of every group, and the search's own tallies.
-    std::vector<int> classHours;
-    std::vector<uint8_t> groupWeightFactor;
-    std::vector<int> teacherTally;
-    std::vector<RoomTally> roomTally;
-    // Sizes the working arrays to the current counts (the class hours and weight factors keep what they
-    // hold; new entries are 0 and 1).
+    // Working arrays of the session table (kept with the preparation state): class hours (slots) of every
+    // teacher, the weighted class load of every group, and the search's own tallies.
+    std::vector<int32_t>& classHours;
+    std::vector<uint8_t>& groupWeightFactor;
+    std::vector<int32_t>& teacherTally;
+    std::vector<RoomTally>& roomTally;
+    // Makes the working arrays as long as the current counts (entries already there keep their values;
+    // new class hours are 0 and new weight factors 1).
     void sizeWorkingArrays();
 
     // Incidents of this run, in the order written.

@@ -1,5 +1,6 @@
 #include "engine/generation_options.h"
 
+#include "files/dbf_view.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {
@@ -77,10 +78,16 @@ int currentConditionChoice(const GenerationOptions& o, ConditionNode node) {
     return 0;
 }
 
-std::array<WeightSet, 3> defaultWeightSets() {
-    return {WeightSet{w("Equilibrada: huecos y alternancia primero"), 50, 20, 10, 50, 5},
-            WeightSet{w("Profesores sin huecos"), 100, 20, 10, 10, 5},
-            WeightSet{w("Respetar preferencias"), 20, 100, 50, 10, 10}};
+WeightSet weightSetAt(const DbfView& view) {
+    WeightSet w;
+    if (view.eof()) return w;
+    w.description = view.text("DESCRIP");
+    w.gaps = static_cast<int>(view.intValue("HUECOS"));
+    w.prohibitions = static_cast<int>(view.intValue("PROHIB"));
+    w.preferences = static_cast<int>(view.intValue("PREFER"));
+    w.alternation = static_cast<int>(view.intValue("ALTER"));
+    w.weighting = static_cast<int>(view.intValue("PONDER"));
+    return w;
 }
 
 }  // namespace sestavan

@@ -13,11 +13,11 @@ namespace sestavan {
 // alternatives of advanced generation are compared.
 struct WeightSet {
     std::string description;  // DESCRIP
-    int gaps = 50;            // HUECOS
+    int gaps = 20;            // HUECOS
     int prohibitions = 20;    // PROHIB
-    int preferences = 10;     // PREFER
-    int alternation = 50;     // ALTER
-    int weighting = 5;        // PONDER
+    int preferences = 20;     // PREFER
+    int alternation = 20;     // ALTER
+    int weighting = 20;       // PONDER
 };
 
 struct GenerationOptions {
@@ -35,12 +35,12 @@ struct GenerationOptions {
     int maxMinutesPerSession = 0;  // 0 = no limit
     int advancedGeneration = 0;
 
-    // The active weight set.
-    int gapWeight = 50;
+    // The active weight set (at start, the first row a new installation offers: every weight 20).
+    int gapWeight = 20;
     int prohibitionWeight = 20;
-    int preferenceWeight = 10;
-    int alternationWeight = 50;
-    int weightingWeight = 5;
+    int preferenceWeight = 20;
+    int alternationWeight = 20;
+    int weightingWeight = 20;
 
     void useWeights(const WeightSet& w) {
         gapWeight = w.gaps;
@@ -76,7 +76,8 @@ bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, s
 // The child that shows the current option values (the one the tree checks when it is loaded).
 int currentConditionChoice(const GenerationOptions& o, ConditionNode node);
 
-// The weight sets a new installation offers, first the default one.
-std::array<WeightSet, 3> defaultWeightSets();
+class DbfView;
+// The weight set of the current row of the weight sets' view ("confgen.DBF").
+WeightSet weightSetAt(const DbfView& view);
 
 }  // namespace sestavan

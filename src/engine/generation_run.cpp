@@ -5,6 +5,9 @@
 #include "engine/placement_search.h"
 #include "engine/session_description.h"
 #include "engine/session_rings.h"
+#include "files/working_tables.h"
+#include "prepare/connection_keys.h"
+#include "prepare/session_table.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {
@@ -35,6 +38,7 @@ void GenerationRun::open() {
     ctx.currentSession = ctx.previousSession = store.lastSessionIndex;
     ctx.lastHandled = -1;
     ctx.incidents.clear();
+    clearIncidents(ctx.ws);
     ctx.startTotalClock();
     ctx.startSessionClock();
     open_ = true;
@@ -128,9 +132,26 @@ bool GenerationRun::preparePlaceAll() {
         ws.solutionPath = p;
     }
     store.params.solutionLoaded = 1;
-    if (prepareSessions && !prepareSessions(*this)) {
-        close();
-        return false;
+    if (buildSessionTable) {
+        ws.keysEnabled = true;
+        if (!buildConnectionKeys(ws)) {
+            close();
+            return false;
+        }
+        // The line order reuses the keys just built.
+        ws.keysEnabled = false;
+        if (!buildLineOrder(ws)) {
+            ws.keysEnabled = true;
+            showErrorPane = true;
+            close();
+            return false;
+        }
+        if (!buildSessions(ws)) {
+            ws.keysEnabled = true;
+            close();
+            return false;
+        }
+        ws.keysEnabled = true;
     }
     ws.solutionInStep = true;
     ctx.currentSession = store.lastSessionIndex;

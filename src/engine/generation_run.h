@@ -36,9 +36,9 @@ public:
     bool withWindow = false;
 
     // Hooks set by the owner.
-    // Builds the connection keys, the line order (with the checks) and the sessions; false when refused.
-    // When unset the sessions already in the store are placed as they are.
-    std::function<bool(GenerationRun&)> prepareSessions;
+    // "PonerTodas" builds the connection keys, the line order (with the checks) and the sessions before
+    // it places them; with this off it places the sessions already in the store as they are.
+    bool buildSessionTable = true;
     // Writes the solution when the person agrees to save it; true when written.
     std::function<bool()> saveSolution;
     // The run closed because the checks refused: the data window should show its error pane.

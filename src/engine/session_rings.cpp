@@ -26,6 +26,16 @@ void walkRing(const TimetableStore& store, int s, F&& f) {
 bool sameRing(const TimetableStore& store, int a, int b) {
     if (a < 0 || b < 0 || a >= static_cast<int>(store.sessions.size()) || b >= static_cast<int>(store.sessions.size()))
         return false;
+    // Member for member: the rings also have as many real members.
+    auto realMembers = [&](int r) {
+        int n = 0;
+        walkRing(store, r, [&](int, const Session& m) {
+            if (m.line >= 0) ++n;
+            return true;
+        });
+        return n;
+    };
+    if (realMembers(a) != realMembers(b)) return false;
     bool all = true;
     walkRing(store, a, [&](int, const Session& m) {
         if (m.line < 0) return true;

@@ -8,7 +8,8 @@ namespace sestavan {
 
 // From the highest index of a ring, the highest index of the ring below it (-1 below the first).
 int nextRingBelow(const TimetableStore& store, int n);
-// Every real member of a's ring has a member of b's ring with the same line and length.
+// Member for member the same: the rings have as many real members, and every real member of a's ring
+// has a member of b's ring with the same line and length.
 bool sameRing(const TimetableStore& store, int a, int b);
 // Whether any real member of the ring of s is placed.
 bool ringPlaced(const TimetableStore& store, int s);

@@ -221,6 +221,8 @@ TEST(Conditions, AlternativeFiguresCountTheTimetable) {
     placeRing(s.store(), b, 4);
     auto ctx = s.context();
     ctx->options.alternationFrom = 1;
+    ctx->options.gapWeight = 50;
+    ctx->options.preferenceWeight = 10;
     const auto f = alternativeFigures(*ctx);
     EXPECT_EQ(f[0], 2);  // one free hour between them
     EXPECT_EQ(f[1], 1);  // one unit on a 'p' slot
