@@ -40,7 +40,15 @@ public:
         ws.store.allocateGrids(e);
         return count++;
     }
-    int group(const std::string& a) { return addEntity(ws.store.groups, ws.store.groupCount, a); }
+    int group(const std::string& a) {
+        const int g = addEntity(ws.store.groups, ws.store.groupCount, a);
+        EntityRecord& e = ws.store.groups[static_cast<size_t>(g)];
+        setField(e.shift(), 2, "M");
+        setField(e.level(), 6, "ESO");
+        setField(e.course(), 4, a.substr(0, 1));
+        setField(e.groupLetter(), 2, a.substr(1, 1));
+        return g;
+    }
     int teacher(const std::string& a, int maxPerDay = 10) {
         const int t = addEntity(ws.store.teachers, ws.store.teacherCount, a);
         ws.store.teachers[static_cast<size_t>(t)].setDayLimits(maxPerDay, 0);
@@ -67,6 +75,12 @@ public:
         setField(l.teacher, tch);
         setField(l.room, rm);
         setField(l.sessions, sessions);
+        int slots = 0;
+        for (int k = 0; sessionTokenAt(w(sessions), k) != 0; ++k) {
+            const int v = sessionTokenAt(w(sessions), k);
+            if (v != kTokenOpen && v != kTokenClose && v != kTokenEmpty) slots += v;
+        }
+        setField(l.hours, formatHalfHours(slots));
         l.hourType = hourType;
         return ws.store.lineCount++;
     }
