@@ -30,6 +30,7 @@ constexpr int kRingCountLimit = 1000;
 struct OldSolution {
     std::vector<Session> records;
     std::vector<char> used;
+    std::vector<int> newIndex;  // the new session a record was carried into, -1 none
     int count = 0;
 };
 
@@ -225,8 +226,32 @@ public:
             n.building = building;  // not kept in the solution: the numbering's value stands
             n.line = o.line < 0 ? -1 : lineOfCodes(n);
             if (n.slot >= st_.params.weekSlots()) n.slot = -1;
-            if (placedReal(n)) old_.used[static_cast<size_t>(j)] = 1;
+            if (placedReal(n)) {
+                old_.used[static_cast<size_t>(j)] = 1;
+                old_.newIndex[static_cast<size_t>(j)] = x;
+            }
         }
+    }
+
+    // The new index of old session e: where it was carried, else the first unplaced session that is
+    // the same unit, strictly or loosely; -1 when none.
+    int newIndexOf(int e) const {
+        if (e < 0 || e >= old_.count) return -1;
+        if (old_.newIndex[static_cast<size_t>(e)] >= 0) return old_.newIndex[static_cast<size_t>(e)];
+        const Session& o = old_.records[static_cast<size_t>(e)];
+        if (o.line < 0) return -1;
+        int best = -1, bestScore = 0;
+        for (int i = 0; i <= st_.lastSessionIndex; ++i) {
+            const Session& n = st_.sessions[static_cast<size_t>(i)];
+            if (n.line < 0) continue;
+            const int score = compareUnit(n, o, false, false);
+            // At least the same subject for the same group.
+            if ((score & 3) == 3 && score > bestScore) {
+                best = i;
+                bestScore = score;
+            }
+        }
+        return best;
     }
 
     void markUnplaced() {
@@ -329,6 +354,7 @@ private:
             n.splitOff = o.splitOff;
             if (split) relink();
             old_.used[static_cast<size_t>(oi)] = 1;
+            old_.newIndex[static_cast<size_t>(oi)] = start + k;
             return;
         }
         n.slot = o.slot;
@@ -358,6 +384,7 @@ private:
             return;
         }
         old_.used[static_cast<size_t>(oi)] = 1;
+        old_.newIndex[static_cast<size_t>(oi)] = start + k;
     }
 
     Workspace& ws_;
@@ -377,6 +404,7 @@ bool decodeOldSolution(Workspace& ws, OldSolution& old) {
     try {
         old.records.assign(static_cast<size_t>(count + kOldSpare), Session{});
         old.used.assign(static_cast<size_t>(count + kOldSpare), 0);
+        old.newIndex.assign(static_cast<size_t>(count + kOldSpare), -1);
         texts = st.freeTexts;
         bytes = encodeSolution(st);
     } catch (const std::bad_alloc&) {
@@ -466,7 +494,9 @@ bool rebuildSolution(Workspace& ws) {
 
     ws.solutionInStep = true;
     if (static_cast<unsigned char>(ws.solutionVersion) < 'F') ws.solutionVersion = 'F';
-    ws.editedSession = -1;
+    // The edited session follows its lesson to its new number; an index of the old numbering would
+    // name another session.
+    ws.editedSession = rebuild.newIndexOf(ws.editedSession);
     return true;
 }
 

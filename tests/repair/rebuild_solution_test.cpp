@@ -120,7 +120,7 @@ TEST(RebuildSolution, WithoutDataChangeTheTimetableStaysAsItWas) {
     EXPECT_EQ(t.st.sessions[static_cast<size_t>(fis)].groupR, 0);
     EXPECT_TRUE(t.ws.solutionInStep);
     EXPECT_EQ(t.ws.solutionVersion, 'F');
-    EXPECT_EQ(t.ws.editedSession, -1);
+    EXPECT_EQ(t.ws.editedSession, 3);
     EXPECT_EQ(t.st.params.askChecks, 1);
     EXPECT_EQ(testing::gridFaults(t.st), "");
     // The wildcard room keeps the room chosen for it, in its grid too.
@@ -136,6 +136,9 @@ TEST(RebuildSolution, DeletedLineLosesItsSessionsWithAWarning) {
         ASSERT_TRUE(t.number());
         t.placeAll();
         const auto before = t.places();
+        // The edited session: FIS's block (deleted) or MAT's single hour (kept, perhaps renumbered).
+        t.ws.editedSession = automatic ? t.ringsOf(0).back() : t.ringsOf(2).front();
+        const int matSlot = t.s(t.ringsOf(0).back()).slot;
         t.deleteLine(2);  // FIS 1B: one two-hour block
         t.st.params.autoReorganise = automatic ? 1 : 0;
 
@@ -153,6 +156,13 @@ TEST(RebuildSolution, DeletedLineLosesItsSessionsWithAWarning) {
         }
         EXPECT_EQ(t.places(), expected);
         EXPECT_EQ(testing::gridFaults(t.st), "");
+        if (automatic) {
+            ASSERT_GE(t.ws.editedSession, 0);
+            EXPECT_EQ(t.s(t.ws.editedSession).line, 0);
+            EXPECT_EQ(t.s(t.ws.editedSession).slot, matSlot);
+        } else {
+            EXPECT_EQ(t.ws.editedSession, -1);
+        }
     }
 }
 
