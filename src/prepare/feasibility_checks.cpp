@@ -1,10 +1,12 @@
 #include "prepare/feasibility_checks.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "app/day_hour_names.h"
 #include "files/error_table.h"
@@ -45,6 +47,83 @@ void lineGrid(const TimetableStore& st, int line, char* grid) {
 }
 
 }  // namespace
+
+LineSummaries::LineSummaries(const TimetableStore& st) : params_(st.params) {
+    const Parameters& p = st.params;
+    const int n = p.weekSlots();
+    const int lines = std::min<int>(st.lineCount, static_cast<int>(st.lines.size()));
+    auto grid = [&](const SubjectLine& l, char* g) {
+        // The line's teacher, group and room grids without their codes, then the line's own codes.
+        auto merge = [&](const std::vector<EntityRecord>& table, int count, std::string_view abbrev) {
+            const int e = findEntityByAbbrev(table, count, abbrev);
+            if (e >= 0 && static_cast<int>(table[e].availability.size()) >= n)
+                mergeGrids(g, table[e].availability.data(), 0, p);
+        };
+        merge(st.teachers, st.teacherCount, fieldText(l.teacher));
+        merge(st.groups, st.groupCount, fieldText(l.group));
+        merge(st.rooms, st.roomCount, fieldText(l.room));
+        applyCodesMerged(g, l.preferences, 0, p);
+    };
+    auto addUnit = [&](const char* g) {
+        std::vector<HourCounts> c(static_cast<size_t>(p.days * p.hoursPerDay), HourCounts{0, 0, 0, 0});
+        for (int s = 0; s < n; ++s) {
+            const char ch = g[s];
+            HourCounts& h = c[static_cast<size_t>(s / 2)];
+            const int half = s % 2;
+            if (ch == '.' || ch == 'a' || ch == 'd' || ch == 'o' || ch == 'p') ++h[half * 2];
+            else if (ch == 'x' || ch == 'z') ++h[half * 2 + 1];
+        }
+        units_.push_back(std::move(c));
+        return static_cast<int>(units_.size()) - 1;
+    };
+    // The lines of each connection, in line order.
+    std::unordered_map<int, std::vector<int>> byConnection;
+    for (int i = 0; i < lines; ++i)
+        if (st.lines[i].inUse() && isReal(st.lines[i].connection)) byConnection[st.lines[i].connection].push_back(i);
+    std::unordered_map<int, int> connectionUnit;
+    char g[kMaxWeekSlots];
+    for (int i = 0; i < lines; ++i) {
+        const SubjectLine& l = st.lines[i];
+        if (!l.inUse()) continue;
+        int unit;
+        if (!isReal(l.connection)) {
+            std::memset(g, '.', sizeof g);
+            grid(l, g);
+            unit = addUnit(g);
+        } else {
+            auto it = connectionUnit.find(l.connection);
+            if (it == connectionUnit.end()) {
+                std::memset(g, '.', sizeof g);
+                for (int m : byConnection[l.connection]) grid(st.lines[m], g);
+                it = connectionUnit.emplace(l.connection, addUnit(g)).first;
+            }
+            unit = it->second;
+        }
+        members_[0][std::string(fieldText(l.group))].push_back(unit);
+        members_[1][std::string(fieldText(l.teacher))].push_back(unit);
+        members_[2][std::string(fieldText(l.room))].push_back(unit);
+    }
+    // A connection counts once for an entity however many of its lines name it.
+    for (auto& kind : members_)
+        for (auto& [abbrev, list] : kind) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+        }
+}
+
+bool LineSummaries::summary(int kind, std::string_view abbrev, std::vector<HourCounts>& counts) const {
+    if (kind < 1 || kind > 3 || abbrev.find('*') != std::string_view::npos) return false;
+    counts.assign(static_cast<size_t>(params_.days * params_.hoursPerDay), HourCounts{0, 0, 0, 0});
+    const auto& map = members_[kind - 1];
+    const auto it = map.find(std::string(abbrev));
+    if (it == map.end()) return true;
+    for (int unit : it->second) {
+        const auto& c = units_[static_cast<size_t>(unit)];
+        for (size_t h = 0; h < counts.size() && h < c.size(); ++h)
+            for (int q = 0; q < 4; ++q) counts[h][q] += c[h][q];
+    }
+    return true;
+}
 
 bool allocateWorkingArrays(Workspace& ws) {
     const TimetableStore& st = ws.store;
@@ -279,16 +358,30 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
 
         std::vector<HourCounts> counts;
+        std::unique_ptr<LineSummaries> summaries;
         try {
             counts.reserve(static_cast<size_t>(p.days * p.hoursPerDay));
         } catch (const std::bad_alloc&) {
             reportOutOfMemory(host, "EN PRUEBAS 1");
             return 0;
         }
+        try {
+            summaries = std::make_unique<LineSummaries>(st);
+        } catch (const std::bad_alloc&) {
+            reportOutOfMemory(host, "EN PRUEBAS 2");
+            return 0;
+        }
+        // The lines of one entity, summed as availabilitySummary sums them; an abbreviation with '*' is a
+        // pattern and goes the long way.
+        auto summarise = [&](int kind, const std::string& abbrev) {
+            if (summaries->summary(kind, abbrev, counts)) return;
+            availabilitySummary(st, host, "*", kind == 1 ? abbrev : "*", kind == 2 ? abbrev : "*",
+                                kind == 3 ? abbrev : "*", 0, counts);
+        };
         for (int g = 0; g < st.groupCount; ++g) {
             const Group& grp = st.groups[g];
             const std::string abbrev(fieldText(grp.abbrev));
-            availabilitySummary(st, host, "*", abbrev, "*", "*", 0, counts);
+            summarise(1, abbrev);
             int permitted = 0;
             for (int d = 0; d < p.days; ++d)
                 for (int h = 0; h < p.hoursPerDay; ++h) {
@@ -318,7 +411,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         };
         for (int t = 0; t < st.teacherCount; ++t) {
             const std::string abbrev(fieldText(st.teachers[t].abbrev));
-            availabilitySummary(st, host, "*", "*", abbrev, "*", 0, counts);
+            summarise(2, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (!none && permitted < prep.classHoursTeachers[t])
@@ -326,7 +419,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
         for (int r = 0; r < st.roomCount; ++r) {
             const std::string abbrev(fieldText(st.rooms[r].abbrev));
-            availabilitySummary(st, host, "*", "*", "*", abbrev, 0, counts);
+            summarise(3, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (permitted < prep.classHoursRooms[r])

@@ -180,3 +180,50 @@ TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
 
 }  // namespace
 }  // namespace sestavan
+
+namespace sestavan {
+namespace {
+
+TEST(LineSummaries, AgreeWithTheAvailabilitySummaryOfEveryEntity) {
+    testing::School s(5, 4);
+    s.subject("MAT");
+    s.subject("LEN");
+    const char* kinds = ".pxzoad";
+    unsigned seed = 12345;
+    auto rnd = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 6; ++i) s.group("G" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) s.teacher("P" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) s.room("R" + std::to_string(i));
+    for (auto* table : {&s.st.groups, &s.st.teachers, &s.st.rooms})
+        for (auto& e : *table)
+            for (char& c : e.availability) c = kinds[rnd(7)];
+    const char* prefs[] = {"", "Lx(0,2)", "z(1,3)", "Mp(0,4)Jx(2,3)"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string g = "G" + std::to_string(rnd(6));
+        const std::string t = rnd(5) == 0 ? "*" : "P" + std::to_string(rnd(6));
+        const std::string r = rnd(3) == 0 ? "" : "R" + std::to_string(rnd(4));
+        const int conn = rnd(3) == 0 ? static_cast<int>(1 + rnd(5)) : NO_ENTITY;
+        const int line = s.line(rnd(2) ? "MAT" : "LEN", g, t, r, "1", "1", conn, conn == NO_ENTITY ? "" : "1");
+        const auto codes = parsePreferences(prefs[rnd(4)], s.st.params);
+        std::memcpy(s.st.lines[line].preferences, codes.data(), 40);
+    }
+    LineSummaries all(s.st);
+    std::vector<HourCounts> fast, slow;
+    for (int kind = 1; kind <= 3; ++kind) {
+        const auto& table = kind == 1 ? s.st.groups : kind == 2 ? s.st.teachers : s.st.rooms;
+        const int count = kind == 1 ? s.st.groupCount : kind == 2 ? s.st.teacherCount : s.st.roomCount;
+        for (int e = 0; e < count; ++e) {
+            const std::string a(fieldText(table[e].abbrev));
+            ASSERT_TRUE(all.summary(kind, a, fast));
+            availabilitySummary(s.st, s.host, "*", kind == 1 ? a : "*", kind == 2 ? a : "*", kind == 3 ? a : "*", 0, slow);
+            EXPECT_EQ(fast, slow) << kind << " " << a;
+        }
+    }
+    EXPECT_FALSE(all.summary(2, "P*", fast));
+}
+
+}  // namespace
+}  // namespace sestavan
