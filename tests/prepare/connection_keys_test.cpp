@@ -263,5 +263,23 @@ TEST(ConnectionKeys, AnotherCombinationKeepsBlocksWhole) {
     EXPECT_EQ(s.cell(9, 1, 0).unitIndex, 0);  // back to the first arrangement
 }
 
+TEST(ConnectionKeys, PlainConnectionInsideFlexibleKeepsItsLinesTogether) {
+    TwoTeachers s;
+    s.teacher("P3");
+    s.line("MAT", "1A", "P1", "A1", "1", "1", 7, "1", 9, 1);         // A
+    s.line("LEN", "1A", "P2", "A1", "1", "1", NO_ENTITY, "1", 9, 1);  // C
+    s.line("LEN", "1B", "P3", "A2", "1", "1", NO_ENTITY, "1", 9, 2);  // D
+    s.line("MAT", "1B", "P2", "A2", "1", "1", 7, "1", 9, 2);          // B, with A in plain connection 7
+    ASSERT_EQ(buildConnectionKeys(s.ws), 1);
+    // D first would take column 0, leaving B no column beside A; the next order puts B there.
+    EXPECT_EQ(s.cell(9, 0, 0).line, 0);
+    EXPECT_EQ(s.cell(9, 0, 1).line, 1);
+    EXPECT_EQ(s.cell(9, 1, 0).line, 3);
+    EXPECT_EQ(s.cell(9, 1, 1).line, 2);
+    // Row 1 is bound to row 0 through connection 7, and row 0 never moves.
+    EXPECT_EQ(anotherCombination(s.ws, 9), 0);
+    EXPECT_EQ(s.cell(9, 1, 0).line, 3);
+}
+
 }  // namespace
 }  // namespace sestavan
