@@ -451,4 +451,23 @@ bool readTable(Workspace& ws, Page page) {
     return true;
 }
 
+void readConnectionColours(Workspace& ws) {
+    if (!ws.tables || !ws.tables->table(TableId::Conex).isOpen()) return;
+    const DbfTable& t = ws.tables->table(TableId::Conex);
+    const int fAbrev = t.fieldIndex("ABREV"), fFont = t.fieldIndex("COLORFUENT"), fBack = t.fieldIndex("COLORFONDO"),
+              fStyle = t.fieldIndex("ESTILOFOND");
+    if (fAbrev < 0) return;
+    for (int rec = 0; rec < t.recordSlots(); ++rec) {
+        if (t.isDeleted(rec)) continue;
+        const std::string& abbrev = t.value(rec, fAbrev);
+        if (abbrev.empty()) continue;
+        const long c = decimalValue(abbrev);
+        if (c < 0 || c >= kConnectionCount || c >= static_cast<long>(ws.store.connections.size())) continue;
+        Connection& con = ws.store.connections[static_cast<size_t>(c)];
+        if (fFont >= 0) con.fontColour = clampTo<int32_t>(decimalValue(t.value(rec, fFont)));
+        if (fBack >= 0) con.backColour = clampTo<int32_t>(decimalValue(t.value(rec, fBack)));
+        if (fStyle >= 0) con.backStyle = clampTo<int32_t>(DbfTable::parseInteger(t.value(rec, fStyle)));
+    }
+}
+
 }  // namespace sestavan

@@ -253,6 +253,27 @@ bool WorkingTables::openWeightSets() {
     return true;
 }
 
+bool WorkingTables::openDataTables() {
+    error_.clear();
+    for (TableId id : {TableId::NomAsg, TableId::Asig, TableId::Prof, TableId::Grup, TableId::Aula, TableId::Asigprof,
+                       TableId::Conex}) {
+        DbfTable& t = table(id);
+        // Another program may have written the name in another case.
+        auto found = entriesNamed(workDir_, {workingTableDef(id).fileName});
+        if (!found.empty() && found.front() != t.path()) {
+            const auto& d = workingTableDef(id);
+            tables_[static_cast<size_t>(id)] = std::make_unique<DbfTable>(d.name, found.front(), d.fields, d.tags);
+            views_[static_cast<size_t>(id)] = std::make_unique<DbfView>(*tables_[static_cast<size_t>(id)]);
+            if (id == TableId::Asig) lineView_ = std::make_unique<DbfView>(table(TableId::Asig));
+        }
+        if (!table(id).open()) {
+            error_ = table(id).lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
 void attachWorkingTables(Workspace& ws, WorkingTables& tables) {
     ws.tables = &tables;
     ws.onDepartmentRead = [&ws](std::string_view department) { addDepartment(ws, department); };

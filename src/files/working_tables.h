@@ -84,6 +84,9 @@ public:
     // Opens "confgen.DBF", creating it with the default weight sets when it does not exist. An existing
     // table is never recreated.
     bool openWeightSets();
+    // Opens the seven data tables as they stand in the working directory (to read tables written by an
+    // earlier run or by another program). False with lastError() when one is missing or unreadable.
+    bool openDataTables();
     const std::string& lastError() const { return error_; }
 
     // State of the data module shared by the table rules: set while a table is filled from the store
