@@ -9,6 +9,7 @@
 #include "files/data_file.h"
 #include "files/table_pages.h"
 #include "files/working_tables.h"
+#include "prepare/connection_keys.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::cli {
@@ -17,20 +18,6 @@ namespace {
 
 constexpr Page kDataPages[] = {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines,
                                Page::Assignments, Page::Connections};
-
-// The connections page lists the connection numbers that have member lines. A data file does not keep
-// the member lists, so they are gathered here from the lines' connection numbers.
-void gatherConnectionMembers(TimetableStore& s) {
-    for (auto& c : s.connections) c.members.clear();
-    for (int i = 0; i < s.lineCount; ++i) {
-        const SubjectLine& l = s.lines[static_cast<size_t>(i)];
-        if (!l.inUse()) continue;
-        for (int c : {static_cast<int>(l.connection), static_cast<int>(l.flexConnection)})
-            if (c >= 1 && c < kConnectionCount) s.connections[static_cast<size_t>(c)].members.push_back(i);
-    }
-    for (auto& c : s.connections)
-        if (!c.members.empty()) c.members.push_back(-1);
-}
 
 int runTables(std::vector<std::string> args) {
     std::string dir;
@@ -51,7 +38,8 @@ int runTables(std::vector<std::string> args) {
     ws.workDir = dir;
     ws.validationEnabled = false;
     if (!readDataFile(ws, args[0])) return 1;
-    gatherConnectionMembers(ws.store);
+    // The connections page lists the connections that have member lines.
+    buildConnectionKeys(ws);
     for (Page p : kDataPages)
         if (!fillTable(ws, p)) return 1;
     for (TableId id : {TableId::NomAsg, TableId::Prof, TableId::Grup, TableId::Aula, TableId::Asig, TableId::Asigprof,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataentry/page_checks.h"
 #include "files/error_table.h"
 #include "files/table_pages.h"
 #include "sample_school.h"
@@ -315,6 +316,26 @@ TEST_F(WorkingTablesTest, DepartmentsCellTextsAndIncidentsAreListedOnce) {
     EXPECT_TRUE(hasIncident(ws, 7));
     clearIncidents(ws);
     EXPECT_FALSE(hasIncident(ws, 7));
+}
+
+TEST_F(WorkingTablesTest, ReadingAPageRunsItsChecksIntoTheErrorTable) {
+    connectPageChecks(ws, wt);
+    DbfTable& names = wt.table(TableId::NomAsg);
+    names.appendRecord({"1", "MAT", "", "", "1"});
+    names.appendRecord({"2", "MAT", "", "", "9"});
+    ASSERT_TRUE(readTable(ws, Page::SubjectNames));
+    EXPECT_TRUE(ws.errorRowsWritten);
+    DbfTable file("Errores", dir / "errores.dbf", {});
+    ASSERT_TRUE(file.open(true));
+    ASSERT_GE(file.liveCount(), 3);  // the heading, the repeated abbreviation, the weight
+    EXPECT_EQ(file.value(0, 0), "EN NOMBRES DE ASIGNATURAS");
+    EXPECT_EQ(file.value(1, 1), "NOMASG");
+
+    // While the refills run with the checks off, reading writes nothing.
+    clearErrorTable(ws);
+    ws.validationEnabled = false;
+    ASSERT_TRUE(readTable(ws, Page::SubjectNames));
+    EXPECT_TRUE(ws.errorRows.empty());
 }
 
 }  // namespace
