@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/placement_search.h"
+#include "engine/repair_modes.h"
 #include "engine/session_description.h"
 #include "engine/session_rings.h"
 #include "files/working_tables.h"
@@ -100,13 +101,9 @@ void GenerationRun::generar() {
     runModeLoop();
 }
 
-bool GenerationRun::rebuildForMode() {
-    ctx.ws.host->message(w("Este modo de generación no está disponible todavía."), kTitleAttention,
-                         MessageIcon::Warning, buttons::Ok);
-    return false;
-}
+bool GenerationRun::rebuildForMode() { return RepairModes::rebuild(*this); }
 
-void GenerationRun::runModeLoop() {}
+void GenerationRun::runModeLoop() { RepairModes::runLoop(*this); }
 
 bool GenerationRun::preparePlaceAll() {
     TimetableStore& store = ctx.store;

@@ -66,6 +66,8 @@ public:
     void showFailure(int s);
 
 protected:
+    // The repair modes run their loops through the same steps as "PonerTodas".
+    friend struct RepairModes;
     // The loop of the run's mode; the repair modes add theirs.
     virtual void runModeLoop();
     // What "Generar" does for a mode other than "PonerTodas" when nothing is running yet: rebuild the

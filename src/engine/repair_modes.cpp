@@ -1,0 +1,273 @@
+#include "engine/repair_modes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/conditions.h"
+#include "engine/generation_run.h"
+#include "engine/placement_search.h"
+#include "engine/session_rings.h"
+#include "solution/rebuild_solution.h"
+#include "store/occupancy_grid.h"
+
+namespace sestavan {
+
+namespace {
+
+Session& at(TimetableStore& store, int i) { return store.sessions[static_cast<size_t>(i)]; }
+
+bool inTable(const TimetableStore& store, int s) { return s >= 0 && s <= store.lastSessionIndex; }
+
+bool placed(const Session& s) { return s.line >= 0 && s.slot >= 0; }
+
+// The start slot of the ring of placed session s.
+int startOfRing(const TimetableStore& store, int s) {
+    const Session& m = store.sessions[static_cast<size_t>(s)];
+    return m.slot - m.offsetSlots(store.params.unitSlots());
+}
+
+bool lineDisplaced(const Workspace& ws, int line) {
+    return line >= 0 && std::find(ws.displacedLines.begin(), ws.displacedLines.end(), line) != ws.displacedLines.end();
+}
+
+}  // namespace
+
+bool isRepairMode(std::string_view m) {
+    return m == mode::PlaceUnplaced || m == mode::PlaceEdited || m == mode::PlaceDisplaced || m == mode::MoveFailing ||
+           m == mode::MoveMarked || m == mode::MoveEdited;
+}
+
+int moveRing(GenerationContext& ctx, int s) {
+    TimetableStore& store = ctx.store;
+    if (!inTable(store, s) || !placed(at(store, s))) return 0;
+    const int old = startOfRing(store, s);
+    // The teachers and rooms chosen for the ring, to put back with it when it cannot move.
+    struct Chosen {
+        int session, room2, teacher2;
+    };
+    std::vector<Chosen> chosen;
+    forEachMember(store, s, [&](int i, Session& m) { chosen.push_back({i, m.room2, m.teacher2}); });
+    removeRing(store, s, old);
+    placeRingBySearch(ctx, s, old);
+    if (at(store, s).slot >= 0) return 1;
+    for (const Chosen& c : chosen) {
+        at(store, c.session).room2 = c.room2;
+        at(store, c.session).teacher2 = c.teacher2;
+    }
+    placeRing(store, s, old);
+    return 0;
+}
+
+bool ringMeetsConditions(GenerationContext& ctx, int s) {
+    TimetableStore& store = ctx.store;
+    const GenerationOptions& o = ctx.options;
+    const int t = startOfRing(store, s);
+    // The tests judge a ring about to be placed at t; the ring itself must not count as one of its own
+    // neighbours, so it is out of the grids while they look.
+    const uint8_t dirty = store.params.solutionDirty;
+    removeRing(store, s, t);
+    bool fine = true;
+    forEachMember(store, s, [&](int, Session& m) {
+        if (!fine || m.line < 0 || m.unitIndex != 0) return;  // each block once, from its first unit
+        const int r = availabilityTest(ctx, m, t, o.preferencesFrom);
+        if (r == 2) return;  // on a slot wanted there
+        fine = r != 0 && weightingTest(ctx, m, t, o.weightingFrom) && alternationTest(store, m, t, o.alternationFrom) &&
+               contiguityTest(ctx, m, t, 100);
+    });
+    placeRing(store, s, t);
+    store.params.solutionDirty = dirty;
+    return fine;
+}
+
+bool RepairModes::rebuild(GenerationRun& run) {
+    GenerationContext& ctx = run.ctx;
+    ctx.regenerating = true;
+    if (!reorganise(ctx.ws, ctx.mode)) return false;
+    // The session table is new: the run starts from its top, with its arrays and caches renewed.
+    ctx.sizeWorkingArrays();
+    ctx.indexSessions();
+    ctx.forgetCachedGrids();
+    ctx.currentSession = ctx.previousSession = ctx.store.lastSessionIndex;
+    ctx.lastHandled = -1;
+    return true;
+}
+
+void RepairModes::runLoop(GenerationRun& run) {
+    const std::string& m = run.ctx.mode;
+    if (m == mode::PlaceUnplaced) run.placeAllLoop();
+    else if (m == mode::PlaceEdited) placeEditedStep(run, run.ctx.ws.editedSession);
+    else if (m == mode::PlaceDisplaced) placeDisplacedLoop(run);
+    else if (m == mode::MoveFailing) moveFailingLoop(run);
+    else if (m == mode::MoveMarked) moveMarkedLoop(run);
+    else if (m == mode::MoveEdited) moveEditedStep(run, run.ctx.ws.editedSession);
+}
+
+// After a ring was placed or moved: false when the loop must be left.
+bool RepairModes::handled(GenerationRun& run, bool moving) {
+    GenerationContext& ctx = run.ctx;
+    const TimetableStore& store = ctx.store;
+    switch (ctx.runState) {
+        case run::Stopped:
+            run.showFailure(ctx.lastHandled);
+            ctx.currentSession = nextRingBelow(store, ctx.lastHandled);
+            // A ring that could not move still stands where it was; resuming must not test it again.
+            if (moving) ctx.previousSession = ctx.currentSession;
+            return false;
+        case run::SkipSession:
+            if (ctx.currentSession > 0) {
+                ctx.runState = run::Running;
+                ctx.currentSession = nextRingBelow(store, ctx.currentSession);
+                return true;
+            }
+            break;
+        case run::Paused:
+            ctx.currentSession = nextRingBelow(store, ctx.lastHandled);
+            return false;
+        default: break;
+    }
+    ctx.currentSession = nextRingBelow(store, ctx.currentSession);
+    return true;
+}
+
+void RepairModes::placeEditedStep(GenerationRun& run, int e) {
+    GenerationContext& ctx = run.ctx;
+    TimetableStore& store = ctx.store;
+    Host& host = *ctx.ws.host;
+    if (!inTable(store, e) || at(store, e).line < 0) {
+        host.message(kNoEditedSession, kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        run.parar();
+        return;
+    }
+    // A placed edited session stands for its line: the first session of the line still unplaced.
+    if (placed(at(store, e))) {
+        const int line = at(store, e).line;
+        for (int i = 0; i <= store.lastSessionIndex; ++i)
+            if (at(store, i).line == line && at(store, i).slot < 0) {
+                e = i;
+                break;
+            }
+    }
+    if (placed(at(store, e))) {
+        host.message(kEditedAlreadyPlaced, kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        run.parar();
+        return;
+    }
+    ctx.runState = run::Running;
+    ctx.lastHandled = e;
+    run.showProgress(e);
+    placeRingBySearch(ctx, e, -1);
+    if (ctx.runState == run::Stopped) {
+        ctx.stopRequested = true;
+        run.showFailure(e);
+        return;
+    }
+    run.endRun();
+}
+
+void RepairModes::moveEditedStep(GenerationRun& run, int e) {
+    GenerationContext& ctx = run.ctx;
+    TimetableStore& store = ctx.store;
+    Host& host = *ctx.ws.host;
+    if (!inTable(store, e) || at(store, e).line < 0) {
+        host.message(kNoEditedSession, kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        run.parar();
+        return;
+    }
+    if (!placed(at(store, e))) {
+        host.message(kEditedNotPlaced, kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        run.parar();
+        return;
+    }
+    ctx.runState = run::Running;
+    ctx.lastHandled = e;
+    run.showProgress(e);
+    moveRing(ctx, e);
+    if (ctx.runState == run::Stopped) {
+        ctx.stopRequested = true;
+        run.showFailure(e);
+        return;
+    }
+    run.endRun();
+}
+
+void RepairModes::placeDisplacedLoop(GenerationRun& run) {
+    GenerationContext& ctx = run.ctx;
+    TimetableStore& store = ctx.store;
+    ctx.display.banner.clear();
+    ctx.runState = run::Running;
+    for (;;) {
+        while (ctx.currentSession >= 0 && at(store, ctx.currentSession).line < 0) --ctx.currentSession;
+        if (ctx.currentSession < 0) {
+            run.endRun();
+            return;
+        }
+        const int cur = ctx.currentSession;
+        bool displaced = false;
+        forEachMember(store, cur, [&](int, Session& m) { displaced = displaced || lineDisplaced(ctx.ws, m.line); });
+        if (at(store, cur).slot >= 0 || !displaced ||
+            (ctx.lastHandled >= 0 && sameRing(store, ctx.lastHandled, cur) && !ringPlaced(store, ctx.lastHandled))) {
+            ctx.currentSession = nextRingBelow(store, cur);
+            continue;
+        }
+        ctx.previousSession = cur;
+        ctx.lastHandled = cur;
+        run.showProgress(cur);
+        placeRingBySearch(ctx, cur, -1);
+        if (!handled(run, false)) return;
+    }
+}
+
+void RepairModes::moveFailingLoop(GenerationRun& run) {
+    GenerationContext& ctx = run.ctx;
+    TimetableStore& store = ctx.store;
+    ctx.display.banner.clear();
+    ctx.runState = run::Running;
+    for (;;) {
+        if (ctx.currentSession < 0) {
+            run.endRun();
+            return;
+        }
+        const int cur = ctx.currentSession;
+        const Session& s = at(store, cur);
+        if (!placed(s) || s.fixed()) {
+            --ctx.currentSession;
+            continue;
+        }
+        // Each ring is judged once, as a whole, at its start slot.
+        if (ringMeetsConditions(ctx, cur)) {
+            ctx.currentSession = nextRingBelow(store, cur);
+            continue;
+        }
+        ctx.previousSession = cur;
+        ctx.lastHandled = cur;
+        run.showProgress(cur);
+        moveRing(ctx, cur);
+        if (!handled(run, true)) return;
+    }
+}
+
+void RepairModes::moveMarkedLoop(GenerationRun& run) {
+    GenerationContext& ctx = run.ctx;
+    TimetableStore& store = ctx.store;
+    ctx.display.banner.clear();
+    ctx.runState = run::Running;
+    for (;;) {
+        if (ctx.currentSession < 0) {
+            run.endRun();
+            return;
+        }
+        const int cur = ctx.currentSession;
+        const Session& s = at(store, cur);
+        if (!placed(s) || !s.marked()) {
+            --ctx.currentSession;
+            continue;
+        }
+        ctx.previousSession = cur;
+        ctx.lastHandled = cur;
+        run.showProgress(cur);
+        moveRing(ctx, cur);
+        if (!handled(run, true)) return;
+    }
+}
+
+}  // namespace sestavan
