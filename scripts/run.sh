@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Sestavan and starts it with the example school. On a machine
-# without a display it runs the batch front end on the example school instead.
+# Installs what the build needs, builds Sestavan and starts it with the example school open. The program
+# keeps its working tables, its start-up configuration and its backups in the current directory, so it
+# runs in build/work. On a machine without a display it runs the batch front end on the example instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-example=examples/instituto.DAT
+cmake --build build -j "$jobs" --target sestavan sestavan-cli
+example="$root/examples/instituto.DAT"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  if [ -f "$example" ]; then exec build/sestavan "$example"; else exec build/sestavan; fi
+  mkdir -p build/work
+  cd build/work
+  if [ -f "$example" ]; then exec "$root/build/sestavan" "$example"; else exec "$root/build/sestavan"; fi
 else
   echo "No hay pantalla: se usa sestavan-cli." >&2
   if [ -f "$example" ]; then exec build/sestavan-cli info "$example"; else exec build/sestavan-cli --help; fi

@@ -1,13 +1,12 @@
 // Program entry of the desktop program.
-#include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
+#include "app/ui/application.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    sestavan::ui::SestavanApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(sestavan::ui::kApplicationTitle));
     try {
         sestavan::ui::QtHost host;
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
         if (args.size() > 1) form.openDataFileAtStart(args.at(1));
         return QApplication::exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+        sestavan::ui::showException(e.what());
         return 1;
     }
 }
