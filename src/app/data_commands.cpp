@@ -80,7 +80,7 @@ void closePrompts(Workspace& ws, ShellWindows& windows) {
         const std::string text = w("Solución ") + fromUtf8(dataName(ws)) +
                                  fromUtf8(ws.solutionPath.extension().string()) + w(" ha sido modificada. ¿Salvar?");
         if (ws.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
-            shellWriteSolution(ws, ws.solutionPath);
+            windows.saveSolution();
     }
 }
 

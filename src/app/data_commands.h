@@ -25,6 +25,8 @@ public:
     virtual void enableSolutionCommands(bool on) = 0;
     // Data were read from a file: the shell re-checks what the data's configuration changed.
     virtual void dataFileRead() {}
+    // "Salvar solución": writes the solution to its name, asking for one while it has none.
+    virtual bool saveSolution() = 0;
 };
 
 // The data file's name without folder and extension ("ANONIMO" for new data). Native path text.

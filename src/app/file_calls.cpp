@@ -1,6 +1,7 @@
 #include "app/file_calls.h"
 
 #include "files/data_file.h"
+#include "files/solution_file.h"
 
 namespace sestavan {
 
@@ -8,10 +9,6 @@ bool shellReadDataFile(Workspace& ws, const std::filesystem::path& path) { retur
 
 bool shellWriteDataFile(Workspace& ws, const std::filesystem::path& path) { return writeDataFile(ws, path); }
 
-// Solutions cannot be written yet: answered as a file that cannot be opened.
-bool shellWriteSolution(Workspace& ws, const std::filesystem::path&) {
-    ws.ui().message("Imposible abrir archivo.", kTitleAttention, MessageIcon::Error, buttons::Ok);
-    return false;
-}
+bool shellWriteSolution(Workspace& ws, const std::filesystem::path& path) { return writeSolution(ws, path); }
 
 }  // namespace sestavan

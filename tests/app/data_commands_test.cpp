@@ -21,6 +21,10 @@ struct FakeWindows : ShellWindows {
     void commitDataWindow() override { log.push_back("commit"); }
     void updateCaption() override { log.push_back("caption"); }
     void enableSolutionCommands(bool on) override { log.push_back(on ? "solution-on" : "solution-off"); }
+    bool saveSolution() override {
+        log.push_back("save-solution");
+        return true;
+    }
 };
 
 struct DataCommandsTest : ::testing::Test {

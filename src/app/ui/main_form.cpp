@@ -30,6 +30,7 @@
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "prepare/connection_keys.h"
+#include "prepare/session_table.h"
 #include "prepare/validation.h"
 #include "store/text_encoding.h"
 
@@ -237,10 +238,13 @@ void TMainForm::buildActions() {
                [this] { SalvarDatosClick(); });
     makeAction("SalvarDatosComo", u("Salvar datos &como..."), u("Salvar datos como|Guarda los datos con otro nombre"),
                "SalvarDatos", [this] { SalvarDatosComoClick(); });
-    makeAction("NuevaSoluc", u("N&ueva Solución"), u("Solución nueva"), {});
-    makeAction("AbrirSol", u("A&brir Solución"), u("Abrir solución"), {});
-    makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {});
-    makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol");
+    makeAction("NuevaSoluc", u("N&ueva Solución"), u("Solución nueva"), {},
+               [this] { newSolution(*workspace_, solutionHooks()); });
+    makeAction("AbrirSol", u("A&brir Solución"), u("Abrir solución"), {},
+               [this] { openSolution(*workspace_, solutionHooks()); });
+    makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
+    makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
+               [this] { saveSolutionAs(*workspace_, solutionHooks()); });
     makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
@@ -653,7 +657,7 @@ void TMainForm::openSolutionWindow() {
     subWindowActivated(w);
 }
 
-void TMainForm::closeChildWindows() {
+void TMainForm::closeSolutionWindows() {
     for (Place& p : solutionPlaces_)
         if (p.used) {
             QMdiSubWindow* w = p.window;
@@ -661,6 +665,10 @@ void TMainForm::closeChildWindows() {
             delete w;
         }
     activeSolution_ = nullptr;
+}
+
+void TMainForm::closeChildWindows() {
+    closeSolutionWindows();
     if (dataWindow_) {
         QMdiSubWindow* w = dataWindow_;
         dataWindow_ = nullptr;
@@ -684,6 +692,19 @@ void TMainForm::dataFileRead() {
     action("ReorganizarAuto")->setChecked(workspace_->params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
+}
+
+bool TMainForm::saveSolution() { return sestavan::saveSolution(*workspace_, solutionHooks()); }
+
+SolutionCommandHooks TMainForm::solutionHooks() {
+    SolutionCommandHooks h;
+    h.closeSolutionWindows = [this] { closeSolutionWindows(); };
+    h.openSolutionWindow = [this] { openSolutionWindow(); };
+    h.showDataWindow = [this] { openDataWindow(false); };
+    h.updateCaption = [this] { updateCaption(); };
+    h.buildLineOrder = [](Workspace& ws) { return buildLineOrder(ws) != 0; };
+    h.buildSessions = [](Workspace& ws) { return buildSessions(ws) != 0; };
+    return h;
 }
 
 void TMainForm::passToDataWindow(const QString& command) {

@@ -16,6 +16,7 @@
 #include "app/data_commands.h"
 #include "app/day_hour_names.h"
 #include "files/config_file.h"
+#include "files/solution_commands.h"
 #include "files/working_tables.h"
 #include "store/workspace.h"
 
@@ -91,6 +92,7 @@ public:
     void openSolutionWindow();
     void openDataWindow(bool fromTables) override;
     void closeChildWindows() override;
+    void closeSolutionWindows();
 
     // The window that makes a solution window; none until solution windows exist, and then the command
     // "Nuevo marco de &Soluciones" is offered.
@@ -125,6 +127,8 @@ private:
     void updateCaption() override;
     void enableSolutionCommands(bool on) override;
     void dataFileRead() override;
+    bool saveSolution() override;
+    SolutionCommandHooks solutionHooks();
 
     void FormCreate();
     void FormDestroy();

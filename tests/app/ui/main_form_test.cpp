@@ -24,6 +24,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "store/scripted_host.h"
+#include "files/data_file.h"
 #include "store/text_encoding.h"
 
 // Readable failures for Qt texts.
@@ -372,6 +373,55 @@ TEST(QtHostFilter, BothCasesOfTheExtensionMatch) {
     EXPECT_EQ(qtFilter("Archivos de datos de Zemtra|*.dat"), "Archivos de datos de Zemtra (*.dat *.DAT)");
     EXPECT_EQ(qtFilter("Archivos de datos de Zemtra (%s.dat)|*.dat"),
               "Archivos de datos de Zemtra (%s.dat) (*.dat *.DAT)");
+}
+
+}  // namespace
+
+namespace {
+
+// A school of one teacher, one group, one room and one line of three hours, written as dir/CENTRO.DAT.
+std::filesystem::path writeSmallSchool(const std::filesystem::path& dir) {
+    ScriptedHost h;
+    Workspace w(h);
+    EXPECT_TRUE(w.store.allocateStore());
+    TimetableStore& s = w.store;
+    s.params.dataPresent = 1;
+    s.subjectNameCount = s.teacherCount = s.groupCount = s.roomCount = s.lineCount = 1;
+    setField(s.subjectNames[0].abbrev, "MAT");
+    setField(s.subjectNames[0].name, sestavan::w("Matemáticas"));
+    s.subjectNames[0].weight = 1;
+    setField(s.teachers[0].abbrev, "ANA");
+    setField(s.teachers[0].text, "ANA PEREZ");
+    s.teachers[0].setDayLimits(5, 0);
+    setField(s.groups[0].abbrev, "1A");
+    setField(s.rooms[0].abbrev, "A01");
+    for (auto* e : {&s.teachers[0], &s.groups[0], &s.rooms[0]}) s.allocateGrids(*e);
+    SubjectLine& l = s.lines[0];
+    setField(l.subject, "MAT");
+    setField(l.group, "1A");
+    setField(l.teacher, "ANA");
+    setField(l.room, "A01");
+    setField(l.hours, "3");
+    setField(l.sessions, "111");
+    const auto path = dir / "CENTRO.DAT";
+    EXPECT_TRUE(writeDataFile(w, path));
+    return path;
+}
+
+TEST_F(MainFormTest, SolutionCommandsNameTheSolutionAfterTheData) {
+    const auto path = writeSmallSchool(dir);
+    ASSERT_TRUE(form->openDataFileAtStart(QString::fromStdString(path.string())));
+    EXPECT_TRUE(form->windowTitle().endsWith("/centro")) << form->windowTitle().toStdString();
+    host.messages.clear();
+    form->action("NuevaSoluc")->trigger();
+    ASSERT_EQ(ws().params().solutionLoaded, 1) << host.lastMessage();
+    EXPECT_TRUE(form->windowTitle().endsWith("/centro.r##")) << form->windowTitle().toStdString();
+    // Closing offers the unsaved solution; Yes asks for its name, since it has none yet.
+    ws().params().solutionDirty = 1;
+    host.answers = {answer::Yes};
+    host.saveFiles = {(dir / "CENTRO.R01").string()};
+    form->close();
+    EXPECT_TRUE(std::filesystem::exists(dir / "CENTRO.R01")) << host.lastMessage();
 }
 
 }  // namespace
