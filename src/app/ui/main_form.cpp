@@ -29,9 +29,9 @@
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
+#include "dataentry/page_checks.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
-#include "prepare/validation.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::ui {
@@ -145,19 +145,7 @@ void TMainForm::FormCreate() {
 
     // The working tables, recreated empty in the working directory at every start.
     tables_ = std::make_unique<WorkingTables>(ws.workDir);
-    tables_->rebuildConnectionKeys = [this] { buildConnectionKeys(*workspace_); };
-    tables_->validatePage = [this](Page page) {
-        Workspace& w = *workspace_;
-        switch (page) {
-            case Page::SubjectNames: checkSubjectNames(w); break;
-            case Page::Teachers: checkEntities(w, "Prof", -1); break;
-            case Page::Groups: checkEntities(w, "Grup", -1); break;
-            case Page::Rooms: checkEntities(w, "Aula", -1); break;
-            case Page::SubjectLines: checkSubjectLines(w); break;
-            case Page::Assignments: checkAssignments(w); break;
-            case Page::Connections: break;
-        }
-    };
+    connectPageChecks(ws, *tables_);
     if (!tables_->createWorkingTables())
         ws.ui().message(tables_->lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
     attachWorkingTables(ws, *tables_);
