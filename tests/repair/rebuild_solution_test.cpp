@@ -200,6 +200,28 @@ TEST(RebuildSolution, ChangedTeacherKeepsThePlaceInTheLoosePass) {
     EXPECT_EQ(t.st.teachers[0].occupancy[14], -1);
 }
 
+TEST(RebuildSolution, FlexibleConnectionKeepsItsPlaceAndChoices) {
+    Timetable t;
+    t.line("MAT", "1A", "P1", "A1", "2", "2", NO_ENTITY, "2", 9, 1);
+    t.line("LEN", "1B", "P2", "A*", "2", "2", NO_ENTITY, "2", 9, 2);
+    t.line("FIS", "1A", "P3", "LAB", "1", "1");
+    ASSERT_TRUE(t.number());
+    int flexHead = -1;
+    for (int i = 0; i <= t.st.lastSessionIndex; ++i)
+        if (t.s(i).flexConnection == 9 && t.st.blockHead(i) == i && t.s(i).line >= 0) flexHead = i;
+    ASSERT_GE(flexHead, 0);
+    for (int i = 0; i <= t.st.lastSessionIndex; ++i)
+        if (t.s(i).line == 1) t.st.sessions[static_cast<size_t>(i)].room2 = 1;
+    placeRing(t.st, flexHead, 14);
+    placeRing(t.st, t.ringsOf(2).front(), 2);
+    const auto before = t.places();
+
+    ASSERT_TRUE(rebuildSolution(t.ws));
+    EXPECT_TRUE(t.host.messages.empty()) << toUtf8(t.host.lastMessage());
+    EXPECT_EQ(t.places(), before);
+    EXPECT_EQ(testing::gridFaults(t.st), "");
+}
+
 TEST(RebuildSolution, BlockSplitByHandStaysSplit) {
     Timetable t;
     t.line("MAT", "1A", "P1", "A1", "2", "2");
