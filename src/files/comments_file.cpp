@@ -1,0 +1,152 @@
+#include "files/comments_file.h"
+
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/data_file.h"
+#include "files/file_paths.h"
+#include "files/safe_write.h"
+#include "store/notations.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+namespace {
+
+constexpr size_t kHeaderSize = 14;
+constexpr size_t kRecordSize = 316;
+constexpr size_t kTextOffset = 6;
+constexpr size_t kReadLimit = 64u << 20;
+
+const char* const kCannotOpenForReading = "Imposible abrir archivo de comentarios";
+const char* const kCannotOpenForWriting = "Imposible abrir archivo de comentarios.";
+
+struct TableRef {
+    const std::vector<EntityRecord>* records;
+    int count;
+};
+
+TableRef tableOf(const TimetableStore& st, CommentTable t) {
+    switch (t) {
+        case CommentTable::Teachers: return {&st.teachers, st.teacherCount};
+        case CommentTable::Groups: return {&st.groups, st.groupCount};
+        case CommentTable::Rooms: return {&st.rooms, st.roomCount};
+    }
+    return {&st.teachers, 0};
+}
+
+// The records of a comments file, as loaded in memory.
+struct CommentsFile {
+    std::string bytes;
+
+    size_t records() const { return bytes.size() < kHeaderSize ? 0 : (bytes.size() - kHeaderSize) / kRecordSize; }
+    const char* record(size_t k) const { return bytes.data() + kHeaderSize + k * kRecordSize; }
+    char* record(size_t k) { return bytes.data() + kHeaderSize + k * kRecordSize; }
+
+    int find(CommentTable t, std::string_view abbrev) const {
+        for (size_t k = 0; k < records(); ++k) {
+            const char* r = record(k);
+            if (r[0] == static_cast<char>(t) && fieldText(r + 1, 5) == abbrev) return static_cast<int>(k);
+        }
+        return kCommentNoRecord;
+    }
+
+    // Sets the comment of an entity: in place when it has a record, appended otherwise.
+    void set(CommentTable t, std::string_view abbrev, std::string_view text) {
+        if (bytes.size() < kHeaderSize) {
+            bytes.assign(kFileMagic);
+            bytes += ' ';
+        }
+        // A short last record is not a record: it is dropped rather than written after.
+        bytes.resize(kHeaderSize + records() * kRecordSize);
+        int k = find(t, abbrev);
+        if (k < 0) {
+            k = static_cast<int>(records());
+            bytes.append(kRecordSize, '\0');
+        }
+        char* r = record(static_cast<size_t>(k));
+        std::memset(r, 0, kRecordSize);
+        r[0] = static_cast<char>(t);
+        setField(r + 1, 5, abbrev);
+        setField(r + kTextOffset, kEntityCommentSize, text.substr(0, kEntityCommentMaxChars));
+    }
+};
+
+std::string_view storedComment(const TimetableStore& st) {
+    return fieldText(st.entityComment.data(), kEntityCommentMaxChars);
+}
+
+}  // namespace
+
+std::filesystem::path commentsPath(const Workspace& ws) {
+    if (ws.dataPath.empty()) return {};
+    return siblingWithExtension(ws.dataPath, ".KOM");
+}
+
+int readEntityComment(Workspace& ws, CommentTable table, int row) {
+    TimetableStore& st = ws.store;
+    st.entityComment.fill(0);
+    const std::filesystem::path path = commentsPath(ws);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return kCommentNoFile;
+    CommentsFile file;
+    if (!readFileBytes(path, file.bytes, kReadLimit)) {
+        ws.ui().message(kCannotOpenForReading, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return kCommentNoRecord;
+    }
+    const TableRef t = tableOf(st, table);
+    if (row < 0 || row >= t.count) return kCommentNoRecord;
+    const int k = file.find(table, fieldText((*t.records)[row].abbrev));
+    if (k >= 0) setField(st.entityComment.data(), kEntityCommentMaxChars + 1, fieldText(file.record(k) + kTextOffset, kEntityCommentSize));
+    return k;
+}
+
+int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_view pattern) {
+    TimetableStore& st = ws.store;
+    const std::string text(storedComment(st));
+    const std::filesystem::path path = commentsPath(ws);
+    CommentsFile file;
+    std::error_code ec;
+    if (path.empty() || (std::filesystem::exists(path, ec) && !readFileBytes(path, file.bytes, kReadLimit))) {
+        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return -1;
+    }
+    const TableRef t = tableOf(st, table);
+    int written = 0;
+    for (int i = 0; i < t.count; ++i) {
+        const std::string_view abbrev = fieldText((*t.records)[i].abbrev);
+        if (!patternMatches(pattern, abbrev, false)) continue;
+        file.set(table, abbrev, text);
+        ++written;
+    }
+    if (written == 0) return 0;
+    if (!writeFileSafely(path, file.bytes)) {
+        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return -1;
+    }
+    return written;
+}
+
+bool writeEntityComment(Workspace& ws, CommentTable table, int row) {
+    TimetableStore& st = ws.store;
+    const TableRef t = tableOf(st, table);
+    if (row < 0 || row >= t.count) return false;
+    const std::string text(storedComment(st));
+    const std::filesystem::path path = commentsPath(ws);
+    CommentsFile file;
+    std::error_code ec;
+    if (path.empty() || (std::filesystem::exists(path, ec) && !readFileBytes(path, file.bytes, kReadLimit))) {
+        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    }
+    file.set(table, fieldText((*t.records)[row].abbrev), text);
+    if (!writeFileSafely(path, file.bytes)) {
+        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sestavan
