@@ -606,7 +606,12 @@ void TMainForm::openDataWindow(bool fromTables) {
     dataWindow_->setWindowTitle(u("Datos"));
     connect(dataWindow_, &QObject::destroyed, this, [this] { dataWindow_ = nullptr; });
     content->showErrorList(ws.errorRowsWritten);
-    dataWindow_->showMaximized();
+    // Where the data window stood when the configuration was last written.
+    const CellRect& r = config_.dataWindow;
+    if (!r.empty()) dataWindow_->setGeometry(r.left, r.top, r.width(), r.height());
+    if (config_.dataWindowState == kWindowMaximised) dataWindow_->showMaximized();
+    else if (config_.dataWindowState == kWindowMinimised) dataWindow_->showMinimized();
+    else dataWindow_->show();
     subWindowActivated(dataWindow_);
 }
 

@@ -425,3 +425,31 @@ TEST_F(MainFormTest, SolutionCommandsNameTheSolutionAfterTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, StartUpConfigurationOutlivesTheSession) {
+    form->NuevosDatosClick();
+    form->dataSubWindow()->showNormal();
+    form->dataSubWindow()->setGeometry(30, 40, 500, 300);
+    form->configuration().backupName = "COPIA";
+    setField(form->names().dayNames[0], "MONDAY");
+    ASSERT_TRUE(form->action("ReorganizarAuto")->isChecked());  // on by default
+    form->action("ReorganizarAuto")->trigger();
+    form->setMainFont(QFont("Liberation Serif", 11));
+    form.reset();  // writes SESTAVAN.CFG in the working directory
+    ASSERT_TRUE(std::filesystem::exists(dir / "SESTAVAN.CFG"));
+
+    form = std::make_unique<TMainForm>(host);
+    EXPECT_EQ(form->configuration().backupName, "COPIA");
+    EXPECT_EQ(form->names().dayName(0), "MONDAY");
+    EXPECT_FALSE(form->action("ReorganizarAuto")->isChecked());
+    EXPECT_EQ(form->workspace().params().autoReorganise, 0);
+    EXPECT_EQ(form->mainFont().pointSize(), 11);
+    EXPECT_EQ(form->mainFont().family(), "Liberation Serif");
+    form->NuevosDatosClick();
+    EXPECT_FALSE(form->dataSubWindow()->isMaximized());
+    EXPECT_EQ(form->dataSubWindow()->geometry(), QRect(30, 40, 500, 300));
+}
+
+}  // namespace
