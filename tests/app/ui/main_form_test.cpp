@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -450,6 +452,40 @@ TEST_F(MainFormTest, StartUpConfigurationOutlivesTheSession) {
     form->NuevosDatosClick();
     EXPECT_FALSE(form->dataSubWindow()->isMaximized());
     EXPECT_EQ(form->dataSubWindow()->geometry(), QRect(30, 40, 500, 300));
+}
+
+}  // namespace
+
+namespace {
+
+// The Qt Host answers with the codes of the system and shows Spanish buttons and Windows-1252 texts.
+TEST(QtHostMessages, ButtonsAnswerTheirCodes) {
+    QtHost host;
+    struct Case {
+        Buttons offered;
+        const char* press;
+        int expected;
+    };
+    const Case cases[] = {{buttons::YesNo, "&No", answer::No},
+                          {buttons::YesNo, "&S\xC3\xAD", answer::Yes},
+                          {buttons::OkCancel, "&Cancelar", answer::Cancel},
+                          {buttons::OkCancel, "&Aceptar", answer::Ok}};
+    for (const Case& c : cases) {
+        QString shownText;
+        QStringList shownButtons;
+        onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            shownText = box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                shownButtons << b->text();
+                if (b->text() == QString::fromUtf8(c.press)) b->click();
+            }
+        });
+        EXPECT_EQ(host.message(w("¿Salvar? Año ½"), kTitleAttention, MessageIcon::Question, c.offered), c.expected);
+        EXPECT_EQ(shownText, QString::fromUtf8("¿Salvar? Año ½"));
+        EXPECT_TRUE(shownButtons.contains(QString::fromUtf8(c.press)));
+    }
 }
 
 }  // namespace
