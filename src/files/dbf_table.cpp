@@ -192,6 +192,7 @@ bool DbfTable::open(bool readOnly) {
     records_.clear();
     live_ = 0;
     touch();
+    ++epoch_;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path_, ec);
     if (ec) return failWith(w("No se encuentra la tabla ") + name_ + " (" + path_.string() + ").");
@@ -210,11 +211,13 @@ bool DbfTable::open(bool readOnly) {
 
     SAHooks hooks = makeHooks(path_);
     DBFHandle h = DBFOpenLL(path_.string().c_str(), readOnly ? "rb" : "rb+", &hooks);
-    if (!h) {
-        if (!readOnly) return open(true) ? failWith(w("La tabla ") + name_ + w(" no se puede modificar (") + path_.string() + ").")
-                                          : false;
-        return failWith(w("No se puede abrir la tabla ") + name_ + " (" + path_.string() + ").");
+    if (!h && !readOnly) {
+        // A table the process may read but not write (a read-only folder) is still read; a later change
+        // is refused with a message.
+        h = DBFOpenLL(path_.string().c_str(), "rb", &hooks);
+        readOnly = true;
     }
+    if (!h) return failWith(w("No se puede abrir la tabla ") + name_ + " (" + path_.string() + ").");
     handle_ = h;
     readOnly_ = readOnly;
 
@@ -270,8 +273,6 @@ bool DbfTable::open(bool readOnly) {
 
 void DbfTable::close() {
     if (!handle_) return;
-    SAHooks hooks = makeHooks(path_);  // the handle carries its own copy; this only resets the error text
-    (void)hooks;
     DBFClose(H(handle_));
     handle_ = nullptr;
     headerStale_ = false;
@@ -329,8 +330,6 @@ std::string DbfTable::encode(const Record& r) const {
 
 bool DbfTable::writeRecord(int rec) {
     if (!handle_ || readOnly_) return failWith(w("La tabla ") + name_ + w(" no está abierta para escribir."));
-    SAHooks hooks = makeHooks(path_);
-    (void)hooks;
     std::string raw = encode(records_[static_cast<size_t>(rec)]);
     if (!DBFWriteTuple(H(handle_), rec, raw.data()))
         return failWith(w("No se puede escribir en la tabla ") + name_ + " (" + path_.string() + ").");

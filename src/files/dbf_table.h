@@ -98,6 +98,9 @@ public:
 
     // Changes with every change of the records; views use it to know when to rebuild their order.
     uint64_t version() const { return version_; }
+    // Changes whenever the records are replaced as a whole (created, opened, emptied): record numbers
+    // taken before then no longer name the same records.
+    uint64_t epoch() const { return epoch_; }
 
     // The text kept for a value given to a field: cut to the field's width, trailing blanks removed;
     // numbers as plain decimal text.
@@ -132,6 +135,7 @@ private:
     bool headerStale_ = false;
     std::string error_;
     uint64_t version_ = 1;
+    uint64_t epoch_ = 1;
     mutable std::vector<std::vector<int>> orders_;
     mutable std::vector<uint64_t> orderVersions_;
     mutable std::vector<int> natural_;

@@ -210,6 +210,7 @@ bool DbfView::edit() {
     if (rec < 0) return false;
     buffer_ = table_->values(rec);
     editRecord_ = rec;
+    editEpoch_ = table_->epoch();
     state_ = State::Edit;
     return true;
 }
@@ -234,6 +235,7 @@ bool DbfView::append() {
     if (!browseMode()) return false;
     buffer_.assign(table_->fields().size(), std::string());
     editRecord_ = -1;
+    editEpoch_ = table_->epoch();
     state_ = State::Insert;
     atEof_ = false;
     if (onNewRecord && !onNewRecord(*this)) {
@@ -246,6 +248,11 @@ bool DbfView::append() {
 
 bool DbfView::post() {
     if (state_ == State::Browse) return true;
+    if (editEpoch_ != table_->epoch()) {
+        // The table was emptied or reloaded under the edit: the rows it belonged with are gone.
+        cancel();
+        return false;
+    }
     if (state_ == State::Insert) {
         const int rec = table_->appendRecord(buffer_);
         if (rec < 0) return false;

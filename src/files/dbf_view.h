@@ -104,6 +104,7 @@ private:
     State state_ = State::Browse;
     std::vector<std::string> buffer_;
     int editRecord_ = -1;
+    uint64_t editEpoch_ = 0;
     mutable int currentRec_ = -1;
     mutable int currentRow_ = 0;
     bool atEof_ = false;

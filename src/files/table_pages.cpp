@@ -451,6 +451,13 @@ bool readTable(Workspace& ws, Page page) {
     return true;
 }
 
+void readCommentPage(Workspace& ws, std::string_view text) {
+    auto& c = ws.store.dataComment;
+    c.fill(0);
+    const size_t n = std::min(text.size(), static_cast<size_t>(kDataCommentMaxChars));
+    std::memcpy(c.data(), text.data(), n);
+}
+
 void readConnectionColours(Workspace& ws) {
     if (!ws.tables || !ws.tables->table(TableId::Conex).isOpen()) return;
     const DbfTable& t = ws.tables->table(TableId::Conex);

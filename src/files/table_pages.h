@@ -14,6 +14,9 @@ bool fillTable(Workspace& ws, Page page);
 // and the cut is reported. False when the page's table is not open.
 bool readTable(Workspace& ws, Page page);
 
+// The comment page: its text, at most 1190 characters, becomes the data comment.
+void readCommentPage(Workspace& ws, std::string_view text);
+
 // The colours of the connections page back into the store's connections (the page itself is filled
 // only; the data window keeps the colours it edits there).
 void readConnectionColours(Workspace& ws);

@@ -120,6 +120,17 @@ TEST(DbfTable, ViewsEditPostDeleteAndFollowTheirMaster) {
     EXPECT_FALSE(all.remove());
     EXPECT_EQ(all.rowCount(), 3);
 
+    // An edit left pending while the table is emptied is dropped, not written over another record.
+    all.first();
+    all.setText("ASIG", "OLD");
+    ASSERT_TRUE(asig.emptyTable());
+    asig.appendRecord({"NEW", "P1"});
+    EXPECT_FALSE(all.post());
+    EXPECT_EQ(asig.value(0, 0), "NEW");
+    asig.emptyTable();
+    for (const char* a : {"MAT", "LIT", "FIS", "QUI"}) asig.appendRecord({a, "P1"});
+    asig.deleteRecord(1);
+
     // Every change is already in the file.
     DbfTable again("Asig", dir / "asig.dbf", {});
     ASSERT_TRUE(again.open(true));

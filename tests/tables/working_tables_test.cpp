@@ -318,6 +318,13 @@ TEST_F(WorkingTablesTest, DepartmentsCellTextsAndIncidentsAreListedOnce) {
     EXPECT_FALSE(hasIncident(ws, 7));
 }
 
+TEST_F(WorkingTablesTest, TheCommentPageKeepsAtMostItsCapacity) {
+    readCommentPage(ws, std::string(1300, 'c'));
+    EXPECT_EQ(fieldText(ws.store.dataComment.data(), ws.store.dataComment.size()), std::string(1190, 'c'));
+    readCommentPage(ws, "corto");
+    EXPECT_STREQ(ws.store.dataComment.data(), "corto");
+}
+
 TEST_F(WorkingTablesTest, ReadingAPageRunsItsChecksIntoTheErrorTable) {
     connectPageChecks(ws, wt);
     DbfTable& names = wt.table(TableId::NomAsg);
