@@ -64,7 +64,7 @@ int collectAlternatives(GenerationContext& ctx, int h, int avoidSlot) {
     GenerationDisplay& disp = ctx.display;
     disp.weighting = disp.alternation = disp.contiguity = disp.preferences = disp.prohibitions = "";
     disp.combinations = 0;
-    for (int d = 0; d < std::max(1, ctx.options.power); ++d) {
+    for (int d = 0; d < std::clamp(ctx.options.power, 1, 6); ++d) {
         disp.power = std::to_string(d + 1);
         ctx.displayChanged();
         ctx.clearTransientMarks();

@@ -48,9 +48,11 @@ struct Segments {
 
 bool isBlankBuilding(char b) { return b == 0 || b == ' '; }
 
+}  // namespace
+
 // The mark of a slot in an entity's availability with its preference codes written straight over it
 // (every kind, floating codes left out), as the availability test reads it.
-char entityMark(const Parameters& p, const EntityRecord& e, int slot) {
+char entityMarkAt(const Parameters& p, const EntityRecord& e, int slot) {
     const int h2 = p.slotsPerDay();
     char c = slot < static_cast<int>(e.availability.size()) ? e.availability[static_cast<size_t>(slot)] : '.';
     const int day = slot / h2, pos = slot % h2;
@@ -66,7 +68,7 @@ char entityMark(const Parameters& p, const EntityRecord& e, int slot) {
 }
 
 // The mark of a slot in the line's own codes written in pass 0 into an all-'.' grid.
-char lineMark(const Parameters& p, const SubjectLine& l, int slot) {
+char lineMarkAt(const Parameters& p, const SubjectLine& l, int slot) {
     const int h2 = p.slotsPerDay();
     char c = '.';
     const int day = slot / h2, pos = slot % h2;
@@ -82,8 +84,6 @@ char lineMark(const Parameters& p, const SubjectLine& l, int slot) {
     }
     return (c == '.' || c == 'p' || c == 'x' || c == 'z') ? c : '.';
 }
-
-}  // namespace
 
 int displacedCount(const DisplacedList& list) {
     int n = 0;
@@ -427,30 +427,30 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
     const int end = std::min(up.s + up.span, weekEnd);
     if (!ctx.options.prohibitions || ctx.options.advancedGeneration) {
         for (int i = up.s; i < end; ++i) {
-            if (lineMark(p, line, i) == 'z') return 0;
+            if (lineMarkAt(p, line, i) == 'z') return 0;
             for (const EntityRecord* e : ents)
-                if (e && entityMark(p, *e, i) == 'z') return 0;
+                if (e && entityMarkAt(p, *e, i) == 'z') return 0;
         }
         return floatingKept(up.s, 'z') ? 1 : 0;
     }
     for (int i = up.s; i < end; ++i) {
-        if (lineMark(p, line, i) == 'o') return 2;
+        if (lineMarkAt(p, line, i) == 'o') return 2;
         for (const EntityRecord* e : ents)
-            if (e && entityMark(p, *e, i) == 'o') return 2;
+            if (e && entityMarkAt(p, *e, i) == 'o') return 2;
     }
     if (level == 0) {
         for (int i = up.s; i < end; ++i) {
-            if (lineMark(p, line, i) > 'p') return 0;
+            if (lineMarkAt(p, line, i) > 'p') return 0;
             for (const EntityRecord* e : ents)
-                if (e && entityMark(p, *e, i) > 'p') return 0;
+                if (e && entityMarkAt(p, *e, i) > 'p') return 0;
             if (!floatingKept(i, 'x')) return 0;
         }
         return 1;
     }
     for (int i = up.s; i < end; ++i) {
-        if (lineMark(p, line, i) > 'p') return 0;
+        if (lineMarkAt(p, line, i) > 'p') return 0;
         for (const EntityRecord* e : ents)
-            if (e && entityMark(p, *e, i) > 'o') return 0;
+            if (e && entityMarkAt(p, *e, i) > 'o') return 0;
     }
     return floatingKept(up.s, 'p') ? 1 : 0;
 }

@@ -55,6 +55,11 @@ bool contiguityTest(GenerationContext& ctx, const Session& s, int t, int level);
 // slot marked 'o'.
 int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level);
 
+// The mark of a slot for the availability test: an entity's availability with its codes written straight
+// over it, and a line's own codes (kinds '.', 'p', 'x', 'z') over an all-'.' grid.
+char entityMarkAt(const Parameters& p, const EntityRecord& e, int slot);
+char lineMarkAt(const Parameters& p, const SubjectLine& l, int slot);
+
 // Floating codes ("on n days, whichever"): enough days keep the code's stretch free, slot excluded.
 bool keepsFreeDays(const Parameters& p, const int32_t* occupancy, const char* codes, int slot, char threshold);
 

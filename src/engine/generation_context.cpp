@@ -131,7 +131,10 @@ void GenerationContext::releaseNodeArray(int a) {
 }
 
 std::vector<int>& GenerationContext::candidateList(int level) {
-    if (level >= static_cast<int>(candidateLists_.size())) candidateLists_.resize(static_cast<size_t>(level) + 1);
+    // Sized once for every depth the power allows: a deeper search must never move the list of the search
+    // that called it.
+    if (candidateLists_.size() < 8) candidateLists_.resize(8);
+    if (level >= static_cast<int>(candidateLists_.size())) level = static_cast<int>(candidateLists_.size()) - 1;
     std::vector<int>& l = candidateLists_[static_cast<size_t>(level)];
     if (static_cast<int>(l.size()) < kMaxWeekSlots + 1) l.assign(kMaxWeekSlots + 1, -1);
     return l;

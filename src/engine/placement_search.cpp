@@ -392,7 +392,7 @@ int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot) {
         for (int a = o.alternationFrom; a >= o.alternationTo; --a)
             for (int c = o.contiguityFrom; c >= o.contiguityTo; --c)
                 for (int p = o.preferencesFrom; p >= o.preferencesTo; --p)
-                    for (int d = 0; d < std::max(1, o.power); ++d) {
+                    for (int d = 0; d < std::clamp(o.power, 1, 6); ++d) {
                         showLevels(ctx, d, w, a, c, p);
                         ctx.clearTransientMarks();
                         resetFreedRoomCells(store);

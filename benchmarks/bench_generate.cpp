@@ -1,0 +1,171 @@
+// "PonerTodas" on the example schools (examples/*.DAT) and on a built-in secondary school, with fixed
+// seeds: the time of each run, the sessions placed and unplaced, and the teacher gaps. Run by hand:
+//
+//   bench_generate [--power N] [--seeds 1,2,3] [FILE.DAT ...]
+//
+// Without files it takes every .DAT under the examples folder of the source tree.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/generation_run.h"
+#include "engine/solution_figures.h"
+#include "files/data_file.h"
+#include "store/notations.h"
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+#include "store/workspace.h"
+
+using namespace sestavan;
+
+namespace {
+
+// A secondary school of 12 groups with 30 hours a week each over 5 days of 6 hours (every hour of the week taken): eleven subjects,
+// 26 teachers with a few prohibited and undesired hours, one room per group, two gyms and a pair of
+// laboratories taken as a wildcard room.
+void builtInSchool(TimetableStore& st) {
+    st.params.days = 5;
+    st.params.hoursPerDay = 6;
+    struct Subject {
+        const char* abbrev;
+        int weight;
+        const char* sessions;
+        int teachers;
+    };
+    const Subject subjects[] = {{"MAT", 5, "1111", 3}, {"LEN", 4, "1111", 3}, {"ING", 4, "111", 3},
+                                {"FIS", 4, "111", 2},  {"QUI", 3, "111", 2},  {"HIS", 3, "111", 2},
+                                {"BIO", 3, "111", 2},  {"EF", 1, "2", 2},     {"TEC", 2, "2", 2},
+                                {"MUS", 1, "11", 2},   {"REL", 1, "1", 3}};
+    auto entity = [&](std::vector<EntityRecord>& table, int& count, const std::string& abbrev) -> EntityRecord& {
+        EntityRecord& e = table[static_cast<size_t>(count)];
+        e.number = static_cast<int16_t>(count + 1);
+        setField(e.abbrev, abbrev);
+        st.allocateGrids(e);
+        ++count;
+        return e;
+    };
+    const int groups = 12;
+    for (int g = 0; g < groups; ++g) {
+        EntityRecord& e = entity(st.groups, st.groupCount, std::to_string(1 + g / 3) + static_cast<char>('A' + g % 3));
+        setField(e.shift(), 2, "M");
+        setField(e.level(), 6, "ESO");
+        setField(e.course(), 4, std::to_string(1 + g / 3));
+        setField(e.groupLetter(), 2, std::string(1, static_cast<char>('A' + g % 3)));
+        entity(st.rooms, st.roomCount, "A" + std::to_string(g + 1));
+    }
+    entity(st.rooms, st.roomCount, "GIM1");
+    entity(st.rooms, st.roomCount, "GIM2");
+    entity(st.rooms, st.roomCount, "LAB1");
+    entity(st.rooms, st.roomCount, "LAB2");
+    int teacherNo = 0;
+    for (const Subject& s : subjects) {
+        SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
+        setField(n.abbrev, s.abbrev);
+        setField(n.name, s.abbrev);
+        n.weight = static_cast<int8_t>(s.weight);
+        for (int k = 0; k < s.teachers; ++k) {
+            EntityRecord& t = entity(st.teachers, st.teacherCount, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
+            t.setDayLimits(6, 0);
+            // Every fourth teacher has Friday's last two hours prohibited, every third Monday's first undesired.
+            if (teacherNo % 4 == 0)
+                for (int i = 4 * 12 + 10; i < 5 * 12; ++i) t.availability[static_cast<size_t>(i)] = 'x';
+            if (teacherNo % 3 == 0)
+                for (int i = 0; i < 2; ++i) t.availability[static_cast<size_t>(i)] = 'p';
+            ++teacherNo;
+        }
+    }
+    for (int g = 0; g < groups; ++g) {
+        for (const Subject& s : subjects) {
+            SubjectLine& l = st.lines[static_cast<size_t>(st.lineCount++)];
+            setField(l.subject, s.abbrev);
+            setField(l.group, fieldText(st.groups[static_cast<size_t>(g)].abbrev));
+            const int k = g * s.teachers / groups;  // each teacher takes a run of groups
+            setField(l.teacher, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
+            const std::string room = std::string(s.abbrev) == "EF"    ? "GIM" + std::to_string(1 + g % 2)
+                                     : std::string(s.abbrev) == "TEC" ? std::string("LAB*")
+                                                                      : "A" + std::to_string(g + 1);
+            setField(l.room, room);
+            setField(l.sessions, s.sessions);
+            int slots = 0;
+            for (const char* c = s.sessions; *c; ++c) slots += 2 * (*c - '0');
+            setField(l.hours, std::to_string(slots / 2));
+            l.hourType = ' ';
+        }
+    }
+    st.params.dataPresent = 1;
+}
+
+struct Result {
+    double seconds = 0;
+    SolutionFigures figures;
+    long pumps = 0;
+};
+
+Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
+    ScriptedHost host;
+    Workspace ws(host);
+    ws.store.allocateStore();
+    if (file.empty()) builtInSchool(ws.store);
+    else if (!readDataFile(ws, file)) {
+        std::fprintf(stderr, "no se puede leer %s: %s\n", file.string().c_str(), toUtf8(host.lastMessage()).c_str());
+        std::exit(2);
+    }
+    host.answers = {answer::No};  // no counting checks
+    GenerationOptions options;
+    options.power = power;
+    GenerationRun run(ws, options, "PonerTodas", seed);
+    const auto start = std::chrono::steady_clock::now();
+    run.runToEnd();
+    Result r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.figures = solutionFigures(run.ctx);
+    r.pumps = run.ctx.pumpsToHost;
+    if (r.figures.realSessions == 0)
+        for (const ErrorRow& e : ws.errorRows) std::fprintf(stderr, "  %s\n", toUtf8(e.texto).c_str());
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int power = 2;
+    std::vector<uint32_t> seeds = {1, 2, 3};
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--power" && i + 1 < argc) power = std::atoi(argv[++i]);
+        else if (a == "--seeds" && i + 1 < argc) {
+            seeds.clear();
+            std::stringstream ss(argv[++i]);
+            std::string item;
+            while (std::getline(ss, item, ',')) seeds.push_back(static_cast<uint32_t>(std::strtoul(item.c_str(), nullptr, 10)));
+        } else files.emplace_back(a);
+    }
+    if (files.empty()) {
+        const std::filesystem::path examples = std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples";
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(examples, ec)) {
+            std::string ext = e.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+            if (ext == ".DAT") files.push_back(e.path());
+        }
+        std::sort(files.begin(), files.end());
+        files.insert(files.begin(), std::filesystem::path());  // the built-in school
+    }
+    std::printf("%-28s %6s %9s %7s %9s %6s %8s %8s\n", "escuela", "semilla", "segundos", "sesiones", "colocadas",
+                "sin", "huecos", "bombeos");
+    for (const auto& f : files)
+        for (uint32_t seed : seeds) {
+            const Result r = runOnce(f, seed, power);
+            const std::string name = f.empty() ? "(instituto de 12 grupos)" : f.filename().string();
+            std::printf("%-28s %6u %9.3f %7d %9d %6d %8d %8ld\n", name.c_str(), seed, r.seconds, r.figures.realSessions,
+                        r.figures.placed, r.figures.unplaced, r.figures.teacherGaps, r.pumps);
+            std::fflush(stdout);
+        }
+    return 0;
+}
