@@ -318,6 +318,36 @@ TEST_F(WorkingTablesTest, DepartmentsCellTextsAndIncidentsAreListedOnce) {
     EXPECT_FALSE(hasIncident(ws, 7));
 }
 
+TEST_F(WorkingTablesTest, AnIndependentReaderOpensEveryTableWithItsFieldsAndRows) {
+    const std::string python = testing::dbfreadPython();
+    if (python.empty()) GTEST_SKIP() << "python3-dbfread is not installed";
+    testing::fillSampleSchool(ws.store);
+    fillAll();
+    std::string expected;
+    for (int i = 0; i < kWorkingTableCount; ++i) {
+        const auto& def = workingTableDef(static_cast<TableId>(i));
+        const DbfTable& t = wt.table(static_cast<TableId>(i));
+        expected += std::string(def.fileName) + " " + std::to_string(t.liveCount());
+        for (const auto& f : def.fields) {
+            expected += " " + f.name + ":" + (f.isNumeric() ? "N" : "C") + ":" + std::to_string(t.fields()[t.fieldIndex(f.name)].width);
+        }
+        expected += "\n";
+    }
+    std::string files;
+    for (int i = 0; i < kWorkingTableCount; ++i) files += " " + (dir / workingTableDef(static_cast<TableId>(i)).fileName).string();
+    const std::string script =
+        "import dbfread,sys,os\n"
+        "for p in sys.argv[1:]:\n"
+        "  t=dbfread.DBF(p,char_decode_errors='strict')\n"
+        "  rows=list(t)\n"
+        "  print(os.path.basename(p),len(rows),' '.join('%s:%s:%d'%(f.name,f.type,f.length) for f in t.fields))\n";
+    const std::string seen = testing::runCommand(python + " -c \"" + script + "\"" + files + " 2>&1");
+    EXPECT_EQ(seen, expected);
+    const std::string names = testing::runCommand(
+        python + " -c \"import dbfread,sys\nprint([r['NOMBRE'] for r in dbfread.DBF(sys.argv[1])])\" " + (dir / "nomasg.dbf").string());
+    EXPECT_EQ(names, "['Matemáticas', 'Lengua castellana', 'Inglés']\n");
+}
+
 TEST_F(WorkingTablesTest, TheCommentPageKeepsAtMostItsCapacity) {
     readCommentPage(ws, std::string(1300, 'c'));
     EXPECT_EQ(fieldText(ws.store.dataComment.data(), ws.store.dataComment.size()), std::string(1190, 'c'));
