@@ -50,6 +50,14 @@ void DbfView::setMasterLink(DbfView* master, std::string masterField, std::strin
     ++settings_;
 }
 
+int DbfView::currentTag() const {
+    // A table opened again from another file may have fewer tags: the view's tag is found by its name.
+    if (tagIndex_ >= 0 && (tagIndex_ >= static_cast<int>(table_->tags().size()) ||
+                           table_->tags()[static_cast<size_t>(tagIndex_)].name != tag_))
+        tagIndex_ = table_->tagIndex(tag_);
+    return tagIndex_;
+}
+
 bool DbfView::passes(int rec) const {
     for (const auto& c : filter_) {
         const int f = table_->fieldIndex(c.field);
@@ -97,7 +105,8 @@ const std::vector<int>& DbfView::rows() const {
         if (mr >= 0) masterKey.insert(0, 1, '=');
     }
     if (rowsVersion_ == table_->version() && rowsSettings_ == settings_ && rowsMasterKey_ == masterKey) return rows_;
-    const std::vector<int>& base = tagIndex_ >= 0 ? table_->tagOrder(tagIndex_) : table_->naturalOrder();
+    const int tag = currentTag();
+    const std::vector<int>& base = tag >= 0 ? table_->tagOrder(tag) : table_->naturalOrder();
     rows_.clear();
     const int detail = master_ ? table_->fieldIndex(detailField_) : -1;
     for (int rec : base) {
@@ -192,7 +201,11 @@ int DbfView::fieldOrFail(std::string_view field) const { return table_->fieldInd
 std::string DbfView::text(std::string_view field) const {
     const int f = fieldOrFail(field);
     if (f < 0) return {};
-    if (state_ != State::Browse) return buffer_[static_cast<size_t>(f)];
+    if (state_ != State::Browse) {
+        // An edit of a table emptied or reloaded since shows nothing; posting it will drop it.
+        if (editEpoch_ != table_->epoch() || static_cast<size_t>(f) >= buffer_.size()) return {};
+        return buffer_[static_cast<size_t>(f)];
+    }
     const int rec = currentRecord();
     return rec < 0 ? std::string() : table_->value(rec, f);
 }
@@ -218,6 +231,7 @@ bool DbfView::edit() {
 bool DbfView::setText(std::string_view field, std::string_view value) {
     const int f = fieldOrFail(field);
     if (f < 0) return false;
+    if (state_ != State::Browse && editEpoch_ != table_->epoch()) cancel();
     if (state_ == State::Browse && !edit()) return false;
     buffer_[static_cast<size_t>(f)] = table_->normalise(f, value);
     return true;
@@ -298,7 +312,7 @@ bool DbfView::findKey(const std::vector<std::string>& key) {
     const bool savedEof = atEof_;
     if (findNearest(key)) {
         const int rec = currentRecord();
-        if (rec >= 0 && table_->compareKey(tagIndex_, rec, key) == 0) return true;
+        if (rec >= 0 && table_->compareKey(currentTag(), rec, key) == 0) return true;
     }
     // Not found: the view stays where it was.
     currentRec_ = savedRec;
@@ -308,10 +322,11 @@ bool DbfView::findKey(const std::vector<std::string>& key) {
 }
 
 bool DbfView::findNearest(const std::vector<std::string>& key) {
-    if (tagIndex_ < 0) return false;
+    const int tag = currentTag();
+    if (tag < 0) return false;
     browseMode();
     const auto& r = rows();
-    auto it = std::lower_bound(r.begin(), r.end(), 0, [&](int rec, int) { return table_->compareKey(tagIndex_, rec, key) < 0; });
+    auto it = std::lower_bound(r.begin(), r.end(), 0, [&](int rec, int) { return table_->compareKey(tag, rec, key) < 0; });
     if (it == r.end()) {
         atEof_ = true;
         return false;

@@ -91,12 +91,13 @@ public:
 private:
     const std::vector<int>& rows() const;
     bool passes(int rec) const;
+    int currentTag() const;
     int fieldOrFail(std::string_view field) const;
     bool browseMode();
 
     DbfTable* table_;
     std::string tag_;
-    int tagIndex_ = -1;
+    mutable int tagIndex_ = -1;
     std::vector<FieldCondition> filter_;
     DbfView* master_ = nullptr;
     std::string masterField_, detailField_;
