@@ -275,17 +275,41 @@ void TMainForm::buildActions() {
     makeAction("MarcoDatos", u("&Datos"), u("Datos|Abre la ventana de datos"), {}, [this] { openDataWindow(false); });
     makeAction("ListaErrores", u("&Lista de errores"), u("Lista de errores"), {}, [] {});
 
-    makeAction("PonerTodas", u("&Todas las sesiones"), u("Generar|Pone todas las sesiones"), {});
-    makeAction("PonerNoColocadas", u("Sesiones &no colocadas"), u("Pone las sesiones no colocadas"), {});
-    makeAction("PonerEditada", u("Sesión &editada"), u("Pone la sesión editada"), {});
+    // Generation: the data window is committed, then a run starts in its mode.
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } generation[] = {
+        {"PonerTodas", "&Todas las sesiones", "Generar|Pone todas las sesiones"},
+        {"PonerNoColocadas", "Sesiones &no colocadas", "Pone las sesiones no colocadas"},
+        {"PonerEditada", "Sesión &editada", "Pone la sesión editada"},
+        {"MoverNoCondic", "Sesiones que no cumplen las &condiciones", "Mueve las sesiones que no cumplen las condiciones"},
+        {"MoverMarcadas", "Sesiones &marcadas", "Mueve las sesiones marcadas"},
+        {"MoverEditada", "Sesión &editada", "Mueve la sesión editada"},
+    };
+    for (const auto& g : generation) {
+        const QString mode = g.name;
+        makeAction(mode, u(g.caption), u(g.hint), {}, [this, mode] {
+            if (!generationRunner_) return;
+            commitDataWindow();
+            generationRunner_(mode);
+        })->setEnabled(false);  // until the generation run is there
+    }
+    // The place and move commands of the active solution window, on committed data.
     makeAction("PonerActual", u("Sesión &actual (de lista de no colocadas)"),
-               u("Pone la sesión actual de la lista de no colocadas"), {});
-    makeAction("MoverNoCondic", u("Sesiones que no cumplen las &condiciones"),
-               u("Mueve las sesiones que no cumplen las condiciones"), {});
-    makeAction("MoverMarcadas", u("Sesiones &marcadas"), u("Mueve las sesiones marcadas"), {});
-    makeAction("MoverEditada", u("Sesión &editada"), u("Mueve la sesión editada"), {});
-    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {});
-    makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {});
+               u("Pone la sesión actual de la lista de no colocadas"), {}, [this] {
+                   commitDataWindow();
+                   passToSolutionWindow("PonerActual");
+               })->setEnabled(false);
+    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {}, [this] {
+        commitDataWindow();
+        passToSolutionWindow("MoverActual");
+    })->setEnabled(false);
+    solutionCommands_ << "PonerActual" << "MoverActual";
+    makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {},
+               [this] { reorganizarSistema(); })
+        ->setEnabled(false);  // until the rebuild of a solution is there
     QAction* autoReorg = makeAction("ReorganizarAuto", u("&Reorganizar automáticamente"),
                                     u("Ajusta la solución a los datos al activar una ventana de soluciones"), {},
                                     [this] { workspace_->params().autoReorganise = action("ReorganizarAuto")->isChecked(); });
@@ -315,8 +339,15 @@ void TMainForm::buildActions() {
     for (const auto& s : solution) {
         const QString hint = u(s.hint);
         const QString name = s.name;
-        makeAction(name, hint.section('|', 0, 0), hint, {}, [this, name] { passToSolutionWindow(name); })
-            ->setEnabled(false);  // until solution windows exist
+        makeAction(name, hint.section('|', 0, 0), hint, {}, [this, name] {
+            passToSolutionWindow(name);
+            if (name == "ConfigurarCelda") {
+                // The layout may have new fonts; the data keep it in their configuration.
+                applyFonts();
+                if (!workspace_->dataPath.empty())
+                    writeConfiguration(*workspace_, config_, ConfigurationMode::Data);
+            }
+        })->setEnabled(false);  // until solution windows exist
         solutionCommands_ << name;
     }
 
@@ -685,6 +716,27 @@ void TMainForm::dataFileRead() {
     action("ReorganizarAuto")->setChecked(workspace_->params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
+}
+
+void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
+    generationRunner_ = std::move(run);
+    for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "MoverNoCondic", "MoverMarcadas", "MoverEditada"})
+        action(n)->setEnabled(bool(generationRunner_));
+}
+
+void TMainForm::setReorganiser(std::function<void(Workspace&)> run) {
+    reorganiser_ = std::move(run);
+    action("ReorganizarSistema")->setEnabled(bool(reorganiser_));
+}
+
+void TMainForm::reorganizarSistema() {
+    if (!reorganiser_) return;
+    commitDataWindow();
+    workspace_->solutionInStep = false;
+    reorganiser_(*workspace_);
+    openDataWindow(false);
+    if (!workspace_->errorRowsWritten)
+        for (QMdiSubWindow* w : mdi_->subWindowList()) w->showNormal();
 }
 
 bool TMainForm::saveSolution() { return sestavan::saveSolution(*workspace_, solutionHooks()); }

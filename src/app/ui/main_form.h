@@ -98,6 +98,11 @@ public:
     // "Nuevo marco de &Soluciones" is offered.
     using SolutionWindowFactory = std::function<SolutionWindowBase*(TMainForm&)>;
     void setSolutionWindowFactory(SolutionWindowFactory f);
+    // What runs a generation in a mode ("PonerTodas", "PonerNoColocadas", "PonerEditada",
+    // "MoverNoCondic", "MoverMarcadas", "MoverEditada"); the commands are offered once it is set.
+    void setGenerationRunner(std::function<void(const QString& mode)> run);
+    // What rebuilds the solution on the current data ("&Reorganizar sistema").
+    void setReorganiser(std::function<void(Workspace&)> run);
 
     // Shown configuration.
     const QFont& mainFont() const { return mainFont_; }
@@ -173,6 +178,8 @@ private:
     std::array<Place, kSolutionPlaces> solutionPlaces_{};
     QMdiSubWindow* activeSolution_ = nullptr;
     SolutionWindowFactory solutionFactory_;
+    std::function<void(const QString&)> generationRunner_;
+    std::function<void(Workspace&)> reorganiser_;
 
     QFont mainFont_;
     Configuration config_;

@@ -489,3 +489,25 @@ TEST(QtHostMessages, ButtonsAnswerTheirCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, GenerationAndRebuildCommandsComeWithTheirRunners) {
+    QStringList modes;
+    form->setGenerationRunner([&](const QString& mode) { modes << mode; });
+    int rebuilt = 0;
+    form->setReorganiser([&](Workspace& w) {
+        EXPECT_FALSE(w.solutionInStep);  // cleared before the rebuild
+        ++rebuilt;
+    });
+    form->NuevosDatosClick();
+    for (const char* n : {"PonerTodas", "MoverMarcadas", "ReorganizarSistema"}) {
+        ASSERT_TRUE(form->action(n)->isEnabled()) << n;
+        form->action(n)->trigger();
+    }
+    EXPECT_EQ(modes, (QStringList{"PonerTodas", "MoverMarcadas"}));
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_NE(form->dataSubWindow(), nullptr);
+}
+
+}  // namespace
