@@ -1,6 +1,8 @@
 // sestavan-cli generate DATA.DAT [-o SOLUTION] [--seed N] [--power 1..6] [--conditions NODE=CHILD,...]
-// [--advanced] [--max-minutes M] [--counting-checks]: builds a new timetable with every session
-// ("PonerTodas"), saves it when -o is given, and prints a JSON summary. Progress goes to standard error.
+// [--advanced] [--max-minutes M] [--counting-checks] [--mode MODE --solution FILE [--session N]
+// [--displaced L,...]] [--until-placed]: builds a new timetable with every session ("PonerTodas") or
+// repairs a saved one in another mode, then, with --until-placed, places what is left with rising power;
+// saves it when -o is given, and prints a JSON summary with every stage. Progress goes to standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 
 #include "cli/commands.h"
 #include "engine/generation_run.h"
+#include "engine/generation_stages.h"
+#include "engine/repair_modes.h"
 #include "engine/solution_figures.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
@@ -65,7 +69,37 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     const bool haveMinutes = takeOption(args, "--max-minutes", minutesText);
     const bool advanced = takeFlag(args, "--advanced");
     const bool counting = takeFlag(args, "--counting-checks");
+    std::string runMode = mode::PlaceAll, startSolution, sessionText, displacedText;
+    takeOption(args, "--mode", runMode);
+    const bool haveSolution = takeOption(args, "--solution", startSolution);
+    const bool haveSession = takeOption(args, "--session", sessionText);
+    const bool haveDisplaced = takeOption(args, "--displaced", displacedText);
+    const bool untilPlaced = takeFlag(args, "--until-placed");
     if (args.size() != 1) return usageError("generate", "se espera un archivo de datos");
+    const bool repair = isRepairMode(runMode);
+    if (!repair && runMode != mode::PlaceAll)
+        return usageError("generate", "modo desconocido: " + runMode +
+                                          " (PonerTodas, PonerNoColocadas, PonerEditada, PonerDesplazadas, "
+                                          "MoverNoCondic, MoverMarcadas, MoverEditada)");
+    if (repair != haveSolution)
+        return usageError("generate", repair ? "el modo " + runMode + " parte de una soluci\xC3\xB3n: falta --solution"
+                                             : "--solution s\xC3\xB3lo sirve con los modos de reparaci\xC3\xB3n");
+    const bool editedMode = runMode == mode::PlaceEdited || runMode == mode::MoveEdited;
+    int editedSession = -1;
+    if (editedMode != haveSession || (haveSession && !parseInt(sessionText, 0, kSessionCapacity - 1, editedSession)))
+        return usageError("generate", "--session N (la sesi\xC3\xB3n editada) va con PonerEditada y MoverEditada");
+    std::vector<int> displacedLines;
+    if (haveDisplaced) {
+        std::stringstream items(displacedText);
+        std::string item;
+        int line = -1;
+        while (std::getline(items, item, ','))
+            if (!parseInt(item, 0, kSubjectLineCapacity - 1, line) || displacedLines.size() >= 200)
+                return usageError("generate", "--displaced espera hasta 200 n\xC3\xBAmeros de l\xC3\xADnea separados por comas");
+            else displacedLines.push_back(line);
+    }
+    if (haveDisplaced != (runMode == mode::PlaceDisplaced))
+        return usageError("generate", "--displaced L,... (las l\xC3\xADneas desplazadas) va con PonerDesplazadas");
 
     GenerationOptions options;
     if (havePower && !parseInt(powerText, 1, 6, options.power))
@@ -87,6 +121,13 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     Workspace ws(host);
     if (!ws.store.allocateStore()) return 2;
     if (!readDataFile(ws, args[0])) return 2;
+    if (repair) {
+        if (!readSolution(ws, startSolution)) return 2;
+        ws.params().solutionLoaded = 1;
+        if (editedSession > ws.store.lastSessionIndex) return usageError("generate", "--session fuera de la soluci\xC3\xB3n");
+        ws.editedSession = editedSession;
+        std::copy(displacedLines.begin(), displacedLines.end(), ws.displacedLines.begin());
+    }
     for (const std::string& list : conditionTexts) {
         std::stringstream items(list);
         std::string item;
@@ -100,52 +141,77 @@ int runGenerate(const std::vector<std::string>& argsIn) {
                                                   " (nombres: ponderacion, alternancia, contiguidad, preferencias, "
                                                   "prohibiciones, cambios, pesadas, mediahora, edificio; valor: "
                                                   "n\xC3\xBAmero de la opci\xC3\xB3n, desde 0)");
-            applyConditionChoice(options, it->second, child, mode::PlaceAll, ws.params().halfHours != 0);
+            applyConditionChoice(options, it->second, child, runMode, ws.params().halfHours != 0);
         }
     }
 
-    GenerationRun run(ws, options, mode::PlaceAll, seed);
     bool written = false;
-    run.saveSolution = [&] {
-        written = writeSolution(ws, out);
-        return written;
-    };
+    size_t incidents = 0;
     // Progress: every failure, and the banner and counters at most twice a second.
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::string lastBanner;
-    run.ctx.onDisplay = [&] {
-        const GenerationDisplay& d = run.ctx.display;
-        if (d.banner == lastBanner) return;
-        const bool failure = d.banner.find("NO PUEDO") != std::string::npos || d.banner.find("F I N") != std::string::npos;
-        const auto now = std::chrono::steady_clock::now();
-        if (!failure && now - lastShown < std::chrono::milliseconds(500)) return;
-        lastShown = now;
-        lastBanner = d.banner;
-        std::string line = toUtf8(d.banner);
-        for (char& c : line)
-            if (c == '\n') c = ' ';
-        std::fprintf(stderr, "%s  Total: %d  Actual: %d  Sin colocar: %d\n", line.c_str(), d.total, d.current, d.unplaced);
+    auto prepare = [&](GenerationRun& run) {
+        run.ctx.onIncident = [&](const Incident&) { ++incidents; };
+        run.saveSolution = [&] {
+            written = writeSolution(ws, out);
+            return written;
+        };
+        run.ctx.onDisplay = [&, ctx = &run.ctx] {
+            const GenerationDisplay& d = ctx->display;
+            if (d.banner == lastBanner) return;
+            const bool failure = d.banner.find("NO PUEDO") != std::string::npos || d.banner.find("F I N") != std::string::npos;
+            const auto now = std::chrono::steady_clock::now();
+            if (!failure && now - lastShown < std::chrono::milliseconds(500)) return;
+            lastShown = now;
+            lastBanner = d.banner;
+            std::string line = toUtf8(d.banner);
+            for (char& c : line)
+                if (c == '\n') c = ' ';
+            std::fprintf(stderr, "%s  Total: %d  Actual: %d  Sin colocar: %d\n", line.c_str(), d.total, d.current, d.unplaced);
+        };
     };
     const auto start = std::chrono::steady_clock::now();
-    const bool ended = run.runToEnd();
+    std::vector<GenerationStage> stages = {runStage(ws, options, runMode, seed, prepare)};
+    bool ended = stages.front().ended;
+    if (untilPlaced && ended) {
+        for (GenerationStage& st : placeUntilPlaced(ws, options, seed, prepare)) {
+            ended = ended && st.ended;
+            stages.push_back(std::move(st));
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ended && !ws.params().solutionLoaded) return 1;
-    const SolutionFigures f = solutionFigures(run.ctx);
-    std::printf("{\"seed\": %u, \"seconds\": %.3f, \"realSessions\": %d, \"placed\": %d, \"unplaced\": %d, "
-                "\"teacherGaps\": %d, \"prohibitedUnits\": %d, \"notPreferredUnits\": %d, \"weightingFailures\": %d, "
-                "\"alternationFailures\": %d, \"incidents\": %zu, \"ended\": %s, \"solution\": %s}\n",
-                seed, seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
-                f.notPreferredUnits, f.weightingFailures, f.alternationFailures, run.ctx.incidents.size(),
-                ended ? "true" : "false", written ? jsonString(fromUtf8(out)).c_str() : "null");
+    // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.
+    if (haveOut && !written && ended) written = writeSolution(ws, out);
+    GenerationContext figures(ws, options, seed);
+    const SolutionFigures f = solutionFigures(figures);
+    std::string stageList;
+    for (const GenerationStage& st : stages) {
+        char item[256];
+        std::snprintf(item, sizeof item,
+                      "%s{\"mode\": \"%s\", \"power\": %d, \"seconds\": %.3f, \"ended\": %s, \"placed\": %d, "
+                      "\"unplaced\": %d}",
+                      stageList.empty() ? "" : ", ", st.mode.c_str(), st.power, st.seconds, st.ended ? "true" : "false",
+                      f.realSessions - st.unplacedAfter, st.unplacedAfter);
+        stageList += item;
+    }
+    std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"realSessions\": %d, \"placed\": %d, "
+                "\"unplaced\": %d, \"teacherGaps\": %d, \"prohibitedUnits\": %d, \"notPreferredUnits\": %d, "
+                "\"weightingFailures\": %d, \"alternationFailures\": %d, \"incidents\": %zu, \"ended\": %s, "
+                "\"solution\": %s, \"stages\": [%s]}\n",
+                seed, runMode.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
+                f.notPreferredUnits, f.weightingFailures, f.alternationFailures, incidents, ended ? "true" : "false",
+                written ? jsonString(fromUtf8(out)).c_str() : "null", stageList.c_str());
     if (haveOut && !written) return 1;
     return ended ? 0 : 1;
 }
 
 Registration reg{Command{"generate",
                          "DATA.DAT [-o SOLUCION] [--seed N] [--power 1..6] [--conditions NODO=OPCION,...] "
-                         "[--advanced] [--max-minutes M] [--counting-checks]",
-                         "genera una soluci\xC3\xB3n con todas las sesiones y muestra un resumen JSON; "
-                         "el progreso va a la salida de errores",
+                         "[--advanced] [--max-minutes M] [--counting-checks] [--mode MODO --solution SOLUCION "
+                         "[--session N] [--displaced L,...]] [--until-placed]",
+                         "genera una soluci\xC3\xB3n con todas las sesiones (o repara una con --mode) y muestra un "
+                         "resumen JSON por etapas; el progreso va a la salida de errores",
                          runGenerate}};
 
 }  // namespace
