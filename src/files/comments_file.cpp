@@ -38,20 +38,26 @@ TableRef tableOf(const TimetableStore& st, CommentTable t) {
 }
 
 // The records of a comments file, as loaded in memory.
+size_t recordCount(std::string_view bytes) {
+    return bytes.size() < kHeaderSize ? 0 : (bytes.size() - kHeaderSize) / kRecordSize;
+}
+
+int findRecord(std::string_view bytes, CommentTable t, std::string_view abbrev) {
+    const size_t n = recordCount(bytes);
+    for (size_t k = 0; k < n; ++k) {
+        const char* r = bytes.data() + kHeaderSize + k * kRecordSize;
+        if (r[0] == static_cast<char>(t) && fieldText(r + 1, 5) == abbrev) return static_cast<int>(k);
+    }
+    return kCommentNoRecord;
+}
+
 struct CommentsFile {
     std::string bytes;
 
-    size_t records() const { return bytes.size() < kHeaderSize ? 0 : (bytes.size() - kHeaderSize) / kRecordSize; }
+    size_t records() const { return recordCount(bytes); }
     const char* record(size_t k) const { return bytes.data() + kHeaderSize + k * kRecordSize; }
     char* record(size_t k) { return bytes.data() + kHeaderSize + k * kRecordSize; }
-
-    int find(CommentTable t, std::string_view abbrev) const {
-        for (size_t k = 0; k < records(); ++k) {
-            const char* r = record(k);
-            if (r[0] == static_cast<char>(t) && fieldText(r + 1, 5) == abbrev) return static_cast<int>(k);
-        }
-        return kCommentNoRecord;
-    }
+    int find(CommentTable t, std::string_view abbrev) const { return findRecord(bytes, t, abbrev); }
 
     // Sets the comment of an entity: in place when it has a record, appended otherwise.
     void set(CommentTable t, std::string_view abbrev, std::string_view text) {
@@ -80,6 +86,15 @@ std::string_view storedComment(const TimetableStore& st) {
 
 }  // namespace
 
+int findCommentRecord(std::string_view bytes, CommentTable table, std::string_view abbrev, std::string* text) {
+    const int k = findRecord(bytes, table, abbrev);
+    if (k >= 0 && text) {
+        const char* r = bytes.data() + kHeaderSize + static_cast<size_t>(k) * kRecordSize;
+        *text = std::string(fieldText(r + kTextOffset, kEntityCommentMaxChars));
+    }
+    return k;
+}
+
 std::filesystem::path commentsPath(const Workspace& ws) {
     if (ws.dataPath.empty()) return {};
     return siblingWithExtension(ws.dataPath, ".KOM");
@@ -98,8 +113,9 @@ int readEntityComment(Workspace& ws, CommentTable table, int row) {
     }
     const TableRef t = tableOf(st, table);
     if (row < 0 || row >= t.count) return kCommentNoRecord;
-    const int k = file.find(table, fieldText((*t.records)[row].abbrev));
-    if (k >= 0) setField(st.entityComment.data(), kEntityCommentMaxChars + 1, fieldText(file.record(k) + kTextOffset, kEntityCommentSize));
+    std::string text;
+    const int k = findCommentRecord(file.bytes, table, fieldText((*t.records)[row].abbrev), &text);
+    if (k >= 0) setField(st.entityComment.data(), st.entityComment.size(), text);
     return k;
 }
 

@@ -18,6 +18,10 @@ inline constexpr int kCommentNoFile = -2;
 
 std::filesystem::path commentsPath(const Workspace& ws);
 
+// The index of an entity's first record in the bytes of a comments file (kCommentNoRecord when it has
+// none), with its text (at most 300 characters) when `text` is given.
+int findCommentRecord(std::string_view fileBytes, CommentTable table, std::string_view abbrev, std::string* text);
+
 // Loads the comment of row `row` of a table into the store's entityComment (cleared first). Answers the
 // record's index, kCommentNoRecord when the file has none for it, kCommentNoFile when there is no file.
 int readEntityComment(Workspace& ws, CommentTable table, int row);

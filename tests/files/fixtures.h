@@ -108,7 +108,7 @@ inline void makeSmallSchool(TimetableStore& st) {
     EntityRecord& g2 = addEntity(st, st.groups, st.groupCount, "1B", "");
     setGroupCodes(g2, "M", "ESO", "1", "B");
     g2.availability[11] = 'x';
-    EntityRecord& t1 = addEntity(st, st.teachers, st.teacherCount, "GAR", "Garc\xC3\xADa L\xC3\xB3pez, Ana");
+    EntityRecord& t1 = addEntity(st, st.teachers, st.teacherCount, "GAR", "Garc\xC3\xAD" "a L\xC3\xB3pez, Ana");
     setField(t1.text2, w("Matemáticas"));
     t1.setDayLimits(5, 1);
     t1.availability[0] = 'x';
