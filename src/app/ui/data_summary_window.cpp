@@ -1,6 +1,7 @@
 #include "app/ui/data_summary_window.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -31,6 +32,13 @@ DataSummaryWindow::DataSummaryWindow(Workspace& ws, QWidget* parent) : DataWindo
     counts_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     counts_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
+    lines_ = new QTableWidget(0, 7, this);
+    lines_->setObjectName("Lineas");
+    lines_->setHorizontalHeaderLabels({u("Asig."), u("Grupo"), u("Prof."), u("Aula"), u("Horas"), u("Sesiones"), u("Conexión")});
+    lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lines_->horizontalHeader()->setStretchLastSection(true);
+
     comment_ = new QPlainTextEdit(this);
     comment_->setObjectName("Comentario");
     comment_->setReadOnly(true);
@@ -46,11 +54,18 @@ DataSummaryWindow::DataSummaryWindow(Workspace& ws, QWidget* parent) : DataWindo
     (new QVBoxLayout(tables))->addWidget(counts_);
     auto* comment = new QGroupBox(u("Comentario de los datos"), this);
     (new QVBoxLayout(comment))->addWidget(comment_);
+    auto* lines = new QGroupBox(u("Líneas de asignaturas"), this);
+    (new QVBoxLayout(lines))->addWidget(lines_);
 
+    auto* left = new QVBoxLayout;
+    left->addWidget(tables, 3);
+    left->addWidget(comment, 2);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 2);
+    body->addWidget(lines, 3);
     auto* main = new QVBoxLayout(this);
     main->addWidget(week_);
-    main->addWidget(tables, 3);
-    main->addWidget(comment, 2);
+    main->addLayout(body, 4);
     main->addWidget(errors_, 1);
     refresh();
 }
@@ -83,6 +98,19 @@ void DataSummaryWindow::refresh() {
         n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         counts_->setItem(r, 1, n);
     }
+    lines_->setRowCount(s.lineCount);
+    for (int i = 0; i < s.lineCount; ++i) {
+        const SubjectLine& l = s.lines[i];
+        const std::string texts[7] = {std::string(fieldText(l.subject)), std::string(fieldText(l.group)),
+                                      std::string(fieldText(l.teacher)), std::string(fieldText(l.room)),
+                                      std::string(fieldText(l.hours)), std::string(fieldText(l.sessions)),
+                                      l.connection >= 1 && l.connection <= 999 ? std::to_string(l.connection)
+                                      : l.flexConnection >= 1 && l.flexConnection <= 999
+                                          ? "Flex " + std::to_string(l.flexConnection)
+                                          : std::string()};
+        for (int c = 0; c < 7; ++c) lines_->setItem(i, c, new QTableWidgetItem(qs(texts[c])));
+    }
+    lines_->resizeColumnsToContents();
     comment_->setPlainText(qs(std::string(fieldText(s.dataComment.data(), s.dataComment.size()))));
     errors_->setRowCount(static_cast<int>(ws_.errorRows.size()));
     for (int r = 0; r < errors_->rowCount(); ++r)
@@ -91,6 +119,10 @@ void DataSummaryWindow::refresh() {
 
 void DataSummaryWindow::applyMainFont(const QFont& font) {
     counts_->setFont(font);
+    lines_->setFont(font);
+    const int row = QFontMetrics(font).height() + 6;
+    counts_->verticalHeader()->setDefaultSectionSize(row);
+    lines_->verticalHeader()->setDefaultSectionSize(row);
     comment_->setFont(font);
     errors_->setFont(font);
 }

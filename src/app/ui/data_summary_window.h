@@ -27,6 +27,7 @@ private:
     Workspace& ws_;
     QLabel* week_ = nullptr;
     QTableWidget* counts_ = nullptr;
+    QTableWidget* lines_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     QTableWidget* errors_ = nullptr;
 };
