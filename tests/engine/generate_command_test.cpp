@@ -83,10 +83,20 @@ Verdict checkSolution(const fs::path& data, const fs::path& solution) {
     const Parameters& p = st.params;
     const int h2 = p.slotsPerDay();
     std::map<std::tuple<int, int, int>, int> held;  // (kind, entity, slot) -> session
+    // The lines of one connection may share their group: the group's options run at the same time.
+    auto sameRing = [&](int a, int b) {
+        int q = a;
+        for (int k = 0; k <= st.lastSessionIndex; ++k) {
+            if (q == b) return true;
+            q = st.sessions[static_cast<size_t>(q)].next;
+            if (q == a) break;
+        }
+        return false;
+    };
     auto occupy = [&](int kind, int e, int slot, int s) {
         if (!isReal(e)) return;
         auto [it, fresh] = held.emplace(std::make_tuple(kind, e, slot), s);
-        if (!fresh)
+        if (!fresh && !(kind == 0 && sameRing(it->second, s)))
             v.faults.push_back("double booking: kind " + std::to_string(kind) + " entity " + std::to_string(e) +
                                " slot " + std::to_string(slot) + " sessions " + std::to_string(it->second) + " and " +
                                std::to_string(s));
