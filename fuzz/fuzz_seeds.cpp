@@ -1,5 +1,5 @@
 // Writes a starting corpus for every fuzz target: a small school's data file in the current version,
-// its solution and free texts, a configuration and a comments file.
+// its solution and free texts, a configuration and a comments file, and its data working tables.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +8,8 @@
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
+#include "files/table_pages.h"
+#include "files/working_tables.h"
 #include "files/fixtures.h"
 
 using namespace sestavan;
@@ -62,5 +64,23 @@ int main(int argc, char** argv) {
         comments += r;
     }
     put(out / "fuzz_comments_file", "small.KOM", comments);
+
+    // The data tables of the small school, as the data window fills them.
+    const auto tablesDir = out / "fuzz_dbf_table" / "work";
+    {
+        WorkingTables tables(tablesDir);
+        if (tables.createWorkingTables()) {
+            f.ws.tables = &tables;
+            for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines,
+                           Page::Assignments})
+                fillTable(f.ws, p);
+            f.ws.tables = nullptr;
+        }
+    }
+    std::error_code ec;
+    for (const char* name : {"nomasg.dbf", "prof.dbf", "grup.dbf", "aula.dbf", "asig.dbf", "asigprof.dbf", "errores.dbf"})
+        std::filesystem::copy_file(tablesDir / name, out / "fuzz_dbf_table" / name,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::remove_all(tablesDir, ec);
     return 0;
 }

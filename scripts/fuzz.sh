@@ -18,7 +18,8 @@ build-fuzz/fuzz/fuzz_seeds "$corpus"
 for f in examples/*.DAT examples/*.dat; do [ -f "$f" ] && cp "$f" "$corpus/fuzz_data_file/"; done
 for f in examples/*.CFG; do [ -f "$f" ] && cp "$f" "$corpus/fuzz_config_file/"; done
 status=0
-for target in fuzz_data_file fuzz_solution_file fuzz_free_text_file fuzz_config_file fuzz_comments_file; do
+for target in fuzz_data_file fuzz_solution_file fuzz_free_text_file fuzz_config_file fuzz_comments_file \
+    fuzz_dbf_table; do
   echo "== $target ($seconds s)"
   mkdir -p "$corpus/$target" build-fuzz/crashes
   if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=2000000 \

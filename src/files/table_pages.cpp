@@ -372,8 +372,10 @@ bool readTable(Workspace& ws, Page page) {
                     setField(l.room, text(rec, "AULA"));
                     const auto building = text(rec, "EDIFICIO");
                     l.building = building.empty() ? 0 : building[0];
+                    // A blank type is an ordinary hour (' '); dBASE keeps no difference between a blank
+                    // and an empty field.
                     const auto type = text(rec, "TIPO");
-                    l.hourType = type.empty() ? 0 : type[0];
+                    l.hourType = type.empty() ? ' ' : type[0];
                     l.pupils = clampTo<int16_t>(decimalValue(text(rec, "NALUM")));
                     setField(l.hours, text(rec, "NHORAS"));
                     setField(l.sessions, text(rec, "SESI"));

@@ -70,5 +70,33 @@ TEST(CliTables, ADataFileWrittenAsTablesAndReadBackIsTheSameData) {
     EXPECT_FALSE(std::filesystem::exists(dir / "c.DAT"));
 }
 
+TEST(CliTables, TheExampleSchoolsComeBackFromTheirTablesUnchanged) {
+    const std::filesystem::path examples = std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples";
+    int seen = 0;
+    for (const char* name : {"instituto.DAT", "musica.DAT"}) {
+        const auto src = examples / name;
+        if (!std::filesystem::exists(src)) continue;
+        SCOPED_TRACE(name);
+        ++seen;
+        testing::TempDir dir;
+        const std::string cli = SESTAVAN_CLI;
+        int rc = 0;
+        std::string out = testing::runCommand(cli + " tables " + src.string() + " --dir " + (dir / "t").string() + " 2>&1", &rc);
+        ASSERT_EQ(rc, 0) << out;
+        out = testing::runCommand(cli + " from-tables " + (dir / "t").string() + " " + (dir / "b.DAT").string() +
+                                      " --like " + src.string() + " 2>&1",
+                                  &rc);
+        ASSERT_EQ(rc, 0) << out;
+        ScriptedHost host;
+        Workspace wa(host), wb(host);
+        ASSERT_TRUE(wa.store.allocateStore());
+        ASSERT_TRUE(wb.store.allocateStore());
+        ASSERT_TRUE(readDataFile(wa, src));
+        ASSERT_TRUE(readDataFile(wb, dir / "b.DAT"));
+        EXPECT_TRUE(encodeDataFile(wa.store) == encodeDataFile(wb.store));
+    }
+    if (seen == 0) GTEST_SKIP() << "no example schools";
+}
+
 }  // namespace
 }  // namespace sestavan

@@ -77,10 +77,10 @@ inline void fillSampleSchool(TimetableStore& s) {
         int pupils, connection, flex, level;
         char building, type;
     } lines[] = {
-        {"MAT", "1A", "PGM", "A1", "4", "1111", "", "Lx(0,2)", 25, NO_ENTITY, NO_ENTITY, NO_ENTITY, 0, 0},
+        {"MAT", "1A", "PGM", "A1", "4", "1111", "", "Lx(0,2)", 25, NO_ENTITY, NO_ENTITY, NO_ENTITY, 0, ' '},
         {"LEN", "1A", "LRJ", "A*", "3", "21", "2", "", 0, 5, NO_ENTITY, NO_ENTITY, 'N', 'G'},
         {"ING", "2BT", "*", "LAB", "2\xBD", "2\xBD", "2", "", 12, 5, 12, 2, 0, 'B'},
-        {"MAT", "2BT", "ANA", "", "2", "11", "", "", 7, NO_ENTITY, NO_ENTITY, NO_ENTITY, 0, 0},
+        {"MAT", "2BT", "ANA", "", "2", "11", "", "", 7, NO_ENTITY, NO_ENTITY, NO_ENTITY, 0, ' '},
     };
     for (int i = 0; i < 4; ++i) {
         SubjectLine& l = s.lines[i];
