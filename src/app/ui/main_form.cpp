@@ -558,7 +558,10 @@ void TMainForm::buildStatusBar() {
 // Menus and bars follow the active child
 
 void TMainForm::subWindowActivated(QMdiSubWindow* w) {
+    // The frame forgets its active child whenever the program loses the focus; the commands go to the
+    // child last activated.
     if (!w) return;
+    activeChild_ = w;
     if (w == dataWindow_) {
         switchToMenuDatos(true);
         speedBarSoluc_->hide();
@@ -629,7 +632,7 @@ void TMainForm::openDataWindow(bool fromTables) {
         return;
     }
     if (!fromTables) buildConnectionKeys(ws);
-    auto* content = new DataSummaryWindow(ws);
+    DataWindowBase* content = dataFactory_ ? dataFactory_(*this, fromTables) : new DataSummaryWindow(ws);
     content->applyMainFont(mainFont_);
     dataWindow_ = mdi_->addSubWindow(content);
     dataWindow_->setObjectName("MarcoDatos");
@@ -645,6 +648,8 @@ void TMainForm::openDataWindow(bool fromTables) {
     else dataWindow_->show();
     subWindowActivated(dataWindow_);
 }
+
+void TMainForm::setDataWindowFactory(DataWindowFactory f) { dataFactory_ = std::move(f); }
 
 void TMainForm::setSolutionWindowFactory(SolutionWindowFactory f) {
     solutionFactory_ = std::move(f);
@@ -753,7 +758,7 @@ SolutionCommandHooks TMainForm::solutionHooks() {
 }
 
 void TMainForm::passToDataWindow(const QString& command) {
-    if (dataWindow_ && mdi_->activeSubWindow() == dataWindow_)
+    if (dataWindow_ && activeChild_ == dataWindow_)
         if (DataWindowBase* d = dataWindow()) d->editCommand(command);
 }
 
@@ -848,7 +853,7 @@ void TMainForm::sizeComboChanged(const QString& size) {
 
 void TMainForm::applyFonts() {
     if (DataWindowBase* d = dataWindow()) d->applyMainFont(mainFont_);
-    QMdiSubWindow* active = mdi_->activeSubWindow();
+    QMdiSubWindow* active = activeChild_;
     if (!active) return;
     if (active == dataWindow_) {
         if (DataWindowBase* d = dataWindow()) d->refreshActivePage();
@@ -866,7 +871,11 @@ bool TMainForm::backupTick(int64_t now) {
     target.directory = std::filesystem::current_path(ec);
     target.name = toUtf8(config_.backupName);
     target.intervalMinutes = config_.backupMinutes;
-    target.writeData = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteDataFile(ws, p); };
+    // Like every write of the data file, the backup takes what the data window holds.
+    target.writeData = [this](Workspace& ws, const std::filesystem::path& p) {
+        commitDataWindow();
+        return shellWriteDataFile(ws, p);
+    };
     target.writeSolution = [](Workspace& ws, const std::filesystem::path& p) { return shellWriteSolution(ws, p); };
     return clock_.onIdle(*workspace_, now, target);
 }

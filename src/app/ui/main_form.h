@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -94,6 +95,11 @@ public:
     void closeChildWindows() override;
     void closeSolutionWindows();
 
+    // The window that stands for the data window: a summary of the data until the data window is set
+    // here. It fills the working tables from the store, or the store from the tables when fromTables.
+    using DataWindowFactory = std::function<DataWindowBase*(TMainForm&, bool fromTables)>;
+    void setDataWindowFactory(DataWindowFactory f);
+
     // The window that makes a solution window; none until solution windows exist, and then the command
     // "Nuevo marco de &Soluciones" is offered.
     using SolutionWindowFactory = std::function<SolutionWindowBase*(TMainForm&)>;
@@ -177,7 +183,9 @@ private:
     };
     std::array<Place, kSolutionPlaces> solutionPlaces_{};
     QMdiSubWindow* activeSolution_ = nullptr;
+    QPointer<QMdiSubWindow> activeChild_;
     SolutionWindowFactory solutionFactory_;
+    DataWindowFactory dataFactory_;
     std::function<void(const QString&)> generationRunner_;
     std::function<void(Workspace&)> reorganiser_;
 

@@ -511,3 +511,41 @@ TEST_F(MainFormTest, GenerationAndRebuildCommandsComeWithTheirRunners) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data window that records what the main window asks of it.
+struct FakeDataWindow : DataWindowBase {
+    QStringList* log;
+    explicit FakeDataWindow(QStringList* l) : log(l) {}
+    void commit() override { *log << "commit"; }
+    void editCommand(const QString& name) override { *log << name; }
+    void applyMainFont(const QFont& f) override { *log << QString("font %1").arg(f.pointSize()); }
+};
+
+TEST_F(MainFormTest, DataWindowGetsTheEditingCommandsAndIsCommittedBeforeSaving) {
+    QStringList log;
+    bool fromTablesSeen = true;
+    form->setDataWindowFactory([&](TMainForm&, bool fromTables) {
+        fromTablesSeen = fromTables;
+        return new FakeDataWindow(&log);
+    });
+    form->NuevosDatosClick();
+    EXPECT_FALSE(fromTablesSeen);
+    log.clear();
+    form->action("InsertaLinea")->trigger();
+    form->action("Preferencias")->trigger();
+    EXPECT_EQ(log, (QStringList{"InsertaLinea", "Preferencias"}));
+
+    log.clear();
+    host.saveFiles = {(dir / "nuevo.dat").string()};
+    form->SalvarDatosClick();
+    EXPECT_EQ(log, QStringList{"commit"});
+    EXPECT_TRUE(std::filesystem::exists(dir / "nuevo.dat"));
+
+    log.clear();
+    form->setMainFont(QFont("Liberation Sans", 12));
+    EXPECT_EQ(log, QStringList{"font 12"});
+}
+
+}  // namespace
