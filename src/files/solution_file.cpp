@@ -276,8 +276,9 @@ bool decodeFreeText(ByteReader& in, char ver, FreeText& t, int weekSlots) {
     ByteReader r(rec);
     t = FreeText{};
     if (ver <= '8') {
+        // Up to version "8" positions were counted in hours, as the sessions of those files are.
         const uint8_t slot = r.u8();
-        t.slot = slot == 255 ? -1 : slot;
+        t.slot = slot == 255 ? -1 : static_cast<int16_t>(2 * slot);
     } else if (ver == 'A') {
         const uint8_t slot = r.u8();
         r.skip(1);

@@ -404,7 +404,7 @@ TEST(SolutionFile, OlderVersions) {
     ft.u8(255);
     ft.zeros(145);
     ASSERT_TRUE(decodeFreeTexts(f.ws, ft.buffer()));
-    EXPECT_EQ(f.st().freeTexts[0].slot, 7);
+    EXPECT_EQ(f.st().freeTexts[0].slot, 14);  // hour 7 of the week: slots were counted in hours
     EXPECT_EQ(fieldText(f.st().freeTexts[0].lines[0]), w("Reunión"));
     EXPECT_EQ(f.st().freeTexts[1].slot, -1);
     EXPECT_EQ(f.ws.solutionVersion, '8');
