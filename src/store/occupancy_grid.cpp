@@ -24,25 +24,27 @@ int placeUnit(TimetableStore& store, Session& s, int a, int start, bool check) {
     const int offset = s.offsetSlots(store.params.unitSlots());
     s.slot = start + offset;
     const int day = start / perDay;
+    auto refuse = [&] {
+        removeRing(store, a, start);
+        return 0;
+    };
     for (int i = start; i < start + s.length; ++i) {
         const int m = i + offset;
         if (m / perDay > day) continue;  // a block never spills into the next day
-        bool clash = false;
+        // Each grid on its own: a unit whose group is already held by another line of its connection
+        // (optional subjects taught at the same time) still enters its teacher's and its room's cells.
+        // Only the checked unit gives up at the first clash.
         if (g) {
             if (g[m] == kCellFree) g[m] = a;
-            else clash = true;
+            else if (check) return refuse();
         }
-        if (!clash && t) {
+        if (t) {
             if (t[m] < 0) t[m] = a;
-            else clash = true;
+            else if (check) return refuse();
         }
-        if (!clash && r) {
+        if (r) {
             if (r[m] < 0) r[m] = a;
-            else clash = true;
-        }
-        if (clash && check) {
-            removeRing(store, a, start);
-            return 0;
+            else if (check) return refuse();
         }
     }
     return 1;

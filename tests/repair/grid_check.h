@@ -1,7 +1,9 @@
-// Checks that the occupancy grids say exactly what the sessions say: every placed unit holds its cells
-// in its group's, teacher's and room's grid, and no cell holds a session that is not there.
+// Checks that the occupancy grids say exactly what the sessions say: every cell of a placed unit's group,
+// teacher and room holds that unit (or, where lines of one connection share a group, one of them), no
+// cell holds a session that is not there, and no two rings hold one group, teacher or room at once.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,28 +16,40 @@ inline std::string gridFaults(const TimetableStore& st) {
     auto chosen = [](int r, int own, int pick) {
         return isReal(r) ? r : isReal(own) ? own : own == WILDCARD_ENTITY && isReal(pick) ? pick : NO_ENTITY;
     };
+    // The lowest index of each session's ring names the ring.
+    auto ringOf = [&](int s) {
+        int lowest = s, q = s;
+        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
+            q = st.sessions[static_cast<size_t>(q)].next;
+            if (q == s || q < 0 || q > st.lastSessionIndex) break;
+            lowest = std::min(lowest, q);
+        }
+        return lowest;
+    };
     std::string faults;
     auto check = [&](const std::vector<EntityRecord>& table, int count, const char* kind, auto entityOf) {
         for (int e = 0; e < count; ++e) {
-            std::vector<int> expected(static_cast<size_t>(p.weekSlots()), -1);
+            std::vector<std::vector<int>> in(static_cast<size_t>(p.weekSlots()));
             for (int i = 0; i <= st.lastSessionIndex; ++i) {
                 const Session& s = st.sessions[static_cast<size_t>(i)];
                 if (s.line < 0 || s.slot < 0 || entityOf(s) != e) continue;
                 const int dayEnd = (s.slot / p.slotsPerDay() + 1) * p.slotsPerDay();
                 for (int c = s.slot; c < s.slot + s.length && c < dayEnd; ++c) {
-                    if (expected[static_cast<size_t>(c)] >= 0)
-                        faults += std::string(kind) + " " + std::to_string(e) + " slot " + std::to_string(c) +
-                                  " held by " + std::to_string(expected[static_cast<size_t>(c)]) + " and " +
-                                  std::to_string(i) + "\n";
-                    expected[static_cast<size_t>(c)] = i;
+                    for (int o : in[static_cast<size_t>(c)])
+                        if (ringOf(o) != ringOf(i))
+                            faults += std::string(kind) + " " + std::to_string(e) + " slot " + std::to_string(c) +
+                                      " held by " + std::to_string(o) + " and " + std::to_string(i) + "\n";
+                    in[static_cast<size_t>(c)].push_back(i);
                 }
             }
             const auto& grid = table[static_cast<size_t>(e)].occupancy;
             for (int c = 0; c < p.weekSlots(); ++c) {
                 const int actual = grid[static_cast<size_t>(c)] < 0 ? -1 : grid[static_cast<size_t>(c)];
-                if (actual != expected[static_cast<size_t>(c)])
+                const auto& there = in[static_cast<size_t>(c)];
+                const bool right = there.empty() ? actual == -1 : std::find(there.begin(), there.end(), actual) != there.end();
+                if (!right)
                     faults += std::string(kind) + " " + std::to_string(e) + " slot " + std::to_string(c) + ": grid " +
-                              std::to_string(actual) + ", sessions " + std::to_string(expected[static_cast<size_t>(c)]) +
+                              std::to_string(actual) + ", sessions " + (there.empty() ? "none" : std::to_string(there[0])) +
                               "\n";
             }
         }

@@ -222,6 +222,28 @@ TEST(RebuildSolution, FlexibleConnectionKeepsItsPlaceAndChoices) {
     EXPECT_EQ(testing::gridFaults(t.st), "");
 }
 
+TEST(RebuildSolution, OptionalSubjectsOfOneGroupKeepTheirTeachersAndRooms) {
+    // Two lines of group 1A taught at the same time (a connection): the group's cell holds one of them,
+    // yet each teacher and room holds its own session, and nothing is taken out as a collision.
+    Timetable t;
+    t.line("MAT", "1A", "P1", "A1", "1", "1", 4, "1");
+    t.line("ING", "1A", "P2", "A2", "1", "1", 4, "1");
+    ASSERT_TRUE(t.number());
+    ASSERT_EQ(t.st.lastSessionIndex, 1);
+    placeRing(t.st, 0, 6);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(t.s(t.st.teachers[static_cast<size_t>(k)].occupancy[6]).line, k);
+        EXPECT_EQ(t.s(t.st.rooms[static_cast<size_t>(k)].occupancy[7]).line, k);
+    }
+    EXPECT_EQ(testing::gridFaults(t.st), "");
+    const auto before = t.places();
+
+    ASSERT_TRUE(rebuildSolution(t.ws));
+    EXPECT_TRUE(t.host.messages.empty()) << toUtf8(t.host.lastMessage());
+    EXPECT_EQ(t.places(), before);
+    EXPECT_EQ(testing::gridFaults(t.st), "");
+}
+
 TEST(RebuildSolution, BlockSplitByHandStaysSplit) {
     Timetable t;
     t.line("MAT", "1A", "P1", "A1", "2", "2");
