@@ -74,7 +74,10 @@ bool ringMeetsConditions(GenerationContext& ctx, int s) {
         fine = r != 0 && weightingTest(ctx, m, t, o.weightingFrom) && alternationTest(store, m, t, o.alternationFrom) &&
                contiguityTest(ctx, m, t, 100);
     });
-    placeRing(store, s, t);
+    // Back exactly as it stood: every unit into the cells it held, none refused.
+    forEachMember(store, s, [&](int i, Session& m) {
+        if (m.line >= 0) placeUnit(store, m, i, t, false);
+    });
     store.params.solutionDirty = dirty;
     return fine;
 }
