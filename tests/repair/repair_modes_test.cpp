@@ -175,6 +175,31 @@ TEST(RepairModes, MoveMarkedWithNothingMarkedEndsAtOnce) {
     EXPECT_FALSE(t.bannerShown("*\n * *   R E G E N E R A N D O"));
 }
 
+TEST(RepairModes, AfterARingThatCannotMoveTheRunGoesOnBelowIt) {
+    RepairSchool t(1, 3);  // one day of three hours
+    t.subject("MAT");
+    t.subject("LEN");
+    t.group("1A");
+    t.group("1B");
+    t.teacher("P1");
+    t.teacher("P2");
+    t.line("MAT", "1A", "P1", "", "1", "1");
+    t.line("LEN", "1B", "P2", "", "1", "1");
+    t.allFree(t.st.teachers[0], 'z', {2, 3, 4, 5});  // MAT can only stand in the first hour
+    t.number();
+    const int mat = t.rings(0)[0], len = t.rings(1)[0];
+    ASSERT_GT(mat, len);  // the harder line is handled first
+    placeRing(t.st, mat, 0);
+    placeRing(t.st, len, 0);
+    t.st.sessions[static_cast<size_t>(mat)].flags = kSessionMarked;
+    t.st.sessions[static_cast<size_t>(len)].flags = kSessionMarked;
+    ASSERT_TRUE(t.run(mode::MoveMarked));
+    EXPECT_TRUE(t.bannerShown("*\n* NO PUEDO MOVER *\n* MAT"));
+    EXPECT_EQ(t.s(mat).slot, 0);
+    EXPECT_GT(t.s(len).slot, 0);
+    EXPECT_TRUE(t.bannerShown(" \n* * *   F I N   * * * "));
+}
+
 TEST(RepairModes, RingThatCannotMoveStaysWithItsChosenRoom) {
     RepairSchool t(1, 2);  // one day of two hours
     t.subject("MAT");
