@@ -1,6 +1,7 @@
 #include "solution/rebuild_solution.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -393,6 +394,42 @@ private:
     std::vector<char> matched_;
 };
 
+// The timetable as it stands: put back when the sessions cannot be numbered again from the data (the
+// data have an error the checks refuse), so that the user keeps the solution while mending the data.
+struct Snapshot {
+    std::vector<Session> sessions;
+    int lastSessionIndex = 0;
+    std::vector<std::vector<int32_t>> cells[3];
+    std::vector<std::array<int8_t, 10>> placedCounts;
+    uint8_t halfHours = 0;
+
+    void take(const TimetableStore& st) {
+        lastSessionIndex = st.lastSessionIndex;
+        sessions.assign(st.sessions.begin(), st.sessions.begin() + std::clamp(st.lastSessionIndex + 1, 0, kSessionCapacity));
+        const std::vector<EntityRecord>* tables[3] = {&st.groups, &st.teachers, &st.rooms};
+        const int counts[3] = {st.groupCount, st.teacherCount, st.roomCount};
+        for (int k = 0; k < 3; ++k)
+            for (int e = 0; e < counts[k]; ++e) cells[k].push_back((*tables[k])[static_cast<size_t>(e)].occupancy);
+        for (const Assignment& a : st.assignments) {
+            std::array<int8_t, 10> c{};
+            std::copy(std::begin(a.placedCounts), std::end(a.placedCounts), c.begin());
+            placedCounts.push_back(c);
+        }
+        halfHours = static_cast<uint8_t>(st.params.halfHours);
+    }
+    void restore(TimetableStore& st) const {
+        std::fill(st.sessions.begin(), st.sessions.end(), Session{});
+        std::copy(sessions.begin(), sessions.end(), st.sessions.begin());
+        st.lastSessionIndex = lastSessionIndex;
+        std::vector<EntityRecord>* tables[3] = {&st.groups, &st.teachers, &st.rooms};
+        for (int k = 0; k < 3; ++k)
+            for (size_t e = 0; e < cells[k].size(); ++e) (*tables[k])[e].occupancy = cells[k][e];
+        for (size_t a = 0; a < placedCounts.size() && a < st.assignments.size(); ++a)
+            std::copy(placedCounts[a].begin(), placedCounts[a].end(), st.assignments[a].placedCounts);
+        st.params.halfHours = halfHours;
+    }
+};
+
 // The current solution as solution-file records, read back against the current data as the solution
 // reader reads a file. Records with an empty subject code are the empty units of connections; every
 // other record is a lesson whose new line the matching will find.
@@ -451,15 +488,28 @@ bool decodeOldSolution(Workspace& ws, OldSolution& old) {
 bool rebuildSolution(Workspace& ws) {
     TimetableStore& st = ws.store;
     if (!st.allocated()) return false;
+    Snapshot before;
+    try {
+        before.take(st);
+    } catch (const std::bad_alloc&) {
+        ws.ui().message(kRebuildNoMemory, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    }
     OldSolution old;
-    if (!decodeOldSolution(ws, old)) return false;
+    if (!decodeOldSolution(ws, old)) {
+        before.restore(st);
+        return false;
+    }
 
     // The session numbering runs again without asking whether to run the counting checks.
     st.params.askChecks = 0;
     st.clearSessions(false);
     const bool built = buildLineOrder(ws) == 1 && buildSessions(ws) == 1;
     st.params.askChecks = 1;
-    if (!built) return false;
+    if (!built) {
+        before.restore(st);
+        return false;
+    }
 
     Rebuild rebuild(ws, old);
     rebuild.match();

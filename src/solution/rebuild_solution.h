@@ -23,8 +23,8 @@ inline constexpr const char* kAutoReorganiseOn =
 
 // Renumbers the sessions from the current data and carries the current timetable over to them. Free
 // texts stay. On success the solution is in step with the data and its version becomes "F"; false when
-// memory runs out (nothing changed) or the session numbering refuses (the sessions are then left
-// unplaced, and the numbering has said why).
+// memory runs out or the session numbering refuses the data (it has said why): the timetable then stays
+// as it was, still out of step.
 bool rebuildSolution(Workspace& ws);
 
 // The rebuild as the menu command and the generation run start it: refuses without a solution or

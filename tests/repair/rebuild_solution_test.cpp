@@ -166,6 +166,22 @@ TEST(RebuildSolution, DeletedLineLosesItsSessionsWithAWarning) {
     }
 }
 
+TEST(RebuildSolution, DataTheChecksRefuseLeaveTheTimetableAsItWas) {
+    Timetable t;
+    t.lines();
+    ASSERT_TRUE(t.number());
+    t.placeAll();
+    t.st.sessions[0].flags = kSessionFixed;
+    const auto before = t.places();
+    setField(t.st.lines[1].subject, "XXX");  // a subject that does not exist
+
+    EXPECT_FALSE(rebuildSolution(t.ws));
+    EXPECT_EQ(t.places(), before);
+    EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_FALSE(t.ws.solutionInStep);
+    EXPECT_EQ(t.st.params.askChecks, 1);
+}
+
 TEST(RebuildSolution, LessonsThatCollideAfterTheChangeLoseTheHigherOne) {
     Timetable t;
     t.line("MAT", "1A", "P1", "A1", "1", "1");
