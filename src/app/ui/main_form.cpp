@@ -30,6 +30,7 @@
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
+#include "dataentry/table_rules.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "store/text_encoding.h"
@@ -149,6 +150,8 @@ void TMainForm::FormCreate() {
     if (!tables_->createWorkingTables())
         ws.ui().message(tables_->lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
     attachWorkingTables(ws, *tables_);
+    // New rows get their defaults and deleting an entity that still has lines is refused.
+    installTableRules(ws, *tables_);
 
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
