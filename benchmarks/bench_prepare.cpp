@@ -105,8 +105,41 @@ void BM_ConnectionKeys(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(buildConnectionKeys(ws));
 }
 
+// The worst a flexible level can ask: twenty lines of level 2 that clash with the twenty of level 1 in
+// every column those hold, so that no order of them is ever complete and every stage runs out.
+void BM_FlexibleLevelOfTwenty(benchmark::State& state) {
+    ScriptedHost host;
+    Workspace ws(host);
+    TimetableStore& st = ws.store;
+    st.allocateStore();
+    setField(st.subjectNames[0].abbrev, "MAT");
+    st.subjectNameCount = 1;
+    for (auto* t : {&st.groups, &st.teachers, &st.rooms}) {
+        for (int i = 0; i < 2; ++i) {
+            setField((*t)[i].abbrev, "E" + std::to_string(i));
+            st.allocateGrids((*t)[i]);
+        }
+    }
+    st.groupCount = st.teacherCount = st.roomCount = 2;
+    for (int i = 0; i < 40; ++i) {
+        SubjectLine& l = st.lines[i];
+        setField(l.subject, "MAT");
+        setField(l.group, "E0");
+        setField(l.teacher, "E0");
+        setField(l.room, i < 20 ? "E0" : "E1");
+        setField(l.hours, "1");
+        setField(l.sessions, "1");
+        setField(l.connectedSessions, "1");
+        l.flexConnection = 3;
+        l.flexLevel = static_cast<int16_t>(i < 20 ? 1 : 2);
+    }
+    st.lineCount = 40;
+    for (auto _ : state) benchmark::DoNotOptimize(buildConnectionKeys(ws));
+}
+
 }  // namespace
 
+BENCHMARK(BM_FlexibleLevelOfTwenty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConnectionKeys)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysChecksSessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeysChecksSessionsWithCountingChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
