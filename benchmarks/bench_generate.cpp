@@ -1,7 +1,7 @@
 // "PonerTodas" on the example schools (examples/*.DAT) and on a built-in secondary school, with fixed
 // seeds: the time of each run, the sessions placed and unplaced, and the teacher gaps. Run by hand:
 //
-//   bench_generate [--power N] [--seeds 1,2,3] [FILE.DAT ...]
+//   bench_generate [--power N] [--seeds 1,2,3] [--groups N] [FILE.DAT ...]
 //
 // Without files it takes every .DAT under the examples folder of the source tree.
 #include <algorithm>
@@ -28,6 +28,8 @@ namespace {
 // A secondary school of 12 groups with 30 hours a week each over 5 days of 6 hours (every hour of the week taken): eleven subjects,
 // 26 teachers with a few prohibited and undesired hours, one room per group, two gyms and a pair of
 // laboratories taken as a wildcard room.
+int gGroups = 12;
+
 void builtInSchool(TimetableStore& st) {
     st.params.days = 5;
     st.params.hoursPerDay = 6;
@@ -49,7 +51,8 @@ void builtInSchool(TimetableStore& st) {
         ++count;
         return e;
     };
-    const int groups = 12;
+    const int groups = gGroups;
+    const int scale = std::max(1, groups / 12);
     for (int g = 0; g < groups; ++g) {
         EntityRecord& e = entity(st.groups, st.groupCount, std::to_string(1 + g / 3) + static_cast<char>('A' + g % 3));
         setField(e.shift(), 2, "M");
@@ -58,17 +61,17 @@ void builtInSchool(TimetableStore& st) {
         setField(e.groupLetter(), 2, std::string(1, static_cast<char>('A' + g % 3)));
         entity(st.rooms, st.roomCount, "A" + std::to_string(g + 1));
     }
-    entity(st.rooms, st.roomCount, "GIM1");
-    entity(st.rooms, st.roomCount, "GIM2");
-    entity(st.rooms, st.roomCount, "LAB1");
-    entity(st.rooms, st.roomCount, "LAB2");
+    for (int i = 0; i < 2 * ((groups + 11) / 12); ++i) {
+        entity(st.rooms, st.roomCount, "GM" + std::to_string(i + 1));
+        entity(st.rooms, st.roomCount, "LB" + std::to_string(i + 1));
+    }
     int teacherNo = 0;
     for (const Subject& s : subjects) {
         SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
         setField(n.abbrev, s.abbrev);
         setField(n.name, s.abbrev);
         n.weight = static_cast<int8_t>(s.weight);
-        for (int k = 0; k < s.teachers; ++k) {
+        for (int k = 0; k < s.teachers * scale; ++k) {
             EntityRecord& t = entity(st.teachers, st.teacherCount, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
             t.setDayLimits(6, 0);
             // Every fourth teacher has Friday's last two hours prohibited, every third Monday's first undesired.
@@ -84,10 +87,10 @@ void builtInSchool(TimetableStore& st) {
             SubjectLine& l = st.lines[static_cast<size_t>(st.lineCount++)];
             setField(l.subject, s.abbrev);
             setField(l.group, fieldText(st.groups[static_cast<size_t>(g)].abbrev));
-            const int k = g * s.teachers / groups;  // each teacher takes a run of groups
+            const int k = g * s.teachers * scale / groups;  // each teacher takes a run of groups
             setField(l.teacher, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
-            const std::string room = std::string(s.abbrev) == "EF"    ? "GIM" + std::to_string(1 + g % 2)
-                                     : std::string(s.abbrev) == "TEC" ? std::string("LAB*")
+            const std::string room = std::string(s.abbrev) == "EF"    ? "GM" + std::to_string(1 + g % 2 + 2 * (g / 12))
+                                     : std::string(s.abbrev) == "TEC" ? std::string("LB*")
                                                                       : "A" + std::to_string(g + 1);
             setField(l.room, room);
             setField(l.sessions, s.sessions);
@@ -125,7 +128,7 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.figures = solutionFigures(run.ctx);
     r.pumps = run.ctx.pumpsToHost;
-    if (r.figures.realSessions == 0)
+    if (r.figures.realSessions <= 1)
         for (const ErrorRow& e : ws.errorRows) std::fprintf(stderr, "  %s\n", toUtf8(e.texto).c_str());
     return r;
 }
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--power" && i + 1 < argc) power = std::atoi(argv[++i]);
+        else if (a == "--groups" && i + 1 < argc) gGroups = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seeds" && i + 1 < argc) {
             seeds.clear();
             std::stringstream ss(argv[++i]);
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
     for (const auto& f : files)
         for (uint32_t seed : seeds) {
             const Result r = runOnce(f, seed, power);
-            const std::string name = f.empty() ? "(instituto de 12 grupos)" : f.filename().string();
+            const std::string name = f.empty() ? "(instituto de " + std::to_string(gGroups) + " grupos)" : f.filename().string();
             std::printf("%-28s %6u %9.3f %7d %9d %6d %8d %8ld\n", name.c_str(), seed, r.seconds, r.figures.realSessions,
                         r.figures.placed, r.figures.unplaced, r.figures.teacherGaps, r.pumps);
             std::fflush(stdout);
