@@ -410,47 +410,49 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
     TimetableStore& store = ctx.store;
     const Parameters& p = store.params;
     if (s.line < 0) return 1;
-    const SubjectLine& line = store.lines[static_cast<size_t>(s.line)];
     const UnitPlace up = unitPlace(p, s, t);
-    const int group = effectiveGroup(s), teacher = effectiveTeacher(s), room = effectiveRoom(s);
-    const EntityRecord* ents[3] = {
-        isReal(group) && group < static_cast<int>(store.groups.size()) ? &store.groups[static_cast<size_t>(group)] : nullptr,
-        isReal(teacher) && teacher < static_cast<int>(store.teachers.size()) ? &store.teachers[static_cast<size_t>(teacher)] : nullptr,
-        isReal(room) && room < static_cast<int>(store.rooms.size()) ? &store.rooms[static_cast<size_t>(room)] : nullptr};
-    const int weekEnd = p.weekSlots();
+    const int ids[3] = {effectiveGroup(s), effectiveTeacher(s), effectiveRoom(s)};
+    const int counts[3] = {store.groupCount, store.teacherCount, store.roomCount};
+    const std::vector<EntityRecord>* tables[3] = {&store.groups, &store.teachers, &store.rooms};
+    const char* marks[3] = {nullptr, nullptr, nullptr};
+    for (int k = 0; k < 3; ++k)
+        if (isReal(ids[k]) && ids[k] < counts[k]) marks[k] = ctx.entityMarks(k, ids[k]);
+    const char* line = ctx.lineMarks(s.line);
     auto floatingKept = [&](int slot, char threshold) {
-        for (const EntityRecord* e : ents)
-            if (e && !e->occupancy.empty() && !keepsFreeDays(p, e->occupancy.data(), e->preferences, slot, threshold))
-                return false;
+        for (int k = 0; k < 3; ++k) {
+            if (!marks[k] || !ctx.hasFloatingCodes(k, ids[k])) continue;
+            const EntityRecord& e = (*tables[k])[static_cast<size_t>(ids[k])];
+            if (!e.occupancy.empty() && !keepsFreeDays(p, e.occupancy.data(), e.preferences, slot, threshold)) return false;
+        }
         return true;
     };
-    const int end = std::min(up.s + up.span, weekEnd);
+    const int end = std::min(up.s + up.span, p.weekSlots());
     if (!ctx.options.prohibitions || ctx.options.advancedGeneration) {
         for (int i = up.s; i < end; ++i) {
-            if (lineMarkAt(p, line, i) == 'z') return 0;
-            for (const EntityRecord* e : ents)
-                if (e && entityMarkAt(p, *e, i) == 'z') return 0;
+            if (line[i] == 'z') return 0;
+            for (const char* m : marks)
+                if (m && m[i] == 'z') return 0;
         }
         return floatingKept(up.s, 'z') ? 1 : 0;
     }
     for (int i = up.s; i < end; ++i) {
-        if (lineMarkAt(p, line, i) == 'o') return 2;
-        for (const EntityRecord* e : ents)
-            if (e && entityMarkAt(p, *e, i) == 'o') return 2;
+        if (line[i] == 'o') return 2;
+        for (const char* m : marks)
+            if (m && m[i] == 'o') return 2;
     }
     if (level == 0) {
         for (int i = up.s; i < end; ++i) {
-            if (lineMarkAt(p, line, i) > 'p') return 0;
-            for (const EntityRecord* e : ents)
-                if (e && entityMarkAt(p, *e, i) > 'p') return 0;
+            if (line[i] > 'p') return 0;
+            for (const char* m : marks)
+                if (m && m[i] > 'p') return 0;
             if (!floatingKept(i, 'x')) return 0;
         }
         return 1;
     }
     for (int i = up.s; i < end; ++i) {
-        if (lineMarkAt(p, line, i) > 'p') return 0;
-        for (const EntityRecord* e : ents)
-            if (e && entityMarkAt(p, *e, i) > 'o') return 0;
+        if (line[i] > 'p') return 0;
+        for (const char* m : marks)
+            if (m && m[i] > 'o') return 0;
     }
     return floatingKept(up.s, 'p') ? 1 : 0;
 }

@@ -95,6 +95,9 @@ double GenerationContext::sessionSeconds() const {
 }
 
 void GenerationContext::pump() {
+    // Reading the clock costs more than a candidate's cheap tests: look at it every few calls only.
+    if (++pumpCalls_ < 16) return;
+    pumpCalls_ = 0;
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ < pumpInterval) return;
     lastPump_ = now;
@@ -154,26 +157,61 @@ const std::vector<int>& GenerationContext::sessionsOfLine(int line) const {
     return lineSessions_[static_cast<size_t>(line)];
 }
 
+GenerationContext::CachedGrid& GenerationContext::cached(std::vector<CachedGrid>& table, int i) {
+    if (static_cast<int>(table.size()) <= i) table.resize(static_cast<size_t>(i) + 1);
+    return table[static_cast<size_t>(i)];
+}
+
 const char* GenerationContext::candidateGrid(int line) {
-    if (gridCache_.size() < static_cast<size_t>(std::max(store.lineCount, 0))) gridCache_.resize(store.lineCount);
-    std::vector<char>& g = gridCache_[static_cast<size_t>(line)];
-    {
-        g.assign(kMaxWeekSlots, '.');
-        lineAvailability(store, line, g.data(), 0);
-        lineAvailability(store, line, g.data(), 1);
+    CachedGrid& g = cached(gridCache_, line);
+    if (!settled || g.epoch != epoch_) {
+        g.cells.assign(kMaxWeekSlots, '.');
+        lineAvailability(store, line, g.cells.data(), 0);
+        lineAvailability(store, line, g.cells.data(), 1);
+        g.epoch = epoch_;
     }
-    return g.data();
+    return g.cells.data();
+}
+
+const char* GenerationContext::entityMarks(int kind, int e) {
+    CachedGrid& g = cached(entityCache_[kind], e);
+    if (!settled || g.epoch != epoch_) {
+        const EntityRecord& rec = (kind == 0 ? store.groups : kind == 1 ? store.teachers : store.rooms)[static_cast<size_t>(e)];
+        g.cells.assign(kMaxWeekSlots, '.');
+        const size_t n = std::min(rec.availability.size(), static_cast<size_t>(store.params.weekSlots()));
+        std::copy(rec.availability.begin(), rec.availability.begin() + static_cast<long>(n), g.cells.begin());
+        applyCodes(g.cells.data(), rec.preferences, 1, store.params);
+        g.floating = false;
+        for (int i = 0; i < 10; ++i)
+            if (rec.preferences[4 * i] >= '1' && rec.preferences[4 * i] <= '9') g.floating = true;
+        g.epoch = epoch_;
+    }
+    return g.cells.data();
+}
+
+bool GenerationContext::hasFloatingCodes(int kind, int e) {
+    entityMarks(kind, e);
+    return entityCache_[kind][static_cast<size_t>(e)].floating;
+}
+
+const char* GenerationContext::lineMarks(int line) {
+    CachedGrid& g = cached(lineMarkCache_, line);
+    if (!settled || g.epoch != epoch_) {
+        g.cells.assign(kMaxWeekSlots, '.');
+        applyCodesMerged(g.cells.data(), store.lines[static_cast<size_t>(line)].preferences, 0, store.params);
+        g.epoch = epoch_;
+    }
+    return g.cells.data();
 }
 
 const std::vector<int>& GenerationContext::roomsMatching(int line) {
-    const size_t n = static_cast<size_t>(std::max(store.lineCount, 0));
-    if (roomCache_.size() < n) {
-        roomCache_.resize(n);
-        roomCached_.resize(n, 0);
+    if (static_cast<int>(roomCache_.size()) <= line) {
+        roomCache_.resize(static_cast<size_t>(line) + 1);
+        roomCached_.resize(static_cast<size_t>(line) + 1, -1);
     }
     std::vector<int>& rooms = roomCache_[static_cast<size_t>(line)];
-    if (!roomCached_[static_cast<size_t>(line)]) {
-        roomCached_[static_cast<size_t>(line)] = 1;
+    if (!settled || roomCached_[static_cast<size_t>(line)] != epoch_) {
+        roomCached_[static_cast<size_t>(line)] = epoch_;
         rooms.clear();
         const std::string_view pattern = fieldText(store.lines[static_cast<size_t>(line)].room);
         for (int r = 0; r < store.roomCount; ++r)

@@ -152,12 +152,28 @@ public:
     const std::vector<int>& sessionsOfLine(int line) const;
     bool indexed() const { return indexedLast_ == store.lastSessionIndex && !lineSessions_.empty(); }
 
-    // Per line, the availability combined for the candidate slots (both passes); cached for the run.
+    // Grids derived from the data, built once per placement: the data cannot change while a ring is
+    // being placed. Outside a placement (settled is false) every call builds them afresh.
+    // The availability of a line combined for its candidate slots (both passes).
     const char* candidateGrid(int line);
-    void forgetCachedGrids() { gridCache_.clear(); }
-
-    // Rooms that match the room pattern of a line, in index order; cached for the run.
+    // An entity's availability with its codes written straight over it (kind 0 group, 1 teacher, 2 room).
+    const char* entityMarks(int kind, int e);
+    // Whether an entity has floating codes ("on n days").
+    bool hasFloatingCodes(int kind, int e);
+    // A line's own codes (kinds '.', 'p', 'x', 'z') over an all-'.' grid.
+    const char* lineMarks(int line);
+    // Rooms that match the room text of a line, in index order.
     const std::vector<int>& roomsMatching(int line);
+    // Opens a new placement: the derived grids are built again on first use.
+    void settleData() {
+        ++epoch_;
+        settled = true;
+    }
+    void forgetCachedGrids() { ++epoch_; }
+    bool settled = false;
+
+    // Rooms and teachers whose tallies the evaluation of a slot set, so that the next one resets only those.
+    std::vector<int> touchedRooms, touchedTeachers;
 
     // Sessions the search marked transient (so the marks are cleared without a walk of every session).
     std::vector<int> transient;
@@ -172,9 +188,17 @@ private:
     std::vector<std::vector<int>> lineSessions_;
     std::vector<int> noSessions_;
     int indexedLast_ = -1;
-    std::vector<std::vector<char>> gridCache_;
+    struct CachedGrid {
+        std::vector<char> cells;
+        long epoch = -1;
+        bool floating = false;
+    };
+    CachedGrid& cached(std::vector<CachedGrid>& table, int i);
+    std::vector<CachedGrid> gridCache_, lineMarkCache_, entityCache_[3];
     std::vector<std::vector<int>> roomCache_;
-    std::vector<char> roomCached_;
+    std::vector<long> roomCached_;
+    long epoch_ = 0;
+    int pumpCalls_ = 0;
     Clock::time_point totalStart_{}, sessionStart_{}, lastPump_{};
     double sessionStopped_ = 0;
     bool sessionRunning_ = false;

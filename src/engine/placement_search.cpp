@@ -68,8 +68,9 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
     TimetableStore& store = ctx.store;
     Session& u = at(store, unit);
     const int rooms = store.roomCount;
-    for (int r = 0; r < rooms; ++r) ctx.roomTally[static_cast<size_t>(r)].spare = ctx.roomTally[static_cast<size_t>(r)].load = 30000;
-    const std::string_view pattern = fieldText(store.lines[static_cast<size_t>(u.line)].room);
+    // Only the rooms that match the line's room text can be chosen: the others keep no spare room.
+    const std::vector<int>& matching = ctx.roomsMatching(u.line);
+    for (int r : matching) ctx.roomTally[static_cast<size_t>(r)].spare = ctx.roomTally[static_cast<size_t>(r)].load = 30000;
     bool lineHasRoom = false;
     for (int j : ctx.sessionsOfLine(u.line)) {
         const Session& o = at(store, j);
@@ -81,9 +82,9 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
     const int week = store.params.weekSlots();
     const int end = up.s + up.span;
     const char limit = p != 0 ? 'o' : 'p';
-    for (int r = 0; r < rooms; ++r) {
+    for (int r : matching) {
         const EntityRecord& room = store.rooms[static_cast<size_t>(r)];
-        if (!patternMatches(pattern, fieldText(room.abbrev), false) || room.occupancy.empty()) continue;
+        if (room.occupancy.empty()) continue;
         RoomTally& tally = ctx.roomTally[static_cast<size_t>(r)];
         if (!lineHasRoom) {
             int used = 0;
@@ -100,7 +101,7 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
         else tally.spare = room.maxPupils() - ctx.teacherTally[static_cast<size_t>(u.teacher)];
     }
     int bestSpare = 29999, bestLoad = 30000, choice = -1;
-    for (int r = 0; r < rooms; ++r) {
+    for (int r : matching) {
         const RoomTally& tally = ctx.roomTally[static_cast<size_t>(r)];
         if (tally.spare >= 0 && tally.spare < 30000 && tally.spare <= bestSpare && tally.load <= bestLoad) {
             choice = r;
@@ -111,6 +112,7 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
     if (choice < 0) return false;
     const int teacher = teachingTeacher(u);
     ctx.roomTally[static_cast<size_t>(choice)].teacher = teacher;
+    ctx.touchedRooms.push_back(choice);
     u.room2 = choice;
     if (isReal(teacher))
         forEachMember(store, h, [&](int, Session& m) {
@@ -158,11 +160,15 @@ int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displace
     const int32_t* tg = occupancyOf(store.teachers, teacher);
     const int32_t* rg = occupancyOf(store.rooms, room);
     const int end = std::min(up.s + up.span, dayEnd);
+    const int32_t* grids[3] = {g, tg, rg};
+    int previous[3] = {-1, -1, -1};
     for (int i = up.s; i < end; ++i) {
-        for (const int32_t* grid : {g, tg, rg}) {
-            if (!grid) continue;
-            const int occ = grid[i];
-            if (occ < 0 || occ >= static_cast<int>(store.sessions.size())) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (!grids[k]) continue;
+            const int occ = grids[k][i];
+            // A unit holds its slots one after the other: the same occupant was dealt with at the slot before.
+            if (occ < 0 || occ == previous[k] || occ >= static_cast<int>(store.sessions.size())) continue;
+            previous[k] = occ;
             if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return refusal::FixedInWay;
             addDisplaced(store, displaced, occ);
         }
@@ -195,22 +201,28 @@ int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int 
     if (t < 0) return 11;
     TimetableStore& store = ctx.store;
     displaced.fill(-1);
-    for (int r = 0; r < store.roomCount; ++r) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
+    // Only the tallies the last evaluation set need resetting.
+    for (int r : ctx.touchedRooms) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
+    ctx.touchedRooms.clear();
     ctx.pump();
     if (ctx.placingMode) {
         forEachMember(store, h, [&](int, Session& m) {
             if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
             const int teacher = teachingTeacher(m);
             ctx.roomTally[static_cast<size_t>(m.room)].teacher = teacher;
+            ctx.touchedRooms.push_back(m.room);
             forEachMember(store, h, [&](int, Session& o) {
                 if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
             });
         });
-        std::fill(ctx.teacherTally.begin(), ctx.teacherTally.end(), 0);
+        for (int t : ctx.touchedTeachers) ctx.teacherTally[static_cast<size_t>(t)] = 0;
+        ctx.touchedTeachers.clear();
         forEachMember(store, h, [&](int, Session& m) {
             const int teacher = teachingTeacher(m);
-            if (m.line >= 0 && isReal(teacher) && teacher < static_cast<int>(ctx.teacherTally.size()))
+            if (m.line >= 0 && isReal(teacher) && teacher < static_cast<int>(ctx.teacherTally.size())) {
                 ctx.teacherTally[static_cast<size_t>(teacher)] += m.pupils;
+                ctx.touchedTeachers.push_back(teacher);
+            }
         });
     }
     bool ok = true;
@@ -423,6 +435,12 @@ int searchRing(GenerationContext& ctx, int h, int avoidSlot) {
 int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
     TimetableStore& store = ctx.store;
     if (!ctx.indexed()) ctx.indexSessions();
+    ctx.settleData();
+    ctx.sizeWorkingArrays();
+    for (int r = 0; r < store.roomCount; ++r) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
+    std::fill(ctx.teacherTally.begin(), ctx.teacherTally.end(), 0);
+    ctx.touchedRooms.clear();
+    ctx.touchedTeachers.clear();
     ctx.incidentWritten = false;
     ctx.startSessionClock();
     forEachMember(store, s, [&](int, Session& m) {
@@ -457,6 +475,7 @@ int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
     ctx.stopSessionClock();
     // Tentative marks mean nothing once the ring is settled.
     ctx.clearTransientMarks();
+    ctx.settled = false;
     return result;
 }
 
