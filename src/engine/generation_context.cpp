@@ -96,16 +96,14 @@ double GenerationContext::sessionSeconds() const {
 
 void GenerationContext::pump() {
     // Reading the clock costs more than a candidate's cheap tests: look at it every few calls only.
-    if (++pumpCalls_ < 16) return;
+    if (++pumpCalls_ < pumpEvery) return;
     pumpCalls_ = 0;
     const Clock::time_point now = Clock::now();
     if (now - lastPump_ < pumpInterval) return;
     lastPump_ = now;
     ++pumpsToHost;
     ws.host->processPendingInput();
-    if (checkTimeLimitInPump && options.maxMinutesPerSession > 0 && runState == run::Running &&
-        sessionSeconds() > options.maxMinutesPerSession * 60.0)
-        pressSkipSession();
+    if (checkTimeLimitInPump && runState == run::Running && sessionTimeUp()) pressSkipSession();
 }
 
 int GenerationContext::newNodeArray(int parent) {

@@ -137,6 +137,12 @@ public:
     void pump();
     bool checkTimeLimitInPump = true;
     std::chrono::milliseconds pumpInterval{8};
+    int pumpEvery = 16;  // candidates between two looks at the clock
+    // The length of a minute of the time limit per session, in seconds (tests shorten it).
+    double secondsPerMinute = 60.0;
+    bool sessionTimeUp() const {
+        return options.maxMinutesPerSession > 0 && sessionSeconds() > options.maxMinutesPerSession * secondsPerMinute;
+    }
     long pumpsToHost = 0;
 
     // Search node arrays, pooled: creating and releasing one allocates nothing once the pool has grown.

@@ -66,9 +66,7 @@ void GenerationRun::saltarSesion() { ctx.pressSkipSession(); }
 void GenerationRun::timerTick() {
     if (!open_) return;
     const double delay = !withWindow ? 0.0 : ctx.placingMode ? 10.0 : 1.0;
-    if (ctx.options.maxMinutesPerSession > 0 && ctx.sessionSeconds() > ctx.options.maxMinutesPerSession * 60.0 &&
-        ctx.runState == run::Running)
-        saltarSesion();
+    if (ctx.runState == run::Running && ctx.sessionTimeUp()) saltarSesion();
     if (!ctx.stopRequested && resumeArmed_ && ctx.totalSeconds() - resumeAt_ >= delay) {
         resumeArmed_ = false;
         ctx.runState = run::Stopped;

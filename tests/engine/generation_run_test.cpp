@@ -125,6 +125,26 @@ TEST(GenerationRun, StopEndsTheSearchWithoutResumingAndGenerarGoesOnBelow) {
     EXPECT_LE(unplacedSessions(s.store()), 2);  // the interrupted ring, and a twin right after it
 }
 
+TEST(GenerationRun, ARingOverTheTimeLimitIsGivenUpAndTheRunGoesOn) {
+    School s;
+    smallSchool(s);
+    s.options.maxMinutesPerSession = 1;
+    GenerationRun run(s.ws, s.options, mode::PlaceAll, 5);
+    run.buildSessionTable = false;
+    run.ctx.secondsPerMinute = 0;  // every search is over its time at once
+    run.ctx.pumpInterval = std::chrono::milliseconds(0);
+    run.ctx.pumpEvery = 1;
+    int failures = 0;
+    run.ctx.onDisplay = [&] {
+        if (run.ctx.display.banner.find("NO PUEDO COLOCAR") != std::string::npos) ++failures;
+    };
+    EXPECT_TRUE(run.runToEnd());
+    // A ring is given up once its search has tried a few candidates; rings placed at once stay placed.
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(unplacedSessions(s.store()), 0);
+    EXPECT_LT(unplacedSessions(s.store()), s.store().lastSessionIndex + 1);
+}
+
 TEST(GenerationRun, PreparesTheSessionTableFromTheLines) {
     School s;
     smallSchool(s);
