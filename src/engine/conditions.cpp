@@ -415,12 +415,19 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
     const int counts[3] = {store.groupCount, store.teacherCount, store.roomCount};
     const std::vector<EntityRecord>* tables[3] = {&store.groups, &store.teachers, &store.rooms};
     const char* marks[3] = {nullptr, nullptr, nullptr};
+    bool floating[3] = {false, false, false};
+    bool anyFloating = false;
     for (int k = 0; k < 3; ++k)
-        if (isReal(ids[k]) && ids[k] < counts[k]) marks[k] = ctx.entityMarks(k, ids[k]);
+        if (isReal(ids[k]) && ids[k] < counts[k]) {
+            marks[k] = ctx.entityMarks(k, ids[k]);
+            floating[k] = ctx.hasFloatingCodes(k, ids[k]);
+            anyFloating = anyFloating || floating[k];
+        }
     const char* line = ctx.lineMarks(s.line);
     auto floatingKept = [&](int slot, char threshold) {
+        if (!anyFloating) return true;
         for (int k = 0; k < 3; ++k) {
-            if (!marks[k] || !ctx.hasFloatingCodes(k, ids[k])) continue;
+            if (!floating[k]) continue;
             const EntityRecord& e = (*tables[k])[static_cast<size_t>(ids[k])];
             if (!e.occupancy.empty() && !keepsFreeDays(p, e.occupancy.data(), e.preferences, slot, threshold)) return false;
         }

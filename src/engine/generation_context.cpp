@@ -155,11 +155,6 @@ const std::vector<int>& GenerationContext::sessionsOfLine(int line) const {
     return lineSessions_[static_cast<size_t>(line)];
 }
 
-GenerationContext::CachedGrid& GenerationContext::cached(std::vector<CachedGrid>& table, int i) {
-    if (static_cast<int>(table.size()) <= i) table.resize(static_cast<size_t>(i) + 1);
-    return table[static_cast<size_t>(i)];
-}
-
 const char* GenerationContext::candidateGrid(int line) {
     CachedGrid& g = cached(gridCache_, line);
     if (!settled || g.epoch != epoch_) {

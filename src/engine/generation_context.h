@@ -199,7 +199,10 @@ private:
         long epoch = -1;
         bool floating = false;
     };
-    CachedGrid& cached(std::vector<CachedGrid>& table, int i);
+    static CachedGrid& cached(std::vector<CachedGrid>& table, int i) {
+        if (static_cast<int>(table.size()) <= i) table.resize(static_cast<size_t>(i) + 1);
+        return table[static_cast<size_t>(i)];
+    }
     std::vector<CachedGrid> gridCache_, lineMarkCache_, entityCache_[3];
     std::vector<std::vector<int>> roomCache_;
     std::vector<long> roomCached_;

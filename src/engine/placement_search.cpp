@@ -121,13 +121,6 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
     return true;
 }
 
-bool ringListed(const TimetableStore& store, const DisplacedList& list, int occ) {
-    const int head = store.blockHead(occ);
-    for (int v : list)
-        if (v == head) return true;
-    return false;
-}
-
 }  // namespace
 
 void resetFreedRoomCells(TimetableStore& store) {
@@ -173,26 +166,26 @@ int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displace
             addDisplaced(store, displaced, occ);
         }
     }
-    const int h = store.blockHead(unit);
     if (!isReal(u.teacherR) && u.teacher == WILDCARD_ENTITY && !isReal(u.teacher2) &&
         !chooseWildcardTeacher(ctx, unit, up))
         return refusal::NoTeacher;
-    if (!isReal(u.roomR) && u.room == WILDCARD_ENTITY && !isReal(u.room2) && !chooseWildcardRoom(ctx, unit, h, up, p))
+    if (!isReal(u.roomR) && u.room == WILDCARD_ENTITY && !isReal(u.room2) &&
+        !chooseWildcardRoom(ctx, unit, store.blockHead(unit), up, p))
         return refusal::NoRoom;
-    // The load the displaced sessions free on the teacher's day: every slot of the day held by a
-    // non-'G' session whose ring is displaced.
+    // The load the displaced sessions free on the teacher's day: the cells of that day the teacher's grid
+    // gives to a non-'G' unit of a displaced ring.
     int freed = 0;
     const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
-    if (displacedCount(displaced) > 0)
-        if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
-            const int base = up.startDay * h2;
-            for (int i = base; i < base + h2; ++i) {
-                const int occ = dg[i];
-                if (occ >= 0 && occ < static_cast<int>(store.sessions.size()) && at(store, occ).hourType != 'G' &&
-                    ringListed(store, displaced, occ))
-                    ++freed;
-            }
+    if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
+        for (int head : displaced) {
+            if (head < 0) continue;
+            forEachMember(store, head, [&](int i, Session& m) {
+                if (m.line < 0 || m.hourType == 'G' || m.slot < 0) return;
+                for (int k = m.slot; k < m.slot + m.length; ++k)
+                    if (k / h2 == up.startDay && dg[k] == i) ++freed;
+            });
         }
+    }
     if (!teacherDayMaximum(store, u, t, freed)) return refusal::TeacherMaximum;
     return displacedCount(displaced);
 }
