@@ -4,6 +4,7 @@
 #include "engine/candidate_slots.h"
 #include "engine/conditions.h"
 #include "engine/placement_search.h"
+#include "engine/recombination.h"
 #include "engine/session_description.h"
 #include "engine/session_rings.h"
 #include "engine/teacher_choice.h"
@@ -269,6 +270,43 @@ TEST(PlacementSearch, RingsAreVisitedOnceFromTheTopDown) {
     EXPECT_EQ(nextRingBelow(s.store(), top2), -1);
     EXPECT_TRUE(sameRing(s.store(), single, single));
     EXPECT_FALSE(sameRing(s.store(), top2, single));
+}
+
+}  // namespace
+}  // namespace sestavan::test
+
+namespace sestavan::test {
+namespace {
+
+TEST(PlacementSearch, RecombinationOnlyForFlexibleConnectionsWhilePlacingEverythingAndAtMostSixTimes) {
+    School s;
+    s.group("2A");
+    s.teacher("T1");
+    s.subject("PSI");
+    const int l = s.line("PSI", "2A", "T1", "", "1");
+    const int u = s.ring(l);
+    auto ctx = s.context();
+    int calls = 0;
+    ctx->anotherCombination = [&](int) {
+        ++calls;
+        return 1;  // an arrangement that names the same sessions in the same places
+    };
+    EXPECT_EQ(recombineFlexible(*ctx, u), 0);  // no flexible connection
+    Connection& c = s.store().connections[5];
+    c.rows = 1;
+    c.cols = 4;
+    c.flexible = 1;
+    c.cells.assign(static_cast<size_t>(c.rows + 1) * c.cols + 1, ConnectionCell{});
+    c.cells[static_cast<size_t>(c.rows) * c.cols].length = 1;  // the summary row's block mark
+    s.session(u).flexConnection = 5;
+    ctx->mode = "PonerNoColocadas";
+    EXPECT_EQ(recombineFlexible(*ctx, u), 0);
+    EXPECT_EQ(calls, 0);
+    ctx->mode = "PonerTodas";
+    EXPECT_EQ(recombineFlexible(*ctx, u), 0);
+    EXPECT_EQ(calls, kRecombineAttempts);
+    EXPECT_EQ(s.session(u).line, l);  // the table named the session where it was: nothing moved
+    EXPECT_EQ(s.session(u).next, u);
 }
 
 }  // namespace
