@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/generation_options.h"
+#include "files/working_tables.h"
+
+namespace sestavan {
+namespace {
+
+TEST(GenerationOptions, TreeChildrenSetTheLevels) {
+    struct Case {
+        ConditionNode node;
+        int child;
+        const char* mode;
+        int from, to;
+    };
+    const Case cases[] = {
+        {ConditionNode::Weighting, 0, "PonerTodas", 0, 0},  {ConditionNode::Weighting, 1, "PonerTodas", 1, 0},
+        {ConditionNode::Weighting, 2, "PonerTodas", 1, 1},  {ConditionNode::Contiguity, 1, "PonerTodas", 2, 0},
+        {ConditionNode::Contiguity, 1, "MoverNoCondic", 2, 1}, {ConditionNode::Contiguity, 2, "PonerTodas", 2, 2},
+    };
+    for (const Case& c : cases) {
+        GenerationOptions o;
+        ASSERT_TRUE(applyConditionChoice(o, c.node, c.child, c.mode, false));
+        const int from = c.node == ConditionNode::Weighting ? o.weightingFrom : o.contiguityFrom;
+        const int to = c.node == ConditionNode::Weighting ? o.weightingTo : o.contiguityTo;
+        EXPECT_EQ(from, c.from) << static_cast<int>(c.node) << " " << c.child << " " << c.mode;
+        EXPECT_EQ(to, c.to) << static_cast<int>(c.node) << " " << c.child << " " << c.mode;
+        EXPECT_EQ(currentConditionChoice(o, c.node), c.child);
+    }
+    GenerationOptions o;
+    EXPECT_FALSE(applyConditionChoice(o, ConditionNode::Prohibitions, 2, "PonerTodas", false));
+    applyConditionChoice(o, ConditionNode::HeavySubjects, 3, "PonerTodas", false);
+    EXPECT_EQ(o.heavySubjects, 'A');
+    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, "PonerTodas", false);
+    EXPECT_EQ(o.midHourStarts, 0);  // only with half hours
+    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, "PonerTodas", true);
+    EXPECT_EQ(o.midHourStarts, 1);
+}
+
+TEST(GenerationOptions, WeightsComeFromTheActiveRowOfTheWeightSets) {
+    const auto dir = std::filesystem::temp_directory_path() / ("sestavan-weights-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        WorkingTables tables(dir);
+        ASSERT_TRUE(tables.openWeightSets());
+        DbfView& v = tables.weightSetView();
+        v.first();
+        GenerationOptions o;
+        const WeightSet first = weightSetAt(v);
+        EXPECT_EQ(first.gaps, o.gapWeight);  // the start values are those of the first set
+        EXPECT_EQ(first.weighting, o.weightingWeight);
+        v.next();
+        o.useWeights(weightSetAt(v));
+        EXPECT_EQ(o.gapWeight, 50);
+        EXPECT_EQ(o.prohibitionWeight, 20);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sestavan
