@@ -167,6 +167,17 @@ TEST(GenerateCommand, WritesATimetableWithoutClashesOrForbiddenSlots) {
         EXPECT_EQ(v.placed, jsonInt(json, "placed")) << data;
         EXPECT_GT(v.placed, 0) << data;
     }
+    // Advanced generation applies the best alternative of every ring: the timetable is as sound.
+    for (const fs::path& data : schools) {
+        fs::path solution = data;
+        solution.replace_extension(".R02");
+        const std::string json =
+            runCli("generate \"" + data.string() + "\" -o \"" + solution.string() + "\" --seed 3 --advanced");
+        ASSERT_TRUE(fs::exists(solution)) << data << ": " << json;
+        const Verdict v = checkSolution(data, solution);
+        EXPECT_TRUE(v.faults.empty()) << data << " (advanced): " << v.faults.size() << " faults, first: " << v.faults.front();
+        EXPECT_EQ(v.placed, jsonInt(json, "placed")) << data;
+    }
     // The first one, built here, is placed completely.
     const std::string again = runCli("generate \"" + schools[0].string() + "\" --seed 9");
     EXPECT_EQ(jsonInt(again, "unplaced"), 0) << again;
