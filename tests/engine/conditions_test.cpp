@@ -233,3 +233,40 @@ TEST(Conditions, AlternativeFiguresCountTheTimetable) {
 
 }  // namespace
 }  // namespace sestavan::test
+
+namespace sestavan::test {
+namespace {
+
+TEST(Conditions, ATeacherChangesBuildingOnlyAtACut) {
+    School s(5, 6);
+    s.group("1A");
+    s.group("1B");
+    s.teacher("T1");
+    s.subject("MAT");
+    s.subject("FIS");
+    const int la = s.line("FIS", "1B", "T1", "", "1");
+    const int lb = s.line("MAT", "1A", "T1", "", "1");
+    s.store().lines[static_cast<size_t>(la)].building = 'A';
+    s.store().lines[static_cast<size_t>(lb)].building = 'B';
+    const int a = s.ring(la), b = s.ring(lb);
+    s.session(a).building = 'A';
+    s.session(b).building = 'B';
+    placeRing(s.store(), a, 0);  // building A in the first hour
+    auto ctx = s.context();
+    DisplacedList d;
+    d.fill(-1);
+    EXPECT_TRUE(buildingRule(*ctx, b, 4, d));
+    EXPECT_EQ(d[0], a);  // the same stretch of the day: the other building's ring must go
+    d.fill(-1);
+    s.params().cuts[0] = 1;  // a break after the first hour
+    EXPECT_TRUE(buildingRule(*ctx, b, 4, d));
+    EXPECT_EQ(d[0], -1);
+    s.params().cuts[0] = 0;
+    s.session(a).flags |= kSessionFixed;
+    EXPECT_FALSE(buildingRule(*ctx, b, 4, d));  // a fixed session is never moved for it
+    ctx->options.buildingChangeAtCutsOnly = 0;
+    EXPECT_TRUE(buildingRule(*ctx, b, 4, d));
+}
+
+}  // namespace
+}  // namespace sestavan::test
