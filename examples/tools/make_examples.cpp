@@ -284,8 +284,8 @@ bool buildInstituto(const std::filesystem::path& out) {
         }
     s.room("GIM1", "Gimnasio", "C", 60);
     EntityRecord& pista = s.room("GIM2", "Pista polideportiva", "C", 60);
-    s.room("LAB1", "Laboratorio de Biología y Geología", "A", 24);
-    EntityRecord& lab2 = s.room("LAB2", "Laboratorio de Física y Química", "A", 24);
+    s.room("LAB1", "Laboratorio de Biología y Geología", "A", 32);
+    EntityRecord& lab2 = s.room("LAB2", "Laboratorio de Física y Química", "A", 32);
     s.room("MUS", "Aula de Música", "A", 30);
     s.room("TEC", "Aula de Tecnología e Informática", "B", 28);
     // The court is marked 'p' in the first hour (cold mornings); the chemistry laboratory is kept for
@@ -421,9 +421,9 @@ bool buildInstituto(const std::filesystem::path& out) {
     for (const std::string& g : groupsOf[4]) {
         for (const Plan& x : {len3, ing3, fil3, ef2, tut}) single(g, x, 32);
         if (g == "1BA") {
-            for (const Plan& x : {Plan{"MAT", "MAT", 4, "1111", "*home"}, Plan{"FQ", "FQ", 4, "211", "LAB*"}}) single(g, x, 32);
+            for (const Plan& x : {Plan{"MAT", "MAT", 4, "1111", "*home"}, Plan{"FQ", "FQ", 4, "211", "LAB2"}}) single(g, x, 32);
             together(g, {Plan{"BG", "BG", 4, "211", "LAB*"}, Plan{"DT", "DIB", 4, "211", "*home"}}, 32);
-            single(g, Plan{"ANA", "BG", 3, "111", "LAB*"}, 32);
+            single(g, Plan{"ANA", "BG", 3, "111", "*home"}, 32);
         } else if (g == "1BB") {
             for (const Plan& x : {Plan{"MCS", "MAT", 4, "1111", "*home"}, Plan{"ECO", "ECO", 4, "1111", "*home"},
                                   Plan{"HMC", "GH", 4, "1111", "*home"}})

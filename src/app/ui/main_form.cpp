@@ -31,6 +31,7 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
 #include "dataentry/table_rules.h"
+#include "solution/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "store/text_encoding.h"
@@ -123,6 +124,8 @@ TMainForm::TMainForm(Host& host, QWidget* parent) : QMainWindow(parent), workspa
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     resize(1100, 760);
     FormCreate();
+    // "&Reorganizar sistema" carries the loaded timetable over to the current data.
+    setReorganiser([](Workspace& ws) { reorganise(ws); });
 }
 
 TMainForm::~TMainForm() {
