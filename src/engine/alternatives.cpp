@@ -67,24 +67,8 @@ int collectAlternatives(GenerationContext& ctx, int h, int avoidSlot) {
     for (int d = 0; d < std::clamp(ctx.options.power, 1, 6); ++d) {
         disp.power = std::to_string(d + 1);
         ctx.displayChanged();
-        ctx.clearTransientMarks();
-        resetFreedRoomCells(store);
-        int root;
-        try {
-            root = ctx.newNodeArray(-1);
-        } catch (const std::bad_alloc&) {
-            reportOutOfMemory(*ctx.ws.host, "EN COLOCA 2");
-            ctx.runState = run::Stopped;
-            ctx.currentSession = run::kUnwinding;
-            return 0;
-        }
-        SearchEntry& e = ctx.node(root).entries[0];
-        e.session = store.blockHead(h);
-        e.avoidSlot = avoidSlot;
-        ctx.topDepth = d;
         // Every condition off: the alternatives are compared by their figures instead.
-        search(ctx, root, d, 0, 0, 0, 0);
-        ctx.releaseNodeArray(root);
+        if (searchFromHead(ctx, h, avoidSlot, d, 0, 0, 0, 0) < 0) return 0;
     }
     if (log.alternativeCount == 0) {
         ctx.showRunningButtons();

@@ -390,8 +390,28 @@ void showLevels(GenerationContext& ctx, int d, int w, int a, int c, int p) {
 }
 }  // namespace
 
+int searchFromHead(GenerationContext& ctx, int h, int avoidSlot, int depth, int w, int a, int c, int p) {
+    ctx.clearTransientMarks();
+    resetFreedRoomCells(ctx.store);
+    int root;
+    try {
+        root = ctx.newNodeArray(-1);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(*ctx.ws.host, "EN COLOCA 2");
+        ctx.runState = run::Stopped;
+        ctx.currentSession = run::kUnwinding;
+        return -1;
+    }
+    SearchEntry& e = ctx.node(root).entries[0];
+    e.session = ctx.store.blockHead(h);
+    e.avoidSlot = avoidSlot;
+    ctx.topDepth = depth;
+    const int ok = search(ctx, root, depth, w, a, c, p);
+    ctx.releaseNodeArray(root);
+    return ok;
+}
+
 int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot) {
-    TimetableStore& store = ctx.store;
     const GenerationOptions& o = ctx.options;
     for (int w = o.weightingFrom; w >= o.weightingTo; --w)
         for (int a = o.alternationFrom; a >= o.alternationTo; --a)
@@ -399,23 +419,8 @@ int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot) {
                 for (int p = o.preferencesFrom; p >= o.preferencesTo; --p)
                     for (int d = 0; d < std::clamp(o.power, 1, 6); ++d) {
                         showLevels(ctx, d, w, a, c, p);
-                        ctx.clearTransientMarks();
-                        resetFreedRoomCells(store);
-                        int root;
-                        try {
-                            root = ctx.newNodeArray(-1);
-                        } catch (const std::bad_alloc&) {
-                            reportOutOfMemory(*ctx.ws.host, "EN COLOCA 2");
-                            ctx.runState = run::Stopped;
-                            ctx.currentSession = run::kUnwinding;
-                            return 0;
-                        }
-                        SearchEntry& e = ctx.node(root).entries[0];
-                        e.session = store.blockHead(h);
-                        e.avoidSlot = avoidSlot;
-                        ctx.topDepth = d;
-                        const int ok = search(ctx, root, d, w, a, c, p);
-                        ctx.releaseNodeArray(root);
+                        const int ok = searchFromHead(ctx, h, avoidSlot, d, w, a, c, p);
+                        if (ok < 0) return 0;
                         if (ok) return 1;
                     }
     return ctx.currentSession < -110 ? 1 : 0;

@@ -20,6 +20,9 @@ int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot);
 int searchRing(GenerationContext& ctx, int h, int avoidSlot);
 // Places every entry of a node array (and the rings they displace, below depth 0). 1 when all placed.
 int search(GenerationContext& ctx, int nodeArray, int depth, int w, int a, int c, int p);
+// One search for the ring of session h at one depth and one set of condition levels, from a fresh
+// node array: 1 placed, 0 not, -1 when memory ran out (the run is then stopped).
+int searchFromHead(GenerationContext& ctx, int h, int avoidSlot, int depth, int w, int a, int c, int p);
 // 0 fits, 1..9 fits after displacing that many rings (listed in displaced), 11 does not fit.
 int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int p, DisplacedList& displaced);
 // The hard rules for one unit: the number of rings to displace, or a refusal code (31..36).

@@ -1,5 +1,7 @@
 #include "engine/repair_modes.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <vector>
 
@@ -221,35 +223,21 @@ void RepairModes::placeDisplacedLoop(GenerationRun& run) {
 }
 
 void RepairModes::moveFailingLoop(GenerationRun& run) {
-    GenerationContext& ctx = run.ctx;
-    TimetableStore& store = ctx.store;
-    ctx.display.banner.clear();
-    ctx.runState = run::Running;
-    for (;;) {
-        if (ctx.currentSession < 0) {
-            run.endRun();
-            return;
-        }
-        const int cur = ctx.currentSession;
-        const Session& s = at(store, cur);
-        if (!placed(s) || s.fixed()) {
-            --ctx.currentSession;
-            continue;
-        }
-        // Each ring is judged once, as a whole, at its start slot.
-        if (ringMeetsConditions(ctx, cur)) {
-            ctx.currentSession = nextRingBelow(store, cur);
-            continue;
-        }
-        ctx.previousSession = cur;
-        ctx.lastHandled = cur;
-        run.showProgress(cur);
-        moveRing(ctx, cur);
-        if (!handled(run, true)) return;
-    }
+    // Fixed sessions stay; each other ring is judged once, as a whole, at its start slot.
+    moveRingsLoop(
+        run, [](const Session& s) { return s.fixed(); },
+        [&run](int cur) { return ringMeetsConditions(run.ctx, cur); });
 }
 
 void RepairModes::moveMarkedLoop(GenerationRun& run) {
+    moveRingsLoop(
+        run, [](const Session& s) { return !s.marked(); }, [](int) { return false; });
+}
+
+// Walks the placed sessions from the current one down and moves each ring that is neither passed
+// over on its own (passOver) nor left in place as a whole (keepsPlace).
+void RepairModes::moveRingsLoop(GenerationRun& run, const std::function<bool(const Session&)>& passOver,
+                                const std::function<bool(int)>& keepsPlace) {
     GenerationContext& ctx = run.ctx;
     TimetableStore& store = ctx.store;
     ctx.display.banner.clear();
@@ -261,8 +249,12 @@ void RepairModes::moveMarkedLoop(GenerationRun& run) {
         }
         const int cur = ctx.currentSession;
         const Session& s = at(store, cur);
-        if (!placed(s) || !s.marked()) {
+        if (!placed(s) || passOver(s)) {
             --ctx.currentSession;
+            continue;
+        }
+        if (keepsPlace(cur)) {
+            ctx.currentSession = nextRingBelow(store, cur);
             continue;
         }
         ctx.previousSession = cur;

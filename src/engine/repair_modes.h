@@ -4,6 +4,7 @@
 // data; rings are placed and moved only through the placement search.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/generation_context.h"
@@ -40,6 +41,8 @@ private:
     static void placeDisplacedLoop(GenerationRun& run);
     static void moveFailingLoop(GenerationRun& run);
     static void moveMarkedLoop(GenerationRun& run);
+    static void moveRingsLoop(GenerationRun& run, const std::function<bool(const Session&)>& passOver,
+                              const std::function<bool(int)>& keepsPlace);
     static void moveEditedStep(GenerationRun& run, int e);
     static bool handled(GenerationRun& run, bool moving);
 };

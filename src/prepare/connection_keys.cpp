@@ -47,6 +47,31 @@ struct LayState {
     int p = 0;
     int b = 1;
     bool inBrackets = false;
+
+    // A '(' or ')' token: brackets open or close a block of units placed together. Answers whether
+    // the token was one of them.
+    bool bracket(int v, const int8_t* lengths, int i, int unit, int& counter);
+    // Before a session of v slots: a session longer than a unit is a block of its own (inside brackets
+    // it belongs to the bracket's block). Answers whether it is such a long session.
+    bool beginSession(int v, int unit, int& counter) {
+        const bool longSession = v > unit;
+        if (longSession) {
+            b = v / unit;
+            if (!inBrackets) {
+                p = 0;
+                ++counter;
+            }
+        }
+        return longSession;
+    }
+    // After a long session outside brackets the next units stand alone again.
+    void endSession(bool longSession) {
+        if (longSession && !inBrackets) reset();
+    }
+    void reset() {
+        p = 0;
+        b = 1;
+    }
 };
 
 }  // namespace
@@ -153,6 +178,22 @@ int bracketUnits(const int8_t* lengths, int from, int unit) {
     return b;
 }
 
+bool LayState::bracket(int v, const int8_t* lengths, int i, int unit, int& counter) {
+    if (v == kTokenOpen) {
+        b = bracketUnits(lengths, i, unit);
+        p = 0;
+        ++counter;
+        inBrackets = true;
+        return true;
+    }
+    if (v == kTokenClose) {
+        reset();
+        inBrackets = false;
+        return true;
+    }
+    return false;
+}
+
 void layUnits(Connection& k, int row, int startCol, int units, int line, int unit, LayState& s, int blockCounter) {
     int col = startCol;
     for (int u = 0; u < units && col < k.cols; ++u, ++col) {
@@ -176,40 +217,17 @@ void layPlainRow(Workspace& ws, Connection& k, int row, int line, int unit) {
         if (v == 0) break;
         if (v == kTokenEmpty) {
             if (s.inBrackets && cursor < k.cols) cellOf(k, row, cursor).length = 1;  // held by the group
-            s.p = 0;
-            s.b = 1;
+            s.reset();
             ++cursor;
             continue;
         }
-        if (v == kTokenOpen) {
-            s.b = bracketUnits(lengths, i, unit);
-            s.p = 0;
-            ++counter;
-            s.inBrackets = true;
-            continue;
-        }
-        if (v == kTokenClose) {
-            s.p = 0;
-            s.b = 1;
-            s.inBrackets = false;
-            continue;
-        }
-        const bool longSession = v > unit;
-        if (longSession) {
-            s.b = v / unit;
-            if (!s.inBrackets) {
-                s.p = 0;
-                ++counter;
-            }
-        }
+        if (s.bracket(v, lengths, i, unit, counter)) continue;
+        const bool longSession = s.beginSession(v, unit, counter);
         const int units = v > 0 ? v / unit : 0;
         const int laid = std::max(0, std::min(units, k.cols - cursor));
         layUnits(k, row, cursor, laid, line, unit, s, counter);
         cursor += units > 0 ? units : 0;
-        if (longSession && !s.inBrackets) {
-            s.p = 0;
-            s.b = 1;
-        }
+        s.endSession(longSession);
     }
 }
 
@@ -244,31 +262,11 @@ bool layFlexibleLine(Workspace& ws, int c, Connection& k, int row, int line, int
         const int v = entry(lengths, i);
         if (v == 0) break;
         if (v == kTokenEmpty) {
-            s.p = 0;
-            s.b = 1;
+            s.reset();
             continue;
         }
-        if (v == kTokenOpen) {
-            s.b = bracketUnits(lengths, i, unit);
-            s.p = 0;
-            ++counter;
-            s.inBrackets = true;
-            continue;
-        }
-        if (v == kTokenClose) {
-            s.p = 0;
-            s.b = 1;
-            s.inBrackets = false;
-            continue;
-        }
-        const bool longSession = v > unit;
-        if (longSession) {
-            s.b = v / unit;
-            if (!s.inBrackets) {
-                s.p = 0;
-                ++counter;
-            }
-        }
+        if (s.bracket(v, lengths, i, unit, counter)) continue;
+        const bool longSession = s.beginSession(v, unit, counter);
         const int units = v > 0 ? v / unit : 0;
         if (units > 0) {
             // One unit goes into the first candidate column; k units need k + 1 consecutive candidate
@@ -285,10 +283,7 @@ bool layFlexibleLine(Workspace& ws, int c, Connection& k, int row, int line, int
             if (found < 0) return false;
             layUnits(k, row, found, units, line, unit, s, counter);
         }
-        if (longSession && !s.inBrackets) {
-            s.p = 0;
-            s.b = 1;
-        }
+        s.endSession(longSession);
     }
     return true;
 }
