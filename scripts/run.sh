@@ -16,5 +16,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   if [ -f "$example" ]; then exec "$root/build/sestavan" "$example"; else exec "$root/build/sestavan"; fi
 else
   echo "No hay pantalla: se usa sestavan-cli." >&2
-  if [ -f "$example" ]; then exec build/sestavan-cli info "$example"; else exec build/sestavan-cli --help; fi
+  if [ ! -f "$example" ]; then exec build/sestavan-cli --help; fi
+  # The example's summary, then a timetable for it written beside the build (build/work/instituto.R01).
+  mkdir -p build/work
+  build/sestavan-cli info "$example"
+  exec build/sestavan-cli generate "$example" --seed 1 --until-placed -o build/work/instituto.R01
 fi
