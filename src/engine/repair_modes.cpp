@@ -134,15 +134,30 @@ bool RepairModes::handled(GenerationRun& run, bool moving) {
     return true;
 }
 
-void RepairModes::placeEditedStep(GenerationRun& run, int e) {
+// The edited-session modes refuse with a warning and stop the run.
+void RepairModes::refuseEdited(GenerationRun& run, const std::string& text) {
+    run.ctx.ws.host->message(text, kTitleAttention, MessageIcon::Warning, buttons::Ok);
+    run.parar();
+}
+
+// Handles the one ring of the edited session (placing or moving it) and ends the run.
+void RepairModes::runEditedRing(GenerationRun& run, int e, void (*handle)(GenerationContext&, int)) {
     GenerationContext& ctx = run.ctx;
-    TimetableStore& store = ctx.store;
-    Host& host = *ctx.ws.host;
-    if (!inTable(store, e) || at(store, e).line < 0) {
-        host.message(kNoEditedSession, kTitleAttention, MessageIcon::Warning, buttons::Ok);
-        run.parar();
+    ctx.runState = run::Running;
+    ctx.lastHandled = e;
+    run.showProgress(e);
+    handle(ctx, e);
+    if (ctx.runState == run::Stopped) {
+        ctx.stopRequested = true;
+        run.showFailure(e);
         return;
     }
+    run.endRun();
+}
+
+void RepairModes::placeEditedStep(GenerationRun& run, int e) {
+    TimetableStore& store = run.ctx.store;
+    if (!inTable(store, e) || at(store, e).line < 0) return refuseEdited(run, kNoEditedSession);
     // A placed edited session stands for its line: the first session of the line still unplaced.
     if (placed(at(store, e))) {
         const int line = at(store, e).line;
@@ -152,47 +167,15 @@ void RepairModes::placeEditedStep(GenerationRun& run, int e) {
                 break;
             }
     }
-    if (placed(at(store, e))) {
-        host.message(kEditedAlreadyPlaced, kTitleAttention, MessageIcon::Warning, buttons::Ok);
-        run.parar();
-        return;
-    }
-    ctx.runState = run::Running;
-    ctx.lastHandled = e;
-    run.showProgress(e);
-    placeRingBySearch(ctx, e, -1);
-    if (ctx.runState == run::Stopped) {
-        ctx.stopRequested = true;
-        run.showFailure(e);
-        return;
-    }
-    run.endRun();
+    if (placed(at(store, e))) return refuseEdited(run, kEditedAlreadyPlaced);
+    runEditedRing(run, e, [](GenerationContext& ctx, int s) { placeRingBySearch(ctx, s, -1); });
 }
 
 void RepairModes::moveEditedStep(GenerationRun& run, int e) {
-    GenerationContext& ctx = run.ctx;
-    TimetableStore& store = ctx.store;
-    Host& host = *ctx.ws.host;
-    if (!inTable(store, e) || at(store, e).line < 0) {
-        host.message(kNoEditedSession, kTitleAttention, MessageIcon::Warning, buttons::Ok);
-        run.parar();
-        return;
-    }
-    if (!placed(at(store, e))) {
-        host.message(kEditedNotPlaced, kTitleAttention, MessageIcon::Warning, buttons::Ok);
-        run.parar();
-        return;
-    }
-    ctx.runState = run::Running;
-    ctx.lastHandled = e;
-    run.showProgress(e);
-    moveRing(ctx, e);
-    if (ctx.runState == run::Stopped) {
-        ctx.stopRequested = true;
-        run.showFailure(e);
-        return;
-    }
-    run.endRun();
+    TimetableStore& store = run.ctx.store;
+    if (!inTable(store, e) || at(store, e).line < 0) return refuseEdited(run, kNoEditedSession);
+    if (!placed(at(store, e))) return refuseEdited(run, kEditedNotPlaced);
+    runEditedRing(run, e, [](GenerationContext& ctx, int s) { moveRing(ctx, s); });
 }
 
 void RepairModes::placeDisplacedLoop(GenerationRun& run) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/generation_context.h"
@@ -44,6 +45,8 @@ private:
     static void moveRingsLoop(GenerationRun& run, const std::function<bool(const Session&)>& passOver,
                               const std::function<bool(int)>& keepsPlace);
     static void moveEditedStep(GenerationRun& run, int e);
+    static void refuseEdited(GenerationRun& run, const std::string& text);
+    static void runEditedRing(GenerationRun& run, int e, void (*handle)(GenerationContext&, int));
     static bool handled(GenerationRun& run, bool moving);
 };
 
