@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "files/table_pages.h"
-#include "files/working_tables.h"
+#include "tables/table_pages.h"
+#include "tables/working_tables.h"
 #include "store/notations.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"

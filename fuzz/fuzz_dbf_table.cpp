@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "files/dbf_layout.h"
-#include "files/dbf_table.h"
-#include "files/dbf_view.h"
+#include "tables/dbf_layout.h"
+#include "tables/dbf_table.h"
+#include "tables/dbf_view.h"
 
 using namespace sestavan;
 

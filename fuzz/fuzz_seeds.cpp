@@ -8,8 +8,8 @@
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
-#include "files/table_pages.h"
-#include "files/working_tables.h"
+#include "tables/table_pages.h"
+#include "tables/working_tables.h"
 #include "files/fixtures.h"
 
 using namespace sestavan;

@@ -7,8 +7,8 @@
 
 #include "cli/commands.h"
 #include "files/data_file.h"
-#include "files/table_pages.h"
-#include "files/working_tables.h"
+#include "tables/table_pages.h"
+#include "tables/working_tables.h"
 #include "prepare/connection_keys.h"
 #include "store/text_encoding.h"
 

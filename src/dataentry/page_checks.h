@@ -2,7 +2,7 @@
 // its validation writes the error table, and after the subject lines the connection keys are rebuilt.
 #pragma once
 
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "store/workspace.h"
 
 namespace sestavan {

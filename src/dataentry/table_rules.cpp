@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/table_pages.h"
+#include "tables/table_pages.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {

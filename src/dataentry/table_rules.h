@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "store/workspace.h"
 
 namespace sestavan {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "prepare/connection_keys.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"

@@ -1,6 +1,6 @@
 #include "engine/generation_options.h"
 
-#include "files/dbf_view.h"
+#include "tables/dbf_view.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {

@@ -6,7 +6,7 @@
 #include "engine/repair_modes.h"
 #include "engine/session_description.h"
 #include "engine/session_rings.h"
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "store/text_encoding.h"

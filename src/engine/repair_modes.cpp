@@ -9,7 +9,7 @@
 #include "engine/generation_run.h"
 #include "engine/placement_search.h"
 #include "engine/session_rings.h"
-#include "solution/rebuild_solution.h"
+#include "prepare/rebuild_solution.h"
 #include "store/occupancy_grid.h"
 
 namespace sestavan {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/cell_layout.h"
-#include "app/day_hour_names.h"
+#include "store/cell_layout.h"
+#include "store/day_hour_names.h"
 #include "store/workspace.h"
 
 namespace sestavan {

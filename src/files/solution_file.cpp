@@ -10,8 +10,8 @@
 #include "files/file_paths.h"
 #include "files/oem_code_page.h"
 #include "files/safe_write.h"
-#include "files/working_tables.h"
-#include "solution/assignment_counters.h"
+#include "tables/working_tables.h"
+#include "store/assignment_counters.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/day_hour_names.h"
-#include "files/error_table.h"
+#include "store/day_hour_names.h"
+#include "tables/error_table.h"
 #include "prepare/connection_keys.h"
 #include "prepare/validation.h"
 #include "store/notations.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/error_table.h"
+#include "tables/error_table.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "prepare/preparation_state.h"
+#include "store/preparation_state.h"
 #include "store/change_log.h"
 #include "store/host.h"
 #include "store/timetable_store.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/generation_options.h"
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 
 namespace sestavan {
 namespace {

@@ -1,8 +1,8 @@
 // Defaults of the cell layouts and of the day and hour names.
 #include <gtest/gtest.h>
 
-#include "app/cell_layout.h"
-#include "app/day_hour_names.h"
+#include "store/cell_layout.h"
+#include "store/day_hour_names.h"
 #include "store/text_encoding.h"
 
 using namespace sestavan;

@@ -9,7 +9,7 @@
 #include "files/file_paths.h"
 #include "files/solution_commands.h"
 #include "files/solution_file.h"
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "fixtures.h"
 
 using namespace sestavan;

@@ -1,4 +1,4 @@
-#include "solution/rebuild_solution.h"
+#include "prepare/rebuild_solution.h"
 
 #include <gtest/gtest.h>
 

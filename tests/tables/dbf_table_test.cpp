@@ -1,8 +1,8 @@
-#include "files/dbf_table.h"
+#include "tables/dbf_table.h"
 
 #include <gtest/gtest.h>
 
-#include "files/dbf_view.h"
+#include "tables/dbf_view.h"
 #include "store/text_encoding.h"
 #include "table_fixture.h"
 

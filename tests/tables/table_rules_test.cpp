@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/table_pages.h"
+#include "tables/table_pages.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "table_fixture.h"

@@ -1,10 +1,10 @@
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 
 #include <gtest/gtest.h>
 
 #include "dataentry/page_checks.h"
-#include "files/error_table.h"
-#include "files/table_pages.h"
+#include "tables/error_table.h"
+#include "tables/table_pages.h"
 #include "sample_school.h"
 #include "store/scripted_host.h"
 #include "table_fixture.h"

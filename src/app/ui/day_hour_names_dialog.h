@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/day_hour_names.h"
+#include "store/day_hour_names.h"
 
 class QLineEdit;
 class QPushButton;

@@ -31,7 +31,7 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
 #include "dataentry/table_rules.h"
-#include "solution/rebuild_solution.h"
+#include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "store/text_encoding.h"

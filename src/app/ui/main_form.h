@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "app/backup_clock.h"
-#include "app/cell_layout.h"
+#include "store/cell_layout.h"
 #include "app/data_commands.h"
-#include "app/day_hour_names.h"
+#include "store/day_hour_names.h"
 #include "files/config_file.h"
 #include "files/solution_commands.h"
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "store/workspace.h"
 
 class QAction;

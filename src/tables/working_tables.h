@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/dbf_table.h"
-#include "files/dbf_view.h"
+#include "tables/dbf_table.h"
+#include "tables/dbf_view.h"
 
 namespace sestavan {
 

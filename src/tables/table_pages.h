@@ -3,7 +3,7 @@
 // the store, within the store's capacities, and then runs the page's checks.
 #pragma once
 
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 #include "store/workspace.h"
 
 namespace sestavan {

@@ -1,4 +1,4 @@
-#include "app/day_hour_names.h"
+#include "store/day_hour_names.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/dbf_table.h"
+#include "tables/dbf_table.h"
 
 namespace sestavan {
 

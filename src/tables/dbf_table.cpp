@@ -1,4 +1,4 @@
-#include "files/dbf_table.h"
+#include "tables/dbf_table.h"
 
 #include <shapefil.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "files/dbf_layout.h"
+#include "tables/dbf_layout.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {

@@ -1,4 +1,4 @@
-#include "solution/assignment_counters.h"
+#include "store/assignment_counters.h"
 
 #include "store/notations.h"
 #include "store/text_encoding.h"

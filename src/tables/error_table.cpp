@@ -1,6 +1,6 @@
-#include "files/error_table.h"
+#include "tables/error_table.h"
 
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 
 namespace sestavan {
 

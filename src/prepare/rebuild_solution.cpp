@@ -1,4 +1,4 @@
-#include "solution/rebuild_solution.h"
+#include "prepare/rebuild_solution.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "files/solution_file.h"
 #include "prepare/session_table.h"
-#include "solution/assignment_counters.h"
+#include "store/assignment_counters.h"
 #include "store/notations.h"
 #include "store/occupancy_grid.h"
 #include "store/text_encoding.h"

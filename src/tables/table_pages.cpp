@@ -1,4 +1,4 @@
-#include "files/table_pages.h"
+#include "tables/table_pages.h"
 
 #include <algorithm>
 #include <cstdio>

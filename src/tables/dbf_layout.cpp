@@ -1,4 +1,4 @@
-#include "files/dbf_layout.h"
+#include "tables/dbf_layout.h"
 
 #include <cstdio>
 

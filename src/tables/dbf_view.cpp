@@ -1,4 +1,4 @@
-#include "files/dbf_view.h"
+#include "tables/dbf_view.h"
 
 #include <algorithm>
 #include <charconv>

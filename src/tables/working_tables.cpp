@@ -1,4 +1,4 @@
-#include "files/working_tables.h"
+#include "tables/working_tables.h"
 
 #include <algorithm>
 #include <system_error>

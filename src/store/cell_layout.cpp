@@ -1,4 +1,4 @@
-#include "app/cell_layout.h"
+#include "store/cell_layout.h"
 
 #include <cstring>
 
