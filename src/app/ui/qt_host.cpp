@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -83,6 +85,17 @@ namespace {
 std::string runFileDialog(QWidget* parent, const std::string& title, const std::string& filter, const std::string& dir,
                           const std::string& suggested, bool save) {
     QFileDialog dialog(parent, qs(title), QString::fromStdString(dir), qtFilter(filter));
+    // Qt's own dialog, so that it speaks Spanish on every desktop; names, sizes and dates in columns
+    // wide enough to be read whole.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(820, 480);
+    if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = view->header();
+        header->setMinimumSectionSize(90);
+        header->resizeSection(0, 360);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) {

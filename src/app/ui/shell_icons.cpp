@@ -99,4 +99,33 @@ QIcon shellIcon(const QString& name) {
     return icon;
 }
 
+QIcon programIcon() {
+    // A week at a glance: a blue tile with a small timetable grid, some of its cells filled.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tilePath;
+        tilePath.addRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
+        QLinearGradient g(0, 0, size, size);
+        g.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
+        g.setColorAt(1, QColor(0x3f, 0x7c, 0x9e));
+        p.fillPath(tilePath, g);
+        const int cols = size < 24 ? 3 : 5, rows = size < 24 ? 3 : 4;
+        const QRectF grid(size * 0.17, size * 0.2, size * 0.66, size * 0.6);
+        const qreal cw = grid.width() / cols, rh = grid.height() / rows;
+        const QColor fills[] = {QColor(0xf3, 0x9c, 0x12), QColor(0x2e, 0xcc, 0x71), QColor(0xec, 0xf0, 0xf1)};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                if ((r * 7 + c * 3) % 4 == 1) continue;  // a free hour
+                const QRectF cell(grid.left() + c * cw + cw * 0.1, grid.top() + r * rh + rh * 0.1, cw * 0.8, rh * 0.8);
+                p.fillRect(cell, fills[(r + c) % 3]);
+            }
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 }  // namespace sestavan::ui
