@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "store/text_encoding.h"
@@ -89,7 +90,10 @@ std::string runFileDialog(QWidget* parent, const std::string& title, const std::
     // wide enough to be read whole.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(820, 480);
+    QSize size(820, 480);
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
     if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
         QHeaderView* header = view->header();
         header->setMinimumSectionSize(90);
