@@ -1037,7 +1037,6 @@ void TMainForm::saveWindowSettings() {
     settings.beginGroup("MainForm");
     settings.setValue("geometry", isMaximized() || isMinimized() ? normalGeometry() : geometry());
     settings.setValue("maximized", isMaximized());
-    settings.setValue("state", saveState());
     settings.endGroup();
     settings.setValue("recentFiles", recent_);
 }
@@ -1055,7 +1054,6 @@ void TMainForm::restoreWindowSettings() {
         resize(1100, 760);
     }
     clampToScreen();
-    if (settings.value("state").isValid()) restoreState(settings.value("state").toByteArray());
     if (settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
     settings.endGroup();
 }

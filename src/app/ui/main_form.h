@@ -133,7 +133,8 @@ public:
     // Applies the main font to the data window and refreshes the active child.
     void applyFonts();
 
-    // The window's own settings (its place on the screen, its bars, the recently opened data files),
+    // The window's own settings (its place on the screen, whether it was maximised, the recently opened
+    // data files; which bar shows follows the active child, so it is not kept),
     // kept in SESTAVAN.INI in the working folder beside the start-up configuration.
     QString settingsPath() const;
     void saveWindowSettings();

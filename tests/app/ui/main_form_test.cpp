@@ -831,6 +831,12 @@ TEST_F(MainFormTest, GeometryIsRestoredAndKeptOnTheScreen) {
     EXPECT_TRUE(avail.contains(form->geometry())) << form->geometry().x() << "," << form->geometry().y() << " "
                                                   << form->geometry().width() << "x" << form->geometry().height();
     EXPECT_GT(form->width(), avail.width() / 2);
+
+    // A maximised window comes back maximised.
+    form->show();
+    form->showMaximized();
+    restart();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
 
 TEST_F(MainFormTest, RecentDataFilesAndAFailedOpen) {
