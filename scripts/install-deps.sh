@@ -9,6 +9,7 @@ pkgs=(
   libshp-dev
   python3-dbfread
   xvfb xauth fonts-liberation fonts-dejavu-core
+  poppler-utils libxml2-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do
