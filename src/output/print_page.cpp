@@ -32,10 +32,10 @@ std::string PrintDocument::pageText(size_t page) const {
     return out;
 }
 
-PrintFont printFont(const FontSpec& spec, bool bold) {
+PrintFont printFont(const FontSpec& stored, bool bold) {
     PrintFont f;
-    if (!spec.face.empty()) f.face = spec.face;
-    f.points = spec.size > 0 && spec.size < 200 ? spec.size : 8;
+    if (!stored.face.empty()) f.face = stored.face;
+    f.points = stored.size > 0 && stored.size < 200 ? stored.size : 8;
     f.bold = bold;
     return f;
 }

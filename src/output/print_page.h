@@ -83,7 +83,7 @@ struct PrintDocument {
     std::string pageText(size_t page) const;
 };
 
-PrintFont printFont(const FontSpec& spec, bool bold = false);
+PrintFont printFont(const FontSpec& stored, bool bold = false);
 
 // Text measures without a display: the average widths of a proportional sans-serif face. The renderer
 // cuts every text to its label's box, so an estimate a little wide never makes texts overlap.
