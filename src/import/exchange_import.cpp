@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -265,7 +266,9 @@ bool readGroupOrganiser(const fs::path& folder, int days, const Source& groups, 
                             trimRight(wanted);
                             for (const auto& [connKey, number] : connectionOf)
                                 if (connKey == wanted) {
-                                    r.emplace_back("NCON", std::to_string(number));
+                                    char text[8];
+                                    std::snprintf(text, sizeof text, "%03d", std::clamp(number, 0, 999));
+                                    r.emplace_back("NCON", text);
                                     r.emplace_back("SESICON", sessions);
                                     break;
                                 }
