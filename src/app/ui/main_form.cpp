@@ -34,6 +34,10 @@
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
+#include "import/exchange_import.h"
+#include "output/exchange_export.h"
+#include "output/exchange_folder.h"
+#include "output/ui/exchange_folder_dialog.h"
 #include "dataentry/table_rules.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
@@ -259,15 +263,46 @@ void TMainForm::buildActions() {
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {});
+    // Imports start a new data set from another program's tables; the data window then loads the store
+    // from the working tables they filled.
+    auto importFrom = [this](ImportSource source) {
+        Workspace& ws = *workspace_;
+        ImportWindows windows;
+        windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
+        windows.closeChildWindows = [this] { closeChildWindows(); };
+        windows.updateCaption = [this] { updateCaption(); };
+        windows.openDataWindow = [this](bool fromTables) {
+            // The summary that stands in for the data window does not read the tables itself.
+            if (fromTables && !dataFactory_) loadStoreFromTables(*workspace_);
+            openDataWindow(fromTables);
+        };
+        windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
+        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), windows);
+    };
     makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
-               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {});
-    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {});
+               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ManagementProgram); });
+    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {},
+               [importFrom] { importFrom(ImportSource::GroupOrganiser); });
     makeAction("ImportarColvara2001", u("Importar datos procedentes de Colvara (año 2.001 y anteriores) "),
-               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {});
+               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ImportDirectory); });
     makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
+               });
     makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExportDirectory(*workspace_);
+               });
+    makeAction("CarpetaIntercambio", u("Carpeta de &intercambio..."),
+               u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
+               {}, [this] {
+                   TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);
+                   dialog.exec();
+               });
     makeAction("Salir", u("Sal&ir"), u("Salir|Termina el programa"), {}, [this] { close(); });
 
     // Editing commands go to the data window when it is the active child.
@@ -460,6 +495,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     archivo->addAction(action("Salir"));
     QMenu* opciones = bar->addMenu(u("&Opciones"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
     opciones->addAction(action("CambioIdioma"));
     QMenu* ayuda = bar->addMenu(u("A&yuda"));
     ayuda->addAction(action("Contenidos"));
@@ -527,6 +563,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     opciones->addAction(action("Fuente"));
     opciones->addAction(action("CambioIdioma"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
 
     QMenu* ventana = bar->addMenu(u("Ve&ntana"));
     for (const char* n : {"MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos"}) ventana->addAction(action(n));
