@@ -31,6 +31,7 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
 #include "dataentry/table_rules.h"
+#include "files/solution_file.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
@@ -687,6 +688,9 @@ void TMainForm::openSolutionWindow() {
     connect(w, &QObject::destroyed, this, [this, place, w] {
         if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
         if (activeSolution_ == w) activeSolution_ = nullptr;
+        // Tiling is offered while exactly one solution window is left.
+        action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
+        action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
     });
     w->show();
     subWindowActivated(w);
@@ -782,6 +786,22 @@ void TMainForm::SalvarDatosComoClick() { saveDataAs(*workspace_, *this); }
 
 bool TMainForm::openDataFileAtStart(const QString& path) {
     return openDataFile(*workspace_, *this, std::filesystem::path(path.toStdString()));
+}
+
+bool TMainForm::openSolutionFileAtStart(const QString& path) {
+    Workspace& ws = *workspace_;
+    const std::filesystem::path p(path.toStdString());
+    if (!ws.params().dataPresent || !checkSolutionName(ws, p)) return false;
+    closeSolutionWindows();
+    if (!readSolution(ws, p)) {
+        ws.params().solutionLoaded = 0;
+        updateCaption();
+        return false;
+    }
+    ws.solutionPath = p;
+    updateCaption();
+    openSolutionWindow();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

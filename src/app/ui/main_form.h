@@ -76,6 +76,8 @@ public:
     void SalvarDatosComoClick();
     // Opens a data file named on the command line.
     bool openDataFileAtStart(const QString& path);
+    // Opens a solution of the open data named on the command line and shows it on the first teacher.
+    bool openSolutionFileAtStart(const QString& path);
 
     void ParametrosClick();
     void IdiomaClick();
