@@ -1,0 +1,1 @@
+#include "solution/saved_states.h"

@@ -1,0 +1,1 @@
+#include "solution/solution_editor.h"
