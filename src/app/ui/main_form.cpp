@@ -358,6 +358,14 @@ void TMainForm::buildActions() {
         solutionCommands_ << name;
     }
 
+    // Undo and redo of the manual operations of the active solution window; the window names them.
+    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación sobre la solución"), {},
+               [this] { passToSolutionWindow("Deshacer"); })->setEnabled(false);
+    action("Deshacer")->setShortcut(QKeySequence::Undo);
+    makeAction("Rehacer", u("&Rehacer"), u("Rehacer|Rehace la operación deshecha"), {},
+               [this] { passToSolutionWindow("Rehacer"); })->setEnabled(false);
+    action("Rehacer")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+
     makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
         // Stacked one below the other across the whole width.
         const auto list = mdi_->subWindowList();
@@ -460,6 +468,12 @@ QMenuBar* TMainForm::buildMenuDatos() {
     for (const char* n : {"InsertaLinea", "SuprimirLinea", "RecuperarLinea"}) menuEditar_->addAction(action(n));
     menuEditar_->addSeparator();
     for (const char* n : {"Filtro", "Buscar"}) menuEditar_->addAction(action(n));
+
+    menuEdicion_ = bar->addMenu(u("E&dición"));
+    menuEdicion_->setObjectName("Edicion");
+    menuEdicion_->addAction(action("Deshacer"));
+    menuEdicion_->addAction(action("Rehacer"));
+    menuEdicion_->menuAction()->setVisible(false);
 
     QMenu* ver = bar->addMenu(u("&Ver"));
     ver->addAction(action("MarcoDatos"));
@@ -593,6 +607,7 @@ void TMainForm::switchToMenuDatos(bool dataWindowActive) {
         speedBarInicio_->hide();
     }
     menuEditar_->menuAction()->setVisible(dataWindowActive);
+    menuEdicion_->menuAction()->setVisible(!dataWindowActive);
 }
 
 QString TMainForm::currentMenuName() const { return menuBar()->objectName(); }

@@ -170,6 +170,7 @@ private:
     QMenuBar* menuDatos_ = nullptr;
     bool menuDatosShown_ = false;
     QMenu* menuEditar_ = nullptr;
+    QMenu* menuEdicion_ = nullptr;
     QToolBar* speedBarInicio_ = nullptr;
     QToolBar* speedBarDatos_ = nullptr;
     QToolBar* speedBarSoluc_ = nullptr;

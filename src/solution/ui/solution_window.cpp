@@ -21,9 +21,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 #include "app/ui/main_form.h"
+#include "solution/ui/cell_config_dialog.h"
 #include "files/comments_file.h"
 #include "app/data_commands.h"
 #include "files/config_file.h"
@@ -40,13 +42,20 @@ std::vector<TMarcoSoluc*>& registry() {
     static std::vector<TMarcoSoluc*> windows;
     return windows;
 }
-TMarcoSoluc::DropOperation& dropOperation() {
-    static TMarcoSoluc::DropOperation op;
-    return op;
+// The one editor of the solution on screen: its undo history and permutation list are the solution's,
+// shared by every window, and end with the last window.
+std::unique_ptr<SolutionEditor>& editorSlot() {
+    static std::unique_ptr<SolutionEditor> editor;
+    return editor;
 }
-TimetableGrid::VerdictQuery& verdictQuery() {
-    static TimetableGrid::VerdictQuery q;
-    return q;
+// The names of the operations the history can undo and redo, newest last.
+std::vector<QString>& undoNames() {
+    static std::vector<QString> names;
+    return names;
+}
+std::vector<QString>& redoNames() {
+    static std::vector<QString> names;
+    return names;
 }
 
 const char* const kTabCaptions[] = {"Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas",
@@ -72,8 +81,8 @@ int kindOfCaption(const QString& c) {
     return kKindOther;
 }
 
-CommentTable commentKind(LayoutEntity e) {
-    return e == LayoutEntity::Groups ? CommentTable::Groups : e == LayoutEntity::Rooms ? CommentTable::Rooms : CommentTable::Teachers;
+CommentTable commentKind(EntityKind e) {
+    return e == EntityKind::Group ? CommentTable::Groups : e == EntityKind::Room ? CommentTable::Rooms : CommentTable::Teachers;
 }
 
 std::string withoutTrailingEmptyLine(std::string s) {
@@ -85,16 +94,57 @@ std::string withoutTrailingEmptyLine(std::string s) {
 
 const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry(); }
 
-void TMarcoSoluc::setDropOperation(DropOperation op) { dropOperation() = std::move(op); }
-void TMarcoSoluc::setVerdictQuery(TimetableGrid::VerdictQuery q) {
-    verdictQuery() = q;
-    for (TMarcoSoluc* w : registry())
-        for (TimetableGrid* g : w->grids_)
-            if (g) g->setVerdictQuery(q);
+SolutionEditor& TMarcoSoluc::editor() {
+    std::unique_ptr<SolutionEditor>& e = editorSlot();
+    if (!e || &e->ws != &ws_) {
+        e = std::make_unique<SolutionEditor>(ws_);
+        undoNames().clear();
+        redoNames().clear();
+    }
+    return *e;
+}
+
+void TMarcoSoluc::forgetHistory() {
+    if (editorSlot()) editorSlot()->history.clear();
+    undoNames().clear();
+    redoNames().clear();
+    updateUndoActions();
+}
+
+void TMarcoSoluc::updateUndoActions() {
+    SolutionEditor* e = editorSlot().get();
+    QAction* undo = form_.action("Deshacer");
+    QAction* redo = form_.action("Rehacer");
+    if (undo) {
+        const bool can = e && e->history.canUndo() && !undoNames().empty();
+        undo->setEnabled(can);
+        undo->setText(can ? u("&Deshacer ") + undoNames().back() : u("&Deshacer"));
+    }
+    if (redo) {
+        const bool can = e && e->history.canRedo() && !redoNames().empty();
+        redo->setEnabled(can);
+        redo->setText(can ? u("&Rehacer ") + redoNames().back() : u("&Rehacer"));
+    }
+}
+
+void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
+    if (outcome.changed()) {
+        // The history forgets the oldest steps beyond its size; the names follow it.
+        undoNames().push_back(name);
+        const size_t keep = editor().history.size();
+        while (undoNames().size() > keep && !undoNames().empty()) undoNames().erase(undoNames().begin());
+        redoNames().clear();
+    }
+    ws_.ui().setStatus(1, editor().statusText());
+    refreshAll();
+    updateUndoActions();
 }
 
 void TMarcoSoluc::refreshAll() {
-    for (TMarcoSoluc* w : registry()) w->refreshThis();
+    for (TMarcoSoluc* w : registry()) {
+        w->syncPermutation();
+        w->refreshThis();
+    }
 }
 
 TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(parent), form_(form), ws_(form.workspace()) {
@@ -118,12 +168,13 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
     for (TimetableGrid* g : grids_)
         if (g) {
             g->setPermutationList(&permutation_);
-            g->setVerdictQuery(verdictQuery());
         }
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(reports_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     registry().push_back(this);
     // A new window shows the first teacher, with no edited session.
+    permuteDialog = [this] { return runPermuteDialog(this); };
+    editor().permutationClear();
     permutation_.clear();
     ws_.editedSession = -1;
     for (int k = kKindTeacher; k <= kKindRoom; ++k) setCurrentEntity(k, 0);
@@ -136,6 +187,12 @@ TMarcoSoluc::~TMarcoSoluc() {
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
     ws_.editedSession = -1;
+    if (r.empty()) {
+        editorSlot().reset();
+        undoNames().clear();
+        redoNames().clear();
+        updateUndoActions();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -396,7 +453,7 @@ void TMarcoSoluc::refreshThis() {
 }
 
 void TMarcoSoluc::showEntityHeading(int kind) {
-    const LayoutEntity e = entityOfKind(kind);
+    const EntityKind e = entityOfKind(kind);
     const int row = currentEntity(kind);
     auto& h = headings_[static_cast<size_t>(kind)];
     if (row < 0 || row >= entityCount(ws_.store, e)) {
@@ -431,7 +488,7 @@ void TMarcoSoluc::rebuildInfoProf() {
     };
     for (int t = 0; t < st.teacherCount; ++t) {
         const EntityRecord& rec = st.teachers[static_cast<size_t>(t)];
-        const TeacherFigures f = entityFigures(ws_, LayoutEntity::Teachers, t);
+        const TeacherFigures f = entityFigures(ws_, EntityKind::Teacher, t);
         const QString cells[8] = {QString::number(t + 1), qtext(fieldText(rec.abbrev)), qtext(fieldText(rec.text)),
                                   num(f.placed * 0.5), num(f.unplaced * 0.5), num(f.gaps * 0.5), num(f.span * 0.5),
                                   num(p.days * p.hoursPerDay - f.span * 0.5)};
@@ -505,7 +562,7 @@ void TMarcoSoluc::navigate(int kind, int button) {
 }
 
 void TMarcoSoluc::searchEntity(int kind) {
-    const LayoutEntity e = entityOfKind(kind);
+    const EntityKind e = entityOfKind(kind);
     std::string value;
     const std::string title = fromUtf8(kNavigatorHints[kind - 1][8]);
     if (!ws_.ui().askText(title, w("Abreviatura o nombre:"), value)) return;
@@ -550,20 +607,102 @@ void TMarcoSoluc::command(const QString& name) {
         listPlaceOrMove(false);
         return;
     }
-    if (name == "EditarSesion") {
-        if (!isGridKind(kind_)) {
-            editListSession();
+    if (name == "Deshacer" || name == "Rehacer") {
+        undoOrRedo(name == "Deshacer");
+        return;
+    }
+    if (name == "ConfigurarCelda") {
+        configureCell();
+        return;
+    }
+    if (name == "EditarSesion" && !isGridKind(kind_)) {
+        editListSession();
+        return;
+    }
+    // The operations on the cursor cell do nothing outside a grid.
+    const std::optional<CursorCell> c = cursorCell();
+    if (!c) return;
+    SolutionEditor& ed = editor();
+    EditOutcome out;
+    QString caption;
+    if (name == "QuitarSesion") out = ed.remove(*c), caption = u("Quitar");
+    else if (name == "PonerSesion") out = ed.place(*c), caption = u("Poner");
+    else if (name == "FijarSesion") out = ed.fix(*c), caption = u("Fijar");
+    else if (name == "FijarTodo") out = ed.fixTimetable(*c), caption = u("Fijar todo");
+    else if (name == "FijarHorario") out = ed.fixSolution(*c), caption = u("Fijar horario");
+    else if (name == "MarcarSesion") out = ed.mark(*c), caption = u("Marcar");
+    else if (name == "MarcarTodo") out = ed.markTimetable(*c), caption = u("Marcar todo");
+    else if (name == "Permutar") {
+        permuteCommand(*c);
+        return;
+    } else if (name == "EditarSesion") {
+        const int s = ed.sessionAt(*c);
+        const int t = s < 0 ? ed.freeTextAt(*c) : -1;
+        if (s >= 0) ed.describeSession(s);
+        else if (t >= 0) ed.describeText(t);
+        ws_.ui().setStatus(1, ed.statusText());
+        refreshAll();
+        return;
+    } else {
+        return;
+    }
+    afterOperation(caption, out);
+}
+
+void TMarcoSoluc::undoOrRedo(bool undo) {
+    SolutionEditor& ed = editor();
+    if (undo ? !ed.undo() : !ed.redo()) return;
+    auto& from = undo ? undoNames() : redoNames();
+    auto& to = undo ? redoNames() : undoNames();
+    if (!from.empty()) {
+        to.push_back(from.back());
+        from.pop_back();
+    }
+    refreshAll();
+    updateUndoActions();
+}
+
+void TMarcoSoluc::permuteCommand(const CursorCell& c) {
+    SolutionEditor& ed = editor();
+    // The dialog stays until the permutation runs or the user closes it.
+    for (;;) {
+        const int a = permuteDialog();
+        if (a == 2) return;
+        if (a == 7) {
+            ed.permutationClear();
+        } else if (a == 6) {
+            ed.permutationMark(c);
+        } else if (a == 1) {
+            const EditOutcome out = ed.permute();
+            afterOperation(u("Permutar"), out);
             return;
         }
-        if (TimetableGrid* g = activeGrid()) ws_.editedSession = g->cursorSession();
-        return;
+        syncPermutation();
+        refreshAll();
+        if (a == 6 || a == 7) return;
     }
 }
 
+void TMarcoSoluc::syncPermutation() {
+    permutation_.clear();
+    if (!editorSlot()) return;
+    for (int i = 1; i < 10; ++i)
+        if (editorSlot()->permutation[static_cast<size_t>(i)].session >= 0)
+            permutation_.push_back(editorSlot()->permutation[static_cast<size_t>(i)].session);
+}
+
+void TMarcoSoluc::configureCell() {
+    if (!isGridKind(kind_)) return;
+    const int view = layoutIndexOf(kind_);
+    TFormConfCelda dialog(form_.cellLayouts()[static_cast<size_t>(view)], view, ws_.params().hoursPerDay, this);
+    dialog.exec();
+    // "&Cancelar" may still have deleted elements.
+    for (TMarcoSoluc* w : registry()) w->refreshActivePage();
+}
+
 void TMarcoSoluc::dropped(const CursorCell& source, const CursorCell& target) {
-    if (!dropOperation()) return;
-    dropOperation()(*this, source, target);
-    refreshAll();
+    const EditOutcome out = editor().drag(source, target);
+    afterOperation(u("Arrastrar"), out);
 }
 
 void TMarcoSoluc::editListSession() {
@@ -572,7 +711,8 @@ void TMarcoSoluc::editListSession() {
     if (!m || !v) return;
     const int s = m->sessionAt(v->currentIndex().row());
     if (s < 0) return;
-    ws_.editedSession = s;
+    editor().describeSession(s);
+    ws_.ui().setStatus(1, editor().statusText());
     refreshAll();
 }
 
@@ -585,7 +725,7 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
         s = activeGrid()->cursorSession();
     }
     if (s < 0) return;
-    ws_.editedSession = s;
+    editor().describeSession(s);
     if (QAction* a = form_.action(place ? "PonerEditada" : "MoverEditada")) a->trigger();
     refreshAll();
 }
@@ -593,7 +733,7 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
 // ---------------------------------------------------------------------------------------------------
 // Comments
 
-LayoutEntity TMarcoSoluc::commentTable() const { return entityOfKind(lastSingleKind_); }
+EntityKind TMarcoSoluc::commentTable() const { return entityOfKind(lastSingleKind_); }
 int TMarcoSoluc::commentRow() const { return currentEntity(lastSingleKind_); }
 
 void TMarcoSoluc::loadEntityComment() {
@@ -601,7 +741,7 @@ void TMarcoSoluc::loadEntityComment() {
     solutionComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.solutionComment.data(), kDataCommentSize)))));
     ws_.store.entityComment.fill(0);
     const int row = commentRow();
-    const LayoutEntity e = commentTable();
+    const EntityKind e = commentTable();
     if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, commentKind(e), row);
     entityComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.entityComment.data(), kEntityCommentSize)))));
     applyTo_->setText(row >= 0 && row < entityCount(ws_.store, e)

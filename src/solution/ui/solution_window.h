@@ -76,11 +76,13 @@ public:
     // The permutation list each grid numbers (owned by whoever permutes).
     std::vector<int>& permutationList() { return permutation_; }
 
-    // What the window calls for a drop and for the verdict of a cell during a drag; set to the
-    // solution editing operations by the program.
-    using DropOperation = std::function<int(TMarcoSoluc&, const CursorCell& source, const CursorCell& target)>;
-    static void setDropOperation(DropOperation op);
-    static void setVerdictQuery(TimetableGrid::VerdictQuery q);
+    // The editor of the solution on screen, shared by every window.
+    SolutionEditor& editor();
+    // A generation, a rebuild or another solution: nothing before it can be undone.
+    void forgetHistory();
+    // The answer the permutation dialog gives ("&Marcar" 6, "&Permutar" 1, "&Limpiar" 7, "&Cerrar" 2);
+    // replaced by tests.
+    std::function<int()> permuteDialog;
 
     // A named popup of the window: "grid", "sincolocar" or "lists".
     QMenu* popup(const QString& which) const;
@@ -106,11 +108,17 @@ private:
     void refreshThis();
     void activated();
     void dropped(const CursorCell& source, const CursorCell& target);
+    void afterOperation(const QString& name, const EditOutcome& outcome);
+    void undoOrRedo(bool undo);
+    void updateUndoActions();
+    void permuteCommand(const CursorCell& c);
+    void syncPermutation();
+    void configureCell();
     void listPlaceOrMove(bool place);
     void editListSession();
     void loadEntityComment();
     void applyEntityComment();
-    LayoutEntity commentTable() const;
+    EntityKind commentTable() const;
     int commentRow() const;
 
     TMainForm& form_;

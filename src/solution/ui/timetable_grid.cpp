@@ -60,10 +60,10 @@ QVariant TimetableModel::headerData(int section, Qt::Orientation o, int role) co
         const QString d = dayName.empty() ? QString() : qtext(dayName.substr(0, 1));
         return d + QString::number(hour + 1);
     }
-    const LayoutEntity e = entityOfKind(kind_);
+    const EntityKind e = entityOfKind(kind_);
     if (section < 0 || section >= entityCount(ws_.store, e)) return {};
     const EntityRecord& rec = entityTable(ws_.store, e)[static_cast<size_t>(section)];
-    if (e == LayoutEntity::Teachers) return qtext(fieldText(rec.abbrev)) + "  " + qtext(fieldText(rec.text));
+    if (e == EntityKind::Teacher) return qtext(fieldText(rec.abbrev)) + "  " + qtext(fieldText(rec.text));
     return qtext(fieldText(rec.abbrev));
 }
 
@@ -170,7 +170,7 @@ std::optional<CursorCell> TimetableGrid::cellFromMouse(const QPoint& pos) const 
 
 std::optional<CursorCell> TimetableGrid::cursorCell() const {
     CursorCell c;
-    c.table = entityOfKind(kind());
+    c.kind = entityOfKind(kind());
     c.row = isSingleView(kind()) ? entity() : layout_.cursorEntity;
     c.day = layout_.cursorDay;
     c.halfHour = layout_.cursorSlot;
@@ -181,10 +181,10 @@ std::optional<CursorCell> TimetableGrid::cursorCell() const {
 
 void TimetableGrid::readCursor(const CursorCell& c) {
     cursorSession_ = -1;
-    const auto& table = entityTable(ws_.store, c.table);
-    if (c.row >= 0 && c.row < entityCount(ws_.store, c.table)) {
+    const auto& table = entityTable(ws_.store, c.kind);
+    if (c.row >= 0 && c.row < entityCount(ws_.store, c.kind)) {
         const auto& occ = table[static_cast<size_t>(c.row)].occupancy;
-        const int slot = c.slot(ws_.store.params);
+        const int slot = slotOf(ws_.store.params, c);
         if (slot >= 0 && slot < static_cast<int>(occ.size())) cursorSession_ = occ[static_cast<size_t>(slot)] >= 0 ? occ[static_cast<size_t>(slot)] : -1;
     }
 }
@@ -223,7 +223,7 @@ void TimetableGrid::paintCell(QPainter& p, const QRect& rect, int row, int col) 
 
 void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cell, bool single) const {
     const TimetableStore& store = ws_.store;
-    const CellContent content = cellContent(store, cell.table, cell.row, cell.day, cell.halfHour, layout_, single);
+    const CellContent content = cellContent(store, cell.kind, cell.row, cell.day, cell.halfHour, layout_, single);
     QColor back = Qt::white;
     QColor text = Qt::black;
     if (content.occupant >= 0) {
@@ -257,9 +257,8 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
     }
     // The drag's verdict over everything else, so the whole week reads at a glance.
     if (dragging_) {
-        const DropVerdict v = tintAt(cell);
-        if (v != DropVerdict::None) {
-            QColor t = tintColour(v);
+        if (const auto v = tintAt(cell)) {
+            QColor t = tintColour(*v);
             t.setAlpha(110);
             p.fillRect(r, t);
         }
@@ -273,7 +272,7 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
     p.setClipRect(r);
     if (content.occupant >= 0) {
         std::vector<int> lines = content.lines;
-        const bool merge = layout_.mergeGroups && cell.table == LayoutEntity::Teachers;
+        const bool merge = layout_.mergeGroups && cell.kind == EntityKind::Teacher;
         for (size_t i = 0; i < lines.size() && static_cast<int>(i) < lineCount; ++i) {
             const int s = lines[i];
             const Session& ses = store.sessions[static_cast<size_t>(s)];
@@ -296,10 +295,10 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             for (int k = 0; k < kCellElements; ++k) {
                 const std::string_view code = layout_.code(k);
                 if (!layout_.slotUsed(k)) continue;
-                std::string t = elementText(store, names_, cell.table, cell.row, s, code, cell.day, position, i == 0);
+                std::string t = elementText(store, names_, cell.kind, cell.row, s, code, cell.day, position, i == 0);
                 if (merge && (code == "Gr" || code == "GR" || code == "gr"))
                     for (size_t j = i + 1; j < lines.size(); ++j) {
-                        const std::string more = elementText(store, names_, cell.table, cell.row, lines[j], code, cell.day, position, false);
+                        const std::string more = elementText(store, names_, cell.kind, cell.row, lines[j], code, cell.day, position, false);
                         if (!more.empty() && t.find(more) == std::string::npos) t += "," + more;
                     }
                 if (t.empty()) continue;
@@ -347,7 +346,7 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
         for (int k = 0; k < kCellElements; ++k) {
             if (!layout_.slotUsed(k) || (layout_.code(k) != "Pref" && layout_.code(k) != "PREF" && layout_.code(k) != "pref"))
                 continue;
-            const std::string t = elementText(store, names_, cell.table, cell.row, -1, "Pref", cell.day, position, true);
+            const std::string t = elementText(store, names_, cell.kind, cell.row, -1, "Pref", cell.day, position, true);
             if (t.empty()) continue;
             const CellRect& er = layout_.elementRects[k];
             p.setFont(fonts_[static_cast<size_t>(k)]);
@@ -368,23 +367,23 @@ QColor TimetableGrid::tintColour(DropVerdict v) {
     case DropVerdict::Breaks: return QColor(240, 200, 0);
     case DropVerdict::Displaces: return QColor(255, 130, 0);
     case DropVerdict::Impossible: return QColor(210, 30, 30);
-    default: return QColor();
     }
+    return QColor();
 }
 
 int TimetableGrid::cacheKey(const CursorCell& c) const {
     const int week = ws_.store.params.weekSlots();
-    return c.row * week + c.slot(ws_.store.params);
+    return c.row * week + slotOf(ws_.store.params, c);
 }
 
-DropVerdict TimetableGrid::tintAt(const CursorCell& c) const {
-    if (!dragging_ || !verdict_) return DropVerdict::None;
-    if (c == dragSource_) return DropVerdict::None;
+std::optional<DropVerdict> TimetableGrid::tintAt(const CursorCell& c) const {
+    if (!dragging_ || dragSession_ < 0 || sameCell(c, dragSource_)) return std::nullopt;
     const int key = cacheKey(c);
-    if (key < 0) return DropVerdict::None;
+    if (key < 0) return std::nullopt;
     if (static_cast<size_t>(key) >= tints_.size()) tints_.resize(static_cast<size_t>(key) + 1, 0);
     uint8_t& v = tints_[static_cast<size_t>(key)];
-    if (v == 0) v = static_cast<uint8_t>(verdict_(dragSource_, c)) + 1;
+    // Asked once per cell and drag: the store does not change while the mouse is held.
+    if (v == 0) v = static_cast<uint8_t>(static_cast<int>(dropVerdict(ws_.store, dragSession_, slotOf(ws_.store.params, c))) + 1);
     return static_cast<DropVerdict>(v - 1);
 }
 
@@ -411,14 +410,16 @@ int TimetableGrid::computeAllTints() {
 
 void TimetableGrid::beginDrag(const CursorCell& source) {
     dragSource_ = source;
+    dragSession_ = cellContent(ws_.store, source.kind, source.row, source.day, source.halfHour, layout_, false).occupant;
     dragging_ = true;
-    tints_.assign(static_cast<size_t>(std::max(1, entityCount(ws_.store, source.table)) * ws_.store.params.weekSlots()), 0);
+    tints_.assign(static_cast<size_t>(std::max(1, entityCount(ws_.store, source.kind)) * ws_.store.params.weekSlots()), 0);
     viewport()->setCursor(Qt::DragMoveCursor);
     viewport()->update();
 }
 
 void TimetableGrid::endDrag() {
     dragging_ = false;
+    dragSession_ = -1;
     tints_.clear();
     viewport()->unsetCursor();
     viewport()->update();
@@ -443,7 +444,7 @@ void TimetableGrid::mouseMoveEvent(QMouseEvent* e) {
     if (!pressed_ || dragging_) return;
     if ((e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
     // Only a cell with a session or a free text has something to drag.
-    const CellContent content = cellContent(ws_.store, dragSource_.table, dragSource_.row, dragSource_.day,
+    const CellContent content = cellContent(ws_.store, dragSource_.kind, dragSource_.row, dragSource_.day,
                                             dragSource_.halfHour, layout_, false);
     if (content.occupant < 0 && content.freeText < 0) return;
     beginDrag(dragSource_);
@@ -455,7 +456,7 @@ void TimetableGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (!wasDragging) return;
     endDrag();
     auto target = cellFromMouse(e->position().toPoint());
-    if (!target || *target == dragSource_) return;
+    if (!target || sameCell(*target, dragSource_)) return;
     emit dropRequested(dragSource_, *target);
 }
 
@@ -478,7 +479,7 @@ void TimetableGrid::keyPressEvent(QKeyEvent* e) {
         else if (n.halfHour - step >= hours.first * 2) n.halfHour -= step;
         break;
     case Qt::Key_Down:
-        if (overview) n.row = std::min(entityCount(ws_.store, n.table) - 1, n.row + 1);
+        if (overview) n.row = std::min(entityCount(ws_.store, n.kind) - 1, n.row + 1);
         else if (n.halfHour + step <= hours.last * 2 + (p.halfHours ? 1 : 0)) n.halfHour += step;
         break;
     case Qt::Key_Left:

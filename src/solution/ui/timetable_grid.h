@@ -17,15 +17,6 @@
 
 namespace sestavan::ui {
 
-// What dropping the dragged session at a cell would mean.
-enum class DropVerdict : uint8_t {
-    None = 0,    // no drag, or the cell is the source
-    Clean,       // free, and no condition is broken
-    Breaks,      // free enough, but a wish or condition is broken
-    Displaces,   // other sessions must leave the cell
-    Impossible,  // the placement is refused
-};
-
 class TimetableGrid;
 
 class TimetableModel : public QAbstractTableModel {
@@ -86,14 +77,13 @@ public:
     // Sessions in the permutation list, in order; each shows its place number.
     void setPermutationList(const std::vector<int>* list) { permutation_ = list; }
 
-    // What a drop of the dragged session at a cell would mean; set by the window.
-    using VerdictQuery = std::function<DropVerdict(const CursorCell& source, const CursorCell& target)>;
-    void setVerdictQuery(VerdictQuery q) { verdict_ = std::move(q); }
     bool dragging() const { return dragging_; }
     // Starts tinting as if a drag from source were under way (the mouse does this on its own).
     void beginDrag(const CursorCell& source);
     void endDrag();
-    DropVerdict tintAt(const CursorCell& c) const;
+    // What a drop of the dragged session at a cell would mean (nothing without a dragged session, on the
+    // source cell and for a dragged free text).
+    std::optional<DropVerdict> tintAt(const CursorCell& c) const;
     // Every verdict of the visible part of the grid, as a repaint during a drag needs them.
     int computeAllTints();
     static QColor tintColour(DropVerdict v);
@@ -105,7 +95,7 @@ signals:
     // The cursor moved to a cell (mouse press, keyboard).
     void cursorChanged();
     // A drag ended on another cell.
-    void dropRequested(sestavan::ui::CursorCell source, sestavan::ui::CursorCell target);
+    void dropRequested(sestavan::CursorCell source, sestavan::CursorCell target);
     void popupRequested(const QPoint& globalPos);
 
 protected:
@@ -129,7 +119,7 @@ private:
     TimetableModel* model_;
     int cursorSession_ = -1;
     const std::vector<int>* permutation_ = nullptr;
-    VerdictQuery verdict_;
+    int dragSession_ = -1;
     bool pressed_ = false;
     bool dragging_ = false;
     QPoint pressPos_;
@@ -140,4 +130,4 @@ private:
 
 }  // namespace sestavan::ui
 
-Q_DECLARE_METATYPE(sestavan::ui::CursorCell)
+Q_DECLARE_METATYPE(sestavan::CursorCell)

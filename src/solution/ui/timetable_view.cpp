@@ -23,24 +23,24 @@ int layoutIndexOf(int kind) {
     }
 }
 
-LayoutEntity entityOfKind(int kind) {
+EntityKind entityOfKind(int kind) {
     switch (kind) {
     case kKindGroup:
-    case kKindGroups: return LayoutEntity::Groups;
+    case kKindGroups: return EntityKind::Group;
     case kKindRoom:
-    case kKindRooms: return LayoutEntity::Rooms;
-    default: return LayoutEntity::Teachers;
+    case kKindRooms: return EntityKind::Room;
+    default: return EntityKind::Teacher;
     }
 }
 
-std::vector<EntityRecord>& entityTable(TimetableStore& store, LayoutEntity e) {
-    return e == LayoutEntity::Groups ? store.groups : e == LayoutEntity::Rooms ? store.rooms : store.teachers;
+std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e) {
+    return e == EntityKind::Group ? store.groups : e == EntityKind::Room ? store.rooms : store.teachers;
 }
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, LayoutEntity e) {
-    return e == LayoutEntity::Groups ? store.groups : e == LayoutEntity::Rooms ? store.rooms : store.teachers;
+const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e) {
+    return e == EntityKind::Group ? store.groups : e == EntityKind::Room ? store.rooms : store.teachers;
 }
-int entityCount(const TimetableStore& store, LayoutEntity e) {
-    const int n = e == LayoutEntity::Groups ? store.groupCount : e == LayoutEntity::Rooms ? store.roomCount : store.teacherCount;
+int entityCount(const TimetableStore& store, EntityKind e) {
+    const int n = e == EntityKind::Group ? store.groupCount : e == EntityKind::Room ? store.roomCount : store.teacherCount;
     return std::min<int>(n, static_cast<int>(entityTable(store, e).size()));
 }
 
@@ -71,7 +71,7 @@ std::optional<CursorCell> gridCell(const TimetableStore& store, int kind, const 
     const Parameters& p = store.params;
     const HourRange hours = visibleHours(p, layout);
     CursorCell c;
-    c.table = entityOfKind(kind);
+    c.kind = entityOfKind(kind);
     int hour;
     if (isSingleView(kind)) {
         c.row = currentEntity;
@@ -83,7 +83,7 @@ std::optional<CursorCell> gridCell(const TimetableStore& store, int kind, const 
         c.day = (col - 1) / visible;
         hour = (col - 1) % visible + hours.first;
     }
-    if (c.row < 0 || c.row >= entityCount(store, c.table)) return std::nullopt;
+    if (c.row < 0 || c.row >= entityCount(store, c.kind)) return std::nullopt;
     if (hour < hours.first || hour > hours.last || c.day >= p.days) return std::nullopt;
     c.halfHour = hour * 2 + (p.halfHours && lowerHalf ? 1 : 0);
     return c;
@@ -98,15 +98,15 @@ std::pair<int, int> gridPosition(const TimetableStore& store, int kind, const Ce
     return {-1, -1};
 }
 
-int sessionEntity(const Session& s, LayoutEntity e) {
+int sessionEntity(const Session& s, EntityKind e) {
     switch (e) {
-    case LayoutEntity::Groups: return effectiveGroup(s);
-    case LayoutEntity::Rooms: return effectiveRoom(s);
+    case EntityKind::Group: return effectiveGroup(s);
+    case EntityKind::Room: return effectiveRoom(s);
     default: return effectiveTeacher(s);
     }
 }
 
-int freeTextAt(const TimetableStore& store, LayoutEntity e, int row, int slot) {
+int freeTextAt(const TimetableStore& store, EntityKind e, int row, int slot) {
     const auto& table = entityTable(store, e);
     if (row < 0 || row >= static_cast<int>(table.size())) return -1;
     const char* abbrev = table[static_cast<size_t>(row)].abbrev;
@@ -115,7 +115,7 @@ int freeTextAt(const TimetableStore& store, LayoutEntity e, int row, int slot) {
     for (int i = 0; i < n; ++i) {
         const FreeText& t = store.freeTexts[static_cast<size_t>(i)];
         if (t.slot != slot) continue;
-        const char* code = e == LayoutEntity::Groups ? t.groupAbbrev : e == LayoutEntity::Rooms ? t.roomAbbrev : t.teacherAbbrev;
+        const char* code = e == EntityKind::Group ? t.groupAbbrev : e == EntityKind::Room ? t.roomAbbrev : t.teacherAbbrev;
         if (std::strncmp(code, abbrev, sizeof t.teacherAbbrev) == 0) return i;
     }
     return -1;
@@ -125,7 +125,7 @@ namespace {
 
 // The sessions of the ring of `occupant` that belong to entity row and sit at slot, ring order from the
 // lowest index, so a cell lists its lessons in a stable order.
-std::vector<int> ringMembersAt(const TimetableStore& store, LayoutEntity e, int row, int occupant, int slot) {
+std::vector<int> ringMembersAt(const TimetableStore& store, EntityKind e, int row, int occupant, int slot) {
     std::vector<int> out;
     const auto& ss = store.sessions;
     const int limit = static_cast<int>(ss.size());
@@ -156,7 +156,7 @@ bool sameLessons(const TimetableStore& store, const std::vector<int>& a, const s
 
 }  // namespace
 
-CellContent cellContent(const TimetableStore& store, LayoutEntity e, int row, int day, int halfHour,
+CellContent cellContent(const TimetableStore& store, EntityKind e, int row, int day, int halfHour,
                         const CellLayout& layout, bool single) {
     CellContent c;
     const Parameters& p = store.params;
@@ -196,7 +196,7 @@ bool relatedSessions(const TimetableStore& store, int cursorSession, int s) {
     return isReal(a.connection) && a.connection == b.connection;
 }
 
-TeacherFigures entityFigures(Workspace& ws, LayoutEntity e, int row) {
+TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row) {
     TeacherFigures f;
     const TimetableStore& store = ws.store;
     const Parameters& p = store.params;
@@ -229,12 +229,12 @@ TeacherFigures entityFigures(Workspace& ws, LayoutEntity e, int row) {
         }
         close();
     }
-    const int kind = e == LayoutEntity::Groups ? 1 : e == LayoutEntity::Teachers ? 2 : 3;
+    const int kind = e == EntityKind::Group ? 1 : e == EntityKind::Teacher ? 2 : 3;
     f.unplaced = std::max(0, classHoursOf(ws, kind, row) - f.placed);
     return f;
 }
 
-std::string summaryLabel(Workspace& ws, LayoutEntity e, int row) {
+std::string summaryLabel(Workspace& ws, EntityKind e, int row) {
     const TimetableStore& store = ws.store;
     if (row < 0 || row >= entityCount(store, e)) return {};
     const TeacherFigures f = entityFigures(ws, e, row);
@@ -243,17 +243,17 @@ std::string summaryLabel(Workspace& ws, LayoutEntity e, int row) {
     for (int i = 0; i < limit; ++i) {
         const Session& s = store.sessions[static_cast<size_t>(i)];
         if (s.line < 0) continue;
-        if (e == LayoutEntity::Teachers) {
+        if (e == EntityKind::Teacher) {
             if ((s.teacher == row || (!isReal(s.teacher) && s.teacher2 == row)) && isReal(s.teacherR) && s.teacherR != row)
                 ++reassigned;
-        } else if (e == LayoutEntity::Groups) {
+        } else if (e == EntityKind::Group) {
             if (s.group == row && (isReal(s.groupR) || isReal(s.roomR))) ++reassigned;
         } else if ((s.room == row || (!isReal(s.room) && s.room2 == row)) && (isReal(s.groupR) || isReal(s.roomR))) {
             ++reassigned;
         }
     }
     char buf[160];
-    if (e == LayoutEntity::Teachers)
+    if (e == EntityKind::Teacher)
         std::snprintf(buf, sizeof buf, "Puestas:%.1f Sin_poner:%.1f Huecos:%.1f Permanencia:%.1f Reasignadas:%d",
                       f.placed * 0.5, f.unplaced * 0.5, f.gaps * 0.5, f.span * 0.5, reassigned);
     else
@@ -273,7 +273,7 @@ bool codeIs(std::string_view code, const char* name) {
 }
 }  // namespace
 
-std::string elementText(const TimetableStore& store, const DayHourNames& names, LayoutEntity e, int row, int session,
+std::string elementText(const TimetableStore& store, const DayHourNames& names, EntityKind e, int row, int session,
                         std::string_view code, int day, int position, bool firstLine) {
     const Parameters& p = store.params;
     if (codeIs(code, "Pref")) {

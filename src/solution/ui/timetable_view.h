@@ -10,6 +10,7 @@
 
 #include "store/cell_layout.h"
 #include "store/day_hour_names.h"
+#include "solution/solution_editor.h"
 #include "store/workspace.h"
 
 namespace sestavan::ui {
@@ -30,10 +31,10 @@ inline bool isOverview(int kind) { return kind >= kKindTeachers && kind <= kKind
 inline bool isGridKind(int kind) { return isSingleView(kind) || isOverview(kind); }
 // The cell layout a kind is drawn with (one per view kind, in the configuration's order).
 int layoutIndexOf(int kind);
-LayoutEntity entityOfKind(int kind);
-std::vector<EntityRecord>& entityTable(TimetableStore& store, LayoutEntity e);
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, LayoutEntity e);
-int entityCount(const TimetableStore& store, LayoutEntity e);
+EntityKind entityOfKind(int kind);
+std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e);
+const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e);
+int entityCount(const TimetableStore& store, EntityKind e);
 
 // The hours a layout shows, 0-based and clamped to the day: first..last inclusive.
 struct HourRange {
@@ -43,15 +44,11 @@ struct HourRange {
 };
 HourRange visibleHours(const Parameters& p, const CellLayout& layout);
 
-// A cell of a timetable as the operations address it: table, row, day and half-hour index within the day.
-struct CursorCell {
-    LayoutEntity table = LayoutEntity::Teachers;
-    int row = 0;
-    int day = 0;
-    int halfHour = 0;
-    int slot(const Parameters& p) const { return day * p.slotsPerDay() + halfHour; }
-    bool operator==(const CursorCell&) const = default;
-};
+// A cell of a timetable as the operations address it (kind, row, day, half-hour index within the day).
+inline int slotOf(const Parameters& p, const CursorCell& c) { return c.day * p.slotsPerDay() + c.halfHour; }
+inline bool sameCell(const CursorCell& a, const CursorCell& b) {
+    return a.kind == b.kind && a.row == b.row && a.day == b.day && a.halfHour == b.halfHour;
+}
 
 // The cursor cell of grid column col and row row, counted with the heading column and row as 0 (as
 // the window's grids number them); lowerHalf says the lower half of the cell is meant. Nothing for a
@@ -66,7 +63,7 @@ int gridColumnCount(const TimetableStore& store, int kind, const CellLayout& lay
 int gridRowCount(const TimetableStore& store, int kind, const CellLayout& layout);
 
 // Which teacher, group or room a session is taught by, to, or in, the reassigned one first.
-int sessionEntity(const Session& s, LayoutEntity e);
+int sessionEntity(const Session& s, EntityKind e);
 
 // What one half of a cell shows: the session in the entity's grid, the sessions of its ring that
 // belong to the entity, whether it continues the lessons of the cell above, and a free text.
@@ -79,28 +76,28 @@ struct CellContent {
 };
 // The half-hour index within the day is halfHour; single is true in the one-entity views (only they
 // paint continuations).
-CellContent cellContent(const TimetableStore& store, LayoutEntity e, int row, int day, int halfHour,
+CellContent cellContent(const TimetableStore& store, EntityKind e, int row, int day, int halfHour,
                         const CellLayout& layout, bool single);
 
 // The first used free text at slot whose code for the entity kind equals the abbreviation, or -1.
-int freeTextAt(const TimetableStore& store, LayoutEntity e, int row, int slot);
+int freeTextAt(const TimetableStore& store, EntityKind e, int row, int slot);
 
 // Sessions related to the one under the cursor (same subject line, or same connection when it has one).
 bool relatedSessions(const TimetableStore& store, int cursorSession, int s);
 
 // The summary label of a single view.
-std::string summaryLabel(Workspace& ws, LayoutEntity e, int row);
+std::string summaryLabel(Workspace& ws, EntityKind e, int row);
 
 // Per-teacher figures of "Info. prof": placed, unplaced, gaps and spans, all in slots.
 struct TeacherFigures {
     int placed = 0, unplaced = 0, gaps = 0, span = 0;
 };
-TeacherFigures entityFigures(Workspace& ws, LayoutEntity e, int row);
+TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row);
 
 // The text of an element for a session (or for a slot, for "Pref" and "Hora") in a view of entity e.
 // position is the half-hour position within the day; firstLine says the text stands on the first line
 // of the cell or of its second half (the only place for "Pref", "Hora" and "Dura").
-std::string elementText(const TimetableStore& store, const DayHourNames& names, LayoutEntity e, int row, int session,
+std::string elementText(const TimetableStore& store, const DayHourNames& names, EntityKind e, int row, int session,
                         std::string_view code, int day, int position, bool firstLine);
 
 }  // namespace sestavan::ui
