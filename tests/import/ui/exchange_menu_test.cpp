@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"
@@ -23,6 +24,7 @@ namespace {
 
 struct ExchangeMenuTest : ::testing::Test {
     ScriptedHost host;
+    std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
     fs::path dir, previousDir;
     void SetUp() override {
@@ -32,10 +34,12 @@ struct ExchangeMenuTest : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
-        form = std::make_unique<TMainForm>(host);
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
+        document.reset();
         fs::current_path(previousDir);
         fs::remove_all(dir);
     }
