@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -69,20 +70,23 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     const bool haveMinutes = takeOption(args, "--max-minutes", minutesText);
     const bool advanced = takeFlag(args, "--advanced");
     const bool counting = takeFlag(args, "--counting-checks");
-    std::string runMode = mode::PlaceAll, startSolution, sessionText, displacedText;
-    takeOption(args, "--mode", runMode);
+    std::string modeName = runModeName(RunMode::PlaceAll), startSolution, sessionText, displacedText;
+    takeOption(args, "--mode", modeName);
     const bool haveSolution = takeOption(args, "--solution", startSolution);
     const bool haveSession = takeOption(args, "--session", sessionText);
     const bool haveDisplaced = takeOption(args, "--displaced", displacedText);
     const bool untilPlaced = takeFlag(args, "--until-placed");
     if (args.size() != 1) return usageError("generate", "se espera un archivo de datos");
+    const std::optional<RunMode> knownMode = runModeFromName(modeName);
+    if (!knownMode) {
+        std::string names;
+        for (const RunModeName& n : kRunModeNames) names += std::string(names.empty() ? "" : ", ") + n.name;
+        return usageError("generate", "modo desconocido: " + modeName + " (" + names + ")");
+    }
+    const RunMode runMode = *knownMode;
     const bool repair = isRepairMode(runMode);
-    if (!repair && runMode != mode::PlaceAll)
-        return usageError("generate", "modo desconocido: " + runMode +
-                                          " (PonerTodas, PonerNoColocadas, PonerEditada, PonerDesplazadas, "
-                                          "MoverNoCondic, MoverMarcadas, MoverEditada)");
     if (repair != haveSolution)
-        return usageError("generate", repair ? "el modo " + runMode + " parte de una soluci\xC3\xB3n: falta --solution"
+        return usageError("generate", repair ? "el modo " + modeName + " parte de una soluci\xC3\xB3n: falta --solution"
                                              : "--solution s\xC3\xB3lo sirve con los modos de reparaci\xC3\xB3n");
     const bool editedMode = runMode == mode::PlaceEdited || runMode == mode::MoveEdited;
     int editedSession = -1;
@@ -191,7 +195,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         std::snprintf(item, sizeof item,
                       "%s{\"mode\": \"%s\", \"power\": %d, \"seconds\": %.3f, \"ended\": %s, \"placed\": %d, "
                       "\"unplaced\": %d}",
-                      stageList.empty() ? "" : ", ", st.mode.c_str(), st.power, st.seconds, st.ended ? "true" : "false",
+                      stageList.empty() ? "" : ", ", runModeName(st.mode), st.power, st.seconds, st.ended ? "true" : "false",
                       f.realSessions - st.unplacedAfter, st.unplacedAfter);
         stageList += item;
     }
@@ -199,7 +203,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
                 "\"unplaced\": %d, \"teacherGaps\": %d, \"prohibitedUnits\": %d, \"notPreferredUnits\": %d, "
                 "\"weightingFailures\": %d, \"alternationFailures\": %d, \"incidents\": %zu, \"ended\": %s, "
                 "\"solution\": %s, \"stages\": [%s]}\n",
-                seed, runMode.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
+                seed, modeName.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
                 f.notPreferredUnits, f.weightingFailures, f.alternationFailures, incidents, ended ? "true" : "false",
                 written ? jsonString(fromUtf8(out)).c_str() : "null", stageList.c_str());
     if (haveOut && !written) return 1;
