@@ -72,6 +72,7 @@ private:
     long step_ = 0;
 
     std::vector<int> size_;  // per head: the real sessions of its ring
+    std::vector<bool> fixed_;  // per head: a member of the ring is fixed
     std::vector<int> ringOf_;  // per session: the lowest index of its ring, which names the ring here
 
     int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
@@ -124,6 +125,7 @@ private:
         evicted_.assign(n, 0);
         restUntil_.assign(n, 0);
         size_.assign(n, 0);
+        fixed_.assign(n, false);
         std::vector<bool> seen(n, false);
         ringOf_.assign(n, -1);
         for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(n); ++i) {
@@ -141,6 +143,7 @@ private:
             if (head < 0 || seen[static_cast<size_t>(head)]) continue;
             seen[static_cast<size_t>(head)] = true;
             heads_.push_back(head);
+            fixed_[static_cast<size_t>(head)] = ringFixed(head);
             forEachMember(store_, head, [&](int, Session& m) { size_[static_cast<size_t>(head)] += m.line >= 0; });
             if (!ringPlaced(store_, head) && !ringFixed(head)) waiting_.push_back(head);
         }
@@ -171,11 +174,15 @@ private:
             auto tabu = tabu_.find(tabuKey(head, t));
             if (tabu != tabu_.end() && tabu->second > step_) continue;
             long cost = k;
+            bool locked = false;
             for (int d : displaced)
                 if (d >= 0) {
                     d = ringOf(d);
+                    // A ring with one fixed member stays whole where it is.
+                    if (fixed_[static_cast<size_t>(d)]) locked = true;
                     cost += 1000L * size_[static_cast<size_t>(d)] + 400L * evicted_[static_cast<size_t>(d)];
                 }
+            if (locked) continue;
             cost += ctx_.random(300);
             if (best < 0 || cost < bestCost) {
                 best = t;
@@ -222,7 +229,7 @@ private:
             if (m.line < 0) return;
             for (int j : ctx_.sessionsOfLine(m.line)) {
                 const int h = ringOf(j);
-                if (h == head || !ringPlaced(store_, h) || ringFixed(h)) continue;
+                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
                 if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
             }
         });
@@ -336,7 +343,7 @@ private:
         figures_.gapsBefore = figures_.gapsAfter = teacherGaps();
         std::vector<int> order, teachers;
         for (int h : heads_)
-            if (ringPlaced(store_, h) && !ringFixed(h)) order.push_back(h);
+            if (ringPlaced(store_, h) && !fixed_[static_cast<size_t>(h)]) order.push_back(h);
         struct Chosen {
             int session, room2, teacher2;
         };
