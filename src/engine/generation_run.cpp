@@ -22,10 +22,10 @@ int unplacedSessions(const TimetableStore& store, int above) {
     return n;
 }
 
-GenerationRun::GenerationRun(Workspace& ws, GenerationOptions& options, std::string m, uint32_t seed)
+GenerationRun::GenerationRun(Workspace& ws, GenerationOptions& options, RunMode m, uint32_t seed)
     : ctx(ws, options, seed) {
-    ctx.mode = std::move(m);
-    ctx.placingMode = ctx.mode.rfind("Poner", 0) == 0 ? 1 : 0;
+    ctx.mode = m;
+    ctx.placingMode = isPlacingMode(m) ? 1 : 0;
     ctx.showProgress = [this](int s) { showProgress(s); };
 }
 
