@@ -106,11 +106,19 @@ Session emptySession() {
     return s;
 }
 
+// A record without a subject code (the filler units of a connection are written all zero) names no
+// line; a line found must be in use, never a blank one that happens to match empty codes.
+int lineFor(const TimetableStore& st, const Codes& c, int connection, bool byConnection) {
+    if (!c.subject[0]) return -1;
+    const int line = byConnection ? findLine(st, c.subject, c.group, c.teacher, connection)
+                                  : findLine(st, c.subject, c.group, c.teacher);
+    return line >= 0 && st.lines[line].inUse() ? line : -1;
+}
+
 void resolveCodes(const TimetableStore& st, const Codes& c, Session& s, bool lineByConnection) {
     const int subject = findSubjectName(st, c.subject);
     s.subjectName = subject >= 0 && c.subject[0] ? subject : NO_ENTITY;
-    s.line = lineByConnection ? findLine(st, c.subject, c.group, c.teacher, s.connection)
-                              : findLine(st, c.subject, c.group, c.teacher);
+    s.line = lineFor(st, c, s.connection, lineByConnection);
     s.group = groupIndex(st, c.group);
     s.groupR = groupIndex(st, c.groupR);
     s.teacher = teacherOrRoomIndex(st.teachers, st.teacherCount, c.teacher);
@@ -358,7 +366,8 @@ bool decodeSolution(Workspace& ws, std::string_view bytes) {
     for (int i = 0; i < count; ++i) {
         recountAssignment(st, i);
         const Session& s = st.sessions[i];
-        if (s.slot < 0 || s.line < 0) continue;
+        // A session whose line is no longer in the data still holds its hours until the rebuild.
+        if (s.slot < 0) continue;
         markGrid(st.groups, st.groupCount, isReal(s.groupR) ? s.groupR : s.group, s.slot, s.length, i);
         markGrid(st.teachers, st.teacherCount, gridEntity(s.teacherR, s.teacher, s.teacher2), s.slot, s.length, i);
         markGrid(st.rooms, st.roomCount, gridEntity(s.roomR, s.room, s.room2), s.slot, s.length, i);
