@@ -33,6 +33,10 @@ void showError(Workspace& ws, const char* text) {
     ws.ui().message(text, kTitleAttention, MessageIcon::Error, buttons::Ok);
 }
 
+void showCannotOpen(Workspace& ws) {
+    ws.ui().message(MessageId::CannotOpenFile, kCannotOpen, kTitleAttention, MessageIcon::Error, buttons::Ok);
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // "MAGIC N": a white-space delimited word and a decimal integer. `end` is the position after the number.
@@ -409,7 +413,7 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path) {
     TimetableStore& st = ws.store;
     std::string bytes;
     if (!readFileBytes(path, bytes, kReadLimit)) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     {
@@ -421,7 +425,7 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path) {
             std::string textBytes;
             if (!readFileBytes(texts, textBytes, kReadLimit)) {
                 st.clearSessions(true);
-                showError(ws, kCannotOpen);
+                showCannotOpen(ws);
                 return false;
             }
             decodeFreeTexts(ws, textBytes);
@@ -531,7 +535,7 @@ bool writeSolution(Workspace& ws, const std::filesystem::path& path) {
         ok = writeFileSafely(path, encodeSolution(st)) && writeFileSafely(freeTextPathFor(path), encodeFreeTexts(st));
     }
     if (!ok) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     st.params.solutionDirty = 0;

@@ -16,12 +16,16 @@ int defaultAnswer(Buttons b) {
 }  // namespace
 
 int ScriptedHost::message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
+    return message(MessageId::None, text, title, icon, b);
+}
+
+int ScriptedHost::message(MessageId id, const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
     int a = defaultAnswer(b);
     if (!answers.empty()) {
         a = answers.front();
         answers.pop_front();
     }
-    messages.push_back({text, title, icon, b, a});
+    messages.push_back({text, title, icon, b, a, id});
     if (onMessage) onMessage(messages.back());
     return a;
 }
