@@ -47,9 +47,9 @@ public:
     bool countingChecks = false;
     bool save = false;
     using CliHost::message;
-    int message(MessageId id, const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
+    int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
         int a = answer::No;
-        switch (id) {
+        switch (currentMessageId()) {
             case MessageId::CountingChecksQuestion: a = countingChecks ? answer::Yes : answer::No; break;
             case MessageId::InspectWarningsQuestion: a = answer::No; break;
             case MessageId::SaveSolutionQuestion: a = save ? answer::Yes : answer::No; break;
@@ -57,7 +57,7 @@ public:
             default: a = (b & buttons::Ok) ? answer::Ok : (b & buttons::Yes) ? answer::Yes : answer::No;
         }
         answers.push_front(a);
-        return CliHost::message(id, text, title, icon, b);
+        return CliHost::message(text, title, icon, b);
     }
 };
 

@@ -49,6 +49,14 @@ public:
     std::string lastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
     // The name of the last message, or None.
     MessageId lastMessageId() const { return messages.empty() ? MessageId::None : messages.back().id; }
+
+protected:
+    // The name of the message being shown, for a subclass that answers by it in its override of the
+    // plain form (valid until that calls ScriptedHost::message).
+    MessageId currentMessageId() const { return pendingId_; }
+
+private:
+    MessageId pendingId_ = MessageId::None;
 };
 
 }  // namespace sestavan
