@@ -314,25 +314,33 @@ TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
     }
 }
 
-// A solution read against data whose line was deleted: its lessons have no line any more, and the
-// rebuild that follows says they were removed.
+// A solution read against data whose line was deleted (with its subject, in the second case): its
+// lessons have no line any more, and the rebuild that follows says they were removed.
 TEST(RebuildSolution, LessonsOfALineDeletedBeforeReadingAreReported) {
-    Timetable t;
-    t.lines();
-    ASSERT_TRUE(t.number());
-    t.placeAll();
-    const std::string saved = encodeSolution(t.st);
-    t.deleteLine(0);  // MAT 1A: three units, all placed
-    ASSERT_TRUE(decodeSolution(t.ws, saved));
-    t.st.params.solutionLoaded = 1;
-    t.host.messages.clear();
+    for (const bool subjectToo : {false, true}) {
+        Timetable t;
+        t.lines();
+        ASSERT_TRUE(t.number());
+        t.placeAll();
+        const std::string saved = encodeSolution(t.st);
+        if (subjectToo) {
+            t.deleteLine(2);  // FIS 1B, the only line of FIS: one two-hour block
+            t.st.subjectNames[2] = t.st.subjectNames[3];
+            t.st.subjectNames[static_cast<size_t>(--t.st.subjectNameCount)] = SubjectName{};
+        } else {
+            t.deleteLine(0);  // MAT 1A: three units, all placed
+        }
+        ASSERT_TRUE(decodeSolution(t.ws, saved));
+        t.st.params.solutionLoaded = 1;
+        t.host.messages.clear();
 
-    ASSERT_TRUE(rebuildSolution(t.ws));
-    ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
-    EXPECT_EQ(t.unplaced(), 0);
-    EXPECT_EQ(testing::gridFaults(t.st), "");
-    EXPECT_EQ(testing::lessonFaults(t.st), "");
+        ASSERT_TRUE(rebuildSolution(t.ws)) << toUtf8(t.host.lastMessage());
+        ASSERT_EQ(t.host.messages.size(), 1u) << subjectToo;
+        EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
+        EXPECT_EQ(t.unplaced(), 0);
+        EXPECT_EQ(testing::gridFaults(t.st), "");
+        EXPECT_EQ(testing::lessonFaults(t.st), "");
+    }
 }
 
 TEST(RebuildSolution, OptionalSubjectsOfOneGroupKeepTheirTeachersAndRooms) {
