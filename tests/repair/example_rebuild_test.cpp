@@ -4,8 +4,6 @@
 // file has every lesson of the data placed or listed unplaced, and nobody in two places at once.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +13,7 @@
 #include "files/data_file.h"
 #include "files/solution_file.h"
 #include "prepare/rebuild_solution.h"
+#include "repair/cli_run.h"
 #include "repair/grid_check.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
@@ -24,20 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        while (fgets(buf.data(), static_cast<int>(buf.size()), p)) out += buf.data();
-        pclose(p);
-    }
-    return out;
-}
-
-int jsonInt(const std::string& json, const std::string& key) {
-    const size_t at = json.find("\"" + key + "\": ");
-    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + key.size() + 4);
-}
+using testing::jsonInt;
+using testing::runCli;
 
 struct Loaded {
     ScriptedHost host;
@@ -60,8 +47,7 @@ TEST(ExampleRebuild, EveryLessonIsPlacedOrListedAfterEachChange) {
     const fs::path dir = fs::temp_directory_path() / ("sestavan-example-rebuild-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path saved = dir / "instituto.R01";
-    const std::string cli = std::string(SESTAVAN_CLI);
-    ASSERT_EQ(jsonInt(run(cli + " generate \"" + example.string() + "\" -o \"" + saved.string() + "\" --seed 1 --until-placed"),
+    ASSERT_EQ(jsonInt(runCli("generate \"" + example.string() + "\" -o \"" + saved.string() + "\" --seed 1 --until-placed").out,
                       "unplaced"),
               0);
 
@@ -116,8 +102,8 @@ TEST(ExampleRebuild, EveryLessonIsPlacedOrListedAfterEachChange) {
             ASSERT_TRUE(writeSolution(l.ws, rebuilt)) << c.what;
         }
         // The batch front end repairs the saved timetable against the changed data.
-        const std::string summary = run(cli + " generate \"" + data.string() + "\" --mode PonerNoColocadas --solution \"" +
-                                        saved.string() + "\" -o \"" + repaired.string() + "\" --seed 2");
+        const std::string summary = runCli("generate \"" + data.string() + "\" --mode PonerNoColocadas --solution \"" +
+                                        saved.string() + "\" -o \"" + repaired.string() + "\" --seed 2").out;
         for (const fs::path& written : {rebuilt, repaired}) {
             Loaded l;
             ASSERT_TRUE(readDataFile(l.ws, data));
