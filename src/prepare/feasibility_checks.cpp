@@ -443,7 +443,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
             if (!none && permitted < prep.classHoursTeachers[t])
                 addErrorRow(ws, w("Nº de h. de clase mayor que nº de h. permit. en prof. ") + abbrev, "PROFES", t, -1);
             if (teacherWeekBeyondDayMaximum(st, t, prep.classHoursTeachers[t]))
-                addErrorRow(ws, w("Nº de h. de clase mayor que el máximo de h. por día permite en prof. ") + abbrev, "PROFES",
+                addErrorRow(ws, w("El máximo de h. por día no permite las h. de clase en prof. ") + abbrev, "PROFES",
                             t, -1);
         }
         for (int r = 0; r < st.roomCount; ++r) {
