@@ -10,6 +10,7 @@ pkgs=(
   python3-dbfread
   qt6-translations-l10n
   xvfb xauth fonts-liberation fonts-dejavu-core
+  poppler-utils libxml2-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

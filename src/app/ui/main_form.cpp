@@ -34,7 +34,12 @@
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
+#include "import/exchange_import.h"
+#include "output/exchange_export.h"
+#include "output/exchange_folder.h"
+#include "output/ui/exchange_folder_dialog.h"
 #include "dataentry/table_rules.h"
+#include "files/solution_file.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
@@ -259,15 +264,46 @@ void TMainForm::buildActions() {
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {});
+    // Imports start a new data set from another program's tables; the data window then loads the store
+    // from the working tables they filled.
+    auto importFrom = [this](ImportSource source) {
+        Workspace& ws = *workspace_;
+        ImportWindows windows;
+        windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
+        windows.closeChildWindows = [this] { closeChildWindows(); };
+        windows.updateCaption = [this] { updateCaption(); };
+        windows.openDataWindow = [this](bool fromTables) {
+            // The summary that stands in for the data window does not read the tables itself.
+            if (fromTables && !dataFactory_) loadStoreFromTables(*workspace_);
+            openDataWindow(fromTables);
+        };
+        windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
+        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), windows);
+    };
     makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
-               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {});
-    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {});
+               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ManagementProgram); });
+    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {},
+               [importFrom] { importFrom(ImportSource::GroupOrganiser); });
     makeAction("ImportarColvara2001", u("Importar datos procedentes de Colvara (año 2.001 y anteriores) "),
-               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {});
+               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ImportDirectory); });
     makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
+               });
     makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExportDirectory(*workspace_);
+               });
+    makeAction("CarpetaIntercambio", u("Carpeta de &intercambio..."),
+               u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
+               {}, [this] {
+                   TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);
+                   dialog.exec();
+               });
     makeAction("Salir", u("Sal&ir"), u("Salir|Termina el programa"), {}, [this] { close(); });
 
     // Editing commands go to the data window when it is the active child.
@@ -373,6 +409,14 @@ void TMainForm::buildActions() {
         solutionCommands_ << name;
     }
 
+    // Undo and redo of the manual operations of the active solution window; the window names them.
+    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación sobre la solución"), {},
+               [this] { passToSolutionWindow("Deshacer"); })->setEnabled(false);
+    action("Deshacer")->setShortcut(QKeySequence::Undo);
+    makeAction("Rehacer", u("&Rehacer"), u("Rehacer|Rehace la operación deshecha"), {},
+               [this] { passToSolutionWindow("Rehacer"); })->setEnabled(false);
+    action("Rehacer")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+
     makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
         // Stacked one below the other across the whole width.
         const auto list = mdi_->subWindowList();
@@ -460,6 +504,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     archivo->addAction(action("Salir"));
     QMenu* opciones = bar->addMenu(u("&Opciones"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
     opciones->addAction(action("CambioIdioma"));
     QMenu* ayuda = bar->addMenu(u("A&yuda"));
     ayuda->addAction(action("Contenidos"));
@@ -507,6 +552,12 @@ QMenuBar* TMainForm::buildMenuDatos() {
     menuEditar_->addSeparator();
     for (const char* n : {"Filtro", "Buscar"}) menuEditar_->addAction(action(n));
 
+    menuEdicion_ = bar->addMenu(u("E&dición"));
+    menuEdicion_->setObjectName("Edicion");
+    menuEdicion_->addAction(action("Deshacer"));
+    menuEdicion_->addAction(action("Rehacer"));
+    menuEdicion_->menuAction()->setVisible(false);
+
     QMenu* ver = bar->addMenu(u("&Ver"));
     ver->addAction(action("MarcoDatos"));
     ver->addAction(action("NuevoMarcoSoluciones"));
@@ -527,6 +578,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     opciones->addAction(action("Fuente"));
     opciones->addAction(action("CambioIdioma"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
 
     QMenu* ventana = bar->addMenu(u("Ve&ntana"));
     for (const char* n : {"MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos"}) ventana->addAction(action(n));
@@ -644,6 +696,7 @@ void TMainForm::switchToMenuDatos(bool dataWindowActive) {
         speedBarInicio_->hide();
     }
     menuEditar_->menuAction()->setVisible(dataWindowActive);
+    menuEdicion_->menuAction()->setVisible(!dataWindowActive);
 }
 
 QString TMainForm::currentMenuName() const { return menuBar()->objectName(); }
@@ -750,6 +803,9 @@ void TMainForm::openSolutionWindow() {
     connect(w, &QObject::destroyed, this, [this, place, w] {
         if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
         if (activeSolution_ == w) activeSolution_ = nullptr;
+        // Tiling is offered while exactly one solution window is left.
+        action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
+        action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
     });
     w->show();
     subWindowActivated(w);
@@ -898,6 +954,22 @@ void TMainForm::refreshModifiedMark() {
     if (modifiedMark() == markShown_) return;
     updateCaption();
     document_.notifyModifiedChanged();
+}
+
+bool TMainForm::openSolutionFileAtStart(const QString& path) {
+    Workspace& ws = *workspace_;
+    const std::filesystem::path p(path.toStdString());
+    if (!ws.params().dataPresent || !checkSolutionName(ws, p)) return false;
+    closeSolutionWindows();
+    if (!readSolution(ws, p)) {
+        ws.params().solutionLoaded = 0;
+        updateCaption();
+        return false;
+    }
+    ws.solutionPath = p;
+    updateCaption();
+    openSolutionWindow();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
