@@ -217,10 +217,12 @@ int SolutionEditor::showReport(const PlacementReport& report, bool displacesLine
     if (lastReport.canPlaceDisplaced) b |= kReportPlaceDisplaced;
     for (;;) {
         const int a = ws.ui().message(text, kReportTitle, report.impossible ? MessageIcon::Warning : MessageIcon::Information, b);
-        if (a == answer::Retry) {
-            // "Salvar estado actual": the state is saved and the report stays.
+        if (a == answer::Retry && (b & kReportSaveState)) {
+            // "Salvar estado actual": the state is saved and the report stays. Nothing changes while it
+            // is shown, so a second save would write the same state again: the button goes.
             if (saveState) saveState();
             else sestavan::saveState(ws);
+            b &= ~kReportSaveState;
             continue;
         }
         if (a == answer::Ok && !report.impossible) return answer::Accept;
