@@ -8,6 +8,7 @@
 #include "engine/engine_fixture.h"
 #include "files/solution_file.h"
 #include "solution/saved_states.h"
+#include "solution/session_lists.h"
 #include "solution/solution_editor.h"
 
 namespace sestavan {
@@ -441,6 +442,45 @@ TEST(SavedStates, LowestFreeNumberFoundWithoutRegardToCase) {
     int left = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left += e.path().filename() != "Otra.K03";
     EXPECT_EQ(left, 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sestavan
+
+namespace sestavan {
+namespace {
+
+TEST(SessionLists, RowsByStateIntoTheirWorkingTables) {
+    EditSchool s;
+    const int block = s.store().blockHead(s.ring(s.line("HIS", "1B", "PC", "RB", "2"), 2));  // two units, one row
+    s.put(s.mat[0], 1, 2);
+    s.put(block, 2, 0);
+    s.session(s.mat[0]).flags = kSessionFixed;
+    s.linePreferences(s.lMat, "Mp(2,4)");
+    const auto placed = sessionListRows(s.ws, SessionList::Placed);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].values, (std::vector<std::string>{std::to_string(s.mat[0]), "1", "MAT", "PA", "", "1A", "", "RA", "",
+                                                           "1.0", " ", "", "", "", "MARTES (3.0)"}));
+    EXPECT_EQ(placed[1].values[9], "2.0");
+    EXPECT_EQ(sessionListRows(s.ws, SessionList::Unplaced).size(), 6u);
+    EXPECT_EQ(sessionListRows(s.ws, SessionList::Unplaced)[0].values.back(), ".......");
+    EXPECT_EQ(sessionListRows(s.ws, SessionList::Fixed).size(), 1u);
+    EXPECT_EQ(sessionListRows(s.ws, SessionList::NotPreferences).size(), 1u);
+    EXPECT_TRUE(sessionListRows(s.ws, SessionList::NotProhibitions).empty());
+
+    const auto dir = std::filesystem::temp_directory_path() / ("sestavan_lists_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        WorkingTables tables(dir);
+        ASSERT_TRUE(tables.createWorkingTables());
+        attachWorkingTables(s.ws, tables);
+        ASSERT_TRUE(fillSessionList(s.ws, SessionList::Placed));
+        DbfTable& t = tables.table(TableId::Coloc);
+        EXPECT_EQ(t.liveCount(), 2);
+        EXPECT_EQ(t.value(0, t.fieldIndex("DIAHORA")), "MARTES (3.0)");
+        s.ws.tables = nullptr;
+    }
     std::filesystem::remove_all(dir);
 }
 
