@@ -378,6 +378,29 @@ bool SolutionEditor::deleteCoveredTexts() {
     return any;
 }
 
+// One move of a permutation or an exchange: checked and reported, then (unless impossible) the
+// sessions in the way taken out and the ring put at its target. The whole operation is accepted or put
+// back at its end.
+bool SolutionEditor::checkAndPlace(int ring, int target, PlacementReport& report) {
+    TimetableStore& store = ws.store;
+    ws.editedSession = ring;
+    DisplacedList displaced = emptyDisplaced();
+    reportPlacement(ws, ring, editedText_, report, target, displaced);
+    if (report.impossible) return false;
+    for (int x : displaced)
+        if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : target);
+    placeRing(store, ring, target);
+    return true;
+}
+
+// The answer to the report of several moves: shown when impossible or with remarks; 2 when impossible.
+int SolutionEditor::answerMoves(PlacementReport& report) {
+    if (report.impossible) report.add(kImpossibleChanges);
+    int a = answer::Accept;
+    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
+    return report.impossible ? answer::Refuse : a;
+}
+
 // --- Permutation ---
 
 int SolutionEditor::permutationCount() const {
@@ -427,21 +450,11 @@ EditOutcome SolutionEditor::permute() {
         const PermutationEntry& e = permutation[static_cast<size_t>(i)];
         removeRing(store, e.session, e.slot);
     }
-    for (int i = 1; i <= k && !report.impossible; ++i) {
-        const int target = permutation[static_cast<size_t>(i == k ? 1 : i + 1)].slot;
-        const int s = permutation[static_cast<size_t>(i)].session;
-        ws.editedSession = s;
-        DisplacedList displaced = emptyDisplaced();
-        reportPlacement(ws, s, editedText_, report, target, displaced);
-        if (report.impossible) break;
-        for (int x : displaced)
-            if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : target);
-        placeRing(store, s, target);
-    }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+    // Each session takes the place of the next; the last takes the place of the first.
+    for (int i = 1; i <= k && !report.impossible; ++i)
+        checkAndPlace(permutation[static_cast<size_t>(i)].session, permutation[static_cast<size_t>(i == k ? 1 : i + 1)].slot,
+                      report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         recountAssignments();
         deleteCoveredTexts();
@@ -517,20 +530,9 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     for (const auto* list : {&band1, &band2})
         for (const Move& m : *list) removeRing(store, m.ring, m.from);
     for (const auto* list : {&band1, &band2})
-        for (const Move& m : *list) {
-            if (report.impossible) break;
-            ws.editedSession = m.ring;
-            DisplacedList displaced = emptyDisplaced();
-            reportPlacement(ws, m.ring, editedText_, report, m.to, displaced);
-            if (report.impossible) break;
-            for (int x : displaced)
-                if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : m.to);
-            placeRing(store, m.ring, m.to);
-        }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+        for (const Move& m : *list)
+            if (!report.impossible) checkAndPlace(m.ring, m.to, report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         store.params.solutionDirty = 1;
         recountAssignments();
@@ -606,20 +608,9 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
     for (const Move& m : list1) give(m, tch2);
     for (const Move& m : list2) give(m, tch1);
     for (const auto* list : {&list1, &list2})
-        for (const Move& m : *list) {
-            if (report.impossible || m.from < 0) continue;
-            ws.editedSession = m.ring;
-            DisplacedList displaced = emptyDisplaced();
-            reportPlacement(ws, m.ring, editedText_, report, m.to, displaced);
-            if (report.impossible) break;
-            for (int x : displaced)
-                if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : m.to);
-            placeRing(store, m.ring, m.to);
-        }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+        for (const Move& m : *list)
+            if (!report.impossible && m.from >= 0) checkAndPlace(m.ring, m.to, report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         for (const Move& m : list1) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t2);
         for (const Move& m : list2) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t1);

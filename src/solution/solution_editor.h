@@ -149,6 +149,8 @@ private:
     void restoreRings(const std::vector<std::pair<int, int>>& rings);
     void setFixedOrMarked(const CursorCell& c, uint8_t bit, bool wholeSolution);
     void toggle(const CursorCell& c, uint8_t bit);
+    bool checkAndPlace(int ring, int target, PlacementReport& report);
+    int answerMoves(PlacementReport& report);
 };
 
 // The report is shown through the Host as a message titled "Informe" whose buttons stand for the

@@ -319,6 +319,15 @@ TEST(Undo, EveryOperationIsUndoneAndRedoneExactly) {
         ASSERT_TRUE(s.editor.redo());
         EXPECT_TRUE(s.bytes() == states[i + 1]) << steps[i].first;
     }
+    // A change made outside the editor (a generation) ends the history instead of being undone over.
+    {
+        EditSchool t;
+        t.put(t.his, 0, 0);
+        t.editor.fix(t.groupCell(t.g1A, 0, 0));
+        removeRing(t.store(), t.his, 0);
+        EXPECT_FALSE(t.editor.undo());
+        EXPECT_FALSE(t.editor.history.canUndo());
+    }
     // The grids follow the records: MAT on Tuesday, HIS on Thursday's last hour, Wednesday free.
     const int32_t* g = s.groupCells(s.g1A);
     EXPECT_EQ(g[s.slot(1, 4)], s.mat[0]);
