@@ -300,10 +300,28 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 
 void SolutionEditor::runPlaceDisplaced() {
     if (placeDisplacedByGeneration) placeDisplacedByGeneration();
+    else if (runGenerationMode) runGenerationMode(mode::PlaceDisplaced);
     else runStage(ws, generationOptions, mode::PlaceDisplaced, generationSeed, {});
     // Nothing before a generation can be undone.
     history.clear();
 }
+
+namespace {
+int byGeneration(SolutionEditor& e, int session, bool placed, const char* mode) {
+    Workspace& ws = e.ws;
+    if (session < 0 || session > ws.store.lastSessionIndex || ws.store.sessions[static_cast<size_t>(session)].line < 0 ||
+        (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
+        return 0;
+    e.describeSession(session);
+    if (e.runGenerationMode) e.runGenerationMode(mode);
+    else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
+    e.history.clear();
+    return 1;
+}
+}  // namespace
+
+int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, mode::PlaceEdited); }
+int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, mode::MoveEdited); }
 
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};

@@ -191,6 +191,17 @@ TEST(SessionOperations, SessionPlacedOverAFreeTextOfItsTeacherDeletesTheText) {
     EXPECT_EQ(s.store().freeTexts[0].slot, -1);
 }
 
+TEST(SessionOperations, PlaceAndMoveByGenerationRunTheirModesOnTheDescribedSession) {
+    EditSchool s;
+    s.put(s.his, 0, 0);
+    std::vector<std::string> modes;
+    s.editor.runGenerationMode = [&](const std::string& m) { modes.push_back(m + ":" + std::to_string(s.ws.editedSession)); };
+    EXPECT_EQ(s.editor.placeByGeneration(s.his), 0);  // placed already
+    EXPECT_EQ(s.editor.placeByGeneration(s.mat[1]), 1);
+    EXPECT_EQ(s.editor.moveByGeneration(s.his), 1);
+    EXPECT_EQ(modes, (std::vector<std::string>{"PonerEditada:" + std::to_string(s.mat[1]), "MoverEditada:" + std::to_string(s.his)}));
+}
+
 TEST(Permutation, ThreeSessionsRotate) {
     EditSchool s;
     s.put(s.mat[0], 0, 0);  // A
