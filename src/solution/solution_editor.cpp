@@ -523,13 +523,13 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     };
     // Each ring once, by its start; a ring in both bands counts in band 2.
     std::vector<Move> band1, band2;
-    std::vector<int> seen;
+    std::vector<uint8_t> seen(static_cast<size_t>(sessionCount(store)), 0);  // rings taken, by head
     for (int i = sessionCount(store) - 1; i >= 0; --i) {
         const Session& s = at(store, i);
         if (s.line < 0 || s.slot < 0) continue;
         const int head = store.blockHead(i);
-        if (std::find(seen.begin(), seen.end(), head) != seen.end()) continue;
-        seen.push_back(head);
+        if (seen[static_cast<size_t>(head)]) continue;
+        seen[static_cast<size_t>(head)] = 1;
         const int start = ringStart(store, i);
         if (start < 0 || !passesFilters(store, s, r)) continue;
         const int day = start / H, pos = start % H;
@@ -591,16 +591,16 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
     const int tch1 = findEntityByAbbrev(store.teachers, store.teacherCount, t1);
     const int tch2 = findEntityByAbbrev(store.teachers, store.teacherCount, t2);
     std::vector<Move> list1, list2;
-    std::vector<int> seen;
+    std::vector<uint8_t> seen(static_cast<size_t>(sessionCount(store)), 0);  // rings taken, by head
     for (int i = sessionCount(store) - 1; i >= 0; --i) {
         const Session& s = at(store, i);
         if (s.line < 0) continue;
         const int head = store.blockHead(i);
-        if (std::find(seen.begin(), seen.end(), head) != seen.end()) continue;
+        if (seen[static_cast<size_t>(head)]) continue;
         const bool one = s.subjectName == subj1 && s.group == grp1 && tch1 >= 0 && s.teacher == tch1;
         const bool two = s.subjectName == subj2 && s.group == grp2 && tch2 >= 0 && s.teacher == tch2;
         if (!one && !two) continue;
-        seen.push_back(head);
+        seen[static_cast<size_t>(head)] = 1;
         const int start = ringStart(store, i);
         (one ? list1 : list2).push_back({i, start, start});
     }
