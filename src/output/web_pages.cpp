@@ -1,6 +1,7 @@
 #include "output/web_pages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -38,6 +39,17 @@ std::string cssColour(uint32_t bgr) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     return buf;
+}
+
+double luminance(uint32_t bgr) {
+    return (0.2126 * (bgr & 0xFF) + 0.7152 * ((bgr >> 8) & 0xFF) + 0.0722 * ((bgr >> 16) & 0xFF)) / 255.0;
+}
+
+// The subject's letter colour, or black or white when it would hardly show on its background.
+uint32_t readableInk(uint32_t back, uint32_t ink) {
+    const double b = luminance(back), i = luminance(ink);
+    if (std::abs(b - i) >= 0.4) return ink;
+    return b < 0.5 ? 0xFFFFFF : 0x000000;
 }
 
 struct Kind {
@@ -129,7 +141,10 @@ std::string entityPage(const TimetableStore& store, const DayHourNames& names, c
                 if (isReal(s.subjectName) && s.subjectName < store.subjectNameCount) {
                     const SubjectName& n = store.subjectNames[static_cast<size_t>(s.subjectName)];
                     style = " style=\"background:" + cssColour(static_cast<uint32_t>(n.backColour)) +
-                            ";color:" + cssColour(static_cast<uint32_t>(n.fontColour)) + "\"";
+                            ";color:" +
+                            cssColour(readableInk(static_cast<uint32_t>(n.backColour) & 0xFFFFFF,
+                                                  static_cast<uint32_t>(n.fontColour) & 0xFFFFFF)) +
+                            "\"";
                 }
             }
             std::string body;
