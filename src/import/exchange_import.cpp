@@ -349,7 +349,8 @@ bool readImportSource(ImportSource source, const fs::path& folder, int days, Imp
     if (source == ImportSource::ImportDirectory) return readImportDirectory(folder, out, error);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = w("No existe el directorio de intercambio ") + pathText(folder) + w(". No se ha importado nada.");
+        error = w("No existe el directorio de intercambio ") + pathText(folder) +
+                w(" (se elige en Opciones / Carpeta de intercambio). No se ha importado nada.");
         return false;
     }
     Source groups;
