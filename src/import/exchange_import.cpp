@@ -473,7 +473,7 @@ fs::path importFolder(const Workspace& ws, ImportSource source, const fs::path& 
 }
 
 bool importData(Workspace& ws, ImportSource source, const fs::path& folder, const ImportWindows& windows) {
-    if (windows.askSaveData) windows.askSaveData();
+    if (windows.askSaveData && !windows.askSaveData()) return false;
     if (ws.ui().message(importConfirmation(source, folder), kTitleInformation, MessageIcon::Information,
                         buttons::OkCancel) != answer::Ok)
         return false;

@@ -63,7 +63,7 @@ void resetStoreForImport(Workspace& ws);
 
 // Window work of an import, set by the shell; each may be left empty.
 struct ImportWindows {
-    std::function<void()> askSaveData;              // the save question of modified data
+    std::function<bool()> askSaveData;              // the save question of modified data; false stops the import
     std::function<void()> closeChildWindows;
     std::function<void()> updateCaption;
     std::function<void(bool fromTables)> openDataWindow;

@@ -1,0 +1,86 @@
+// What a manual operation changed, and the history that undoes and redoes those changes. A change holds
+// the records before and after the operation of every session, free text, subject line and assignment
+// row it touched, and the solution's flags; undoing puts the before-records back and moves the grid
+// cells of the touched sessions with them, so the store is exactly as it was.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "store/workspace.h"
+
+namespace sestavan {
+
+struct EditChange {
+    struct SessionChange {
+        int index = -1;
+        Session before, after;
+    };
+    struct TextChange {
+        int index = -1;
+        FreeText before, after;
+    };
+    struct LineChange {
+        int index = -1;
+        SubjectLine before, after;
+    };
+    struct AssignmentChange {
+        int index = -1;
+        Assignment before, after;
+    };
+    std::vector<SessionChange> sessions;
+    std::vector<TextChange> texts;
+    std::vector<LineChange> lines;
+    std::vector<AssignmentChange> assignments;
+    uint8_t dirtyBefore = 0, dirtyAfter = 0;
+    bool dataModifiedBefore = false, dataModifiedAfter = false;
+
+    bool empty() const { return sessions.empty() && texts.empty() && lines.empty() && assignments.empty(); }
+    // Sessions whose place changed.
+    int sessionsMoved() const;
+};
+
+// The state of the store before an operation, kept until the operation ends and its change is taken.
+class ChangeRecorder {
+public:
+    explicit ChangeRecorder(const Workspace& ws);
+    // The change from the state recorded to the workspace as it is now.
+    EditChange finish(const Workspace& ws) const;
+
+private:
+    std::vector<Session> sessions_;
+    std::vector<FreeText> texts_;
+    std::vector<SubjectLine> lines_;
+    std::vector<Assignment> assignments_;
+    uint8_t dirty_ = 0;
+    bool dataModified_ = false;
+};
+
+// Puts the workspace back to the state before the change (undo) or after it (redo).
+void revertChange(Workspace& ws, const EditChange& change);
+void reapplyChange(Workspace& ws, const EditChange& change);
+
+class EditHistory {
+public:
+    static constexpr size_t kMaxSteps = 100;
+    // Keeps a change to undo; forgets what could be redone.
+    void push(EditChange change);
+    bool canUndo() const { return undone_ < steps_.size(); }
+    bool canRedo() const { return undone_ > 0; }
+    // Undoes the last change still done; false when there is none.
+    bool undo(Workspace& ws);
+    bool redo(Workspace& ws);
+    // A generation, a rebuild, opening or creating a solution: nothing before it can be undone.
+    void clear() {
+        steps_.clear();
+        undone_ = 0;
+    }
+    size_t size() const { return steps_.size(); }
+
+private:
+    std::deque<EditChange> steps_;  // oldest first
+    size_t undone_ = 0;             // steps at the end that were undone
+};
+
+}  // namespace sestavan

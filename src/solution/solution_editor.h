@@ -1,0 +1,162 @@
+// The manual operations on a solution: fixing and marking, removing, placing the edited session or text,
+// dragging, permuting and exchanging, describing and finding sessions. Every placement is checked and
+// reported first (placement_check.h), and every operation either applies all its moves or puts
+// everything back. Questions and reports go through the Host; windows only translate clicks into these
+// calls. Each operation that changes the timetable answers what it changed, and the editor keeps those
+// changes in its undo history.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/generation_options.h"
+#include "solution/edit_history.h"
+#include "solution/placement_check.h"
+#include "store/workspace.h"
+
+namespace sestavan {
+
+enum class EntityKind { Teacher = 0, Group = 1, Room = 2 };
+
+// A cell of a solution window's grid: the row of the entity table, the day and the half-hour within it.
+struct CursorCell {
+    EntityKind kind = EntityKind::Teacher;
+    int row = -1;
+    int day = 0;
+    int halfHour = 0;
+};
+
+// The edited object in text form, shared with the session editor and the session search.
+struct SessionEditFields {
+    std::string subject, teacher, group, room;  // codes
+    std::string length;                         // "2", "1½"
+    char hourType = ' ';
+    std::string place;        // "Dia: 2, Hora: 3.0" or "Sin colocar"
+    std::string wildcard;     // "*" when the teacher is a wildcard
+    std::string roomPattern;  // the line's room text when the room is a wildcard
+};
+
+// Up to nine sessions chosen for a permutation, in the order of choice (entry 0 is never used).
+struct PermutationEntry {
+    int session = -1;
+    int slot = -1;
+};
+using PermutationList = std::array<PermutationEntry, 10>;
+
+// The request of "Intercambiar": bands of days and hours (-1 = the whole band) with their filters, or
+// two subject/group/teacher triples whose teachers change places.
+struct ExchangeRequest {
+    int day1 = -1, hour1 = -1, day2 = -1, hour2 = -1;
+    std::string teacherFilter = "*", groupFilter = "*", roomFilter = "*";
+    std::string subject1, group1, teacher1, subject2, group2, teacher2;
+};
+
+// The answer of an operation and what it changed in the store.
+struct EditOutcome {
+    int answer = 0;  // 0 refused or nothing, 1 done, 2 report refused, 6 done and displaced placed by generation
+    EditChange change;
+    bool changed() const { return !change.empty(); }
+};
+
+// The last report shown, kept for callers that print it.
+struct ShownReport {
+    std::vector<std::string> lines;
+    bool impossible = false;
+    bool canPlaceDisplaced = false;
+};
+
+class SolutionEditor {
+public:
+    explicit SolutionEditor(Workspace& ws);
+
+    Workspace& ws;
+
+    // --- The edited object ---
+    int editedSession() const { return ws.editedSession; }
+    const FreeText& editedText() const { return editedText_; }
+    SessionEditFields fields;
+    // Text of the second status panel after the last describe.
+    const std::string& statusText() const { return status_; }
+
+    // Session and free text in a cell (-1 when none).
+    int sessionAt(const CursorCell& c) const;
+    int freeTextAt(const CursorCell& c) const;
+    int slotOf(const CursorCell& c) const { return c.day * ws.store.params.slotsPerDay() + c.halfHour; }
+    bool validCell(const CursorCell& c) const;
+
+    // --- Operations on the cursor cell ---
+    EditOutcome fix(const CursorCell& c);
+    EditOutcome fixTimetable(const CursorCell& c);
+    EditOutcome fixSolution(const CursorCell& c);
+    EditOutcome mark(const CursorCell& c);
+    EditOutcome markTimetable(const CursorCell& c);
+    EditOutcome remove(const CursorCell& c);
+    // "Poner" at a cell: placeEdited, the displaced sessions by generation on 6, covered texts deleted.
+    EditOutcome place(const CursorCell& c);
+    // Drag from one cell and drop on another; on refusal the source is put back.
+    EditOutcome drag(const CursorCell& from, const CursorCell& to);
+
+    // The placement itself: 0 nothing placeable (warned), 1 placed, 2 refused or impossible, 6 placed
+    // and the displaced are for the generation. Changes the store only on 1 and 6.
+    int placeEdited(int day, int halfHour);
+
+    // --- Permutation and exchange ---
+    PermutationList permutation;
+    // "&Marcar": toggles the cell's session in the list (a session of the same ring counts as listed).
+    void permutationMark(const CursorCell& c);
+    void permutationClear();
+    int permutationCount() const;
+    EditOutcome permute();
+    EditOutcome exchangeDaysHours(ExchangeRequest request);
+    EditOutcome exchangeTeachers(const ExchangeRequest& request);
+
+    // --- Describing and finding ---
+    void describeSession(int i);
+    void describeText(int i);
+    bool checkFields();
+    int findSession(int start);
+    int nextIdenticalSession(int i);
+
+    // Clears every used free text covered by a session of one of its entities.
+    bool deleteCoveredTexts();
+
+    // --- Undo ---
+    EditHistory history;
+    bool undo();
+    bool redo();
+
+    // Places the displaced sessions by generation (answer 6). Set by the window to run its generation
+    // window; without it a run of "PonerDesplazadas" is made with these options.
+    std::function<void()> placeDisplacedByGeneration;
+    GenerationOptions generationOptions;
+    uint32_t generationSeed = 1;
+    // "Salvar estado actual" of the report: saves a state and the report is asked again.
+    std::function<void()> saveState;
+    // The last report shown.
+    ShownReport lastReport;
+
+private:
+    FreeText editedText_{};
+    std::string status_;
+
+    int showReport(const PlacementReport& report, bool displacesLines);
+    void clearTransientFlags();
+    void runPlaceDisplaced();
+    void recountAssignments();
+    EditOutcome finishOperation(const ChangeRecorder& before, int answer);
+    void removeCell(const CursorCell& c);
+    void restoreRings(const std::vector<std::pair<int, int>>& rings);
+    void setFixedOrMarked(const CursorCell& c, uint8_t bit, bool wholeSolution);
+    void toggle(const CursorCell& c, uint8_t bit);
+};
+
+// The report is shown through the Host as a message titled "Informe" whose buttons stand for the
+// report's own: Ok "&Poner" (answer 1), Cancel "&No poner" (2), Yes "Poner desplazadas (&Generar)" (6),
+// Retry "Salvar &estado actual" (saves a state and asks again). Ok and Yes are not offered when the
+// placement is impossible, Yes neither when no subject line is displaced.
+inline constexpr Buttons kReportPlace = buttons::Ok, kReportRefuse = buttons::Cancel,
+                         kReportPlaceDisplaced = buttons::Yes, kReportSaveState = buttons::Retry;
+inline constexpr const char* kReportTitle = "Informe";
+
+}  // namespace sestavan
