@@ -8,6 +8,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
+#include "solution/ui/solution_window.h"
 
 int main(int argc, char** argv) {
     sestavan::ui::SestavanApplication app(argc, argv);
@@ -24,10 +25,12 @@ int main(int argc, char** argv) {
         sestavan::ui::Document document(host, workDir);
         sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
+        form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });
         form.show();
         // A data file named on the command line is opened as the menu would open it.
         const QStringList args = QApplication::arguments();
-        if (args.size() > 1) form.openDataFileAtStart(args.at(1));
+        if (args.size() > 1 && form.openDataFileAtStart(args.at(1)) && args.size() > 2)
+            form.openSolutionFileAtStart(args.at(2));
         return QApplication::exec();
     } catch (const std::exception& e) {
         sestavan::ui::showException(e.what());

@@ -39,6 +39,7 @@
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"
 #include "dataentry/table_rules.h"
+#include "files/solution_file.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
@@ -408,6 +409,14 @@ void TMainForm::buildActions() {
         solutionCommands_ << name;
     }
 
+    // Undo and redo of the manual operations of the active solution window; the window names them.
+    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación sobre la solución"), {},
+               [this] { passToSolutionWindow("Deshacer"); })->setEnabled(false);
+    action("Deshacer")->setShortcut(QKeySequence::Undo);
+    makeAction("Rehacer", u("&Rehacer"), u("Rehacer|Rehace la operación deshecha"), {},
+               [this] { passToSolutionWindow("Rehacer"); })->setEnabled(false);
+    action("Rehacer")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+
     makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
         // Stacked one below the other across the whole width.
         const auto list = mdi_->subWindowList();
@@ -542,6 +551,12 @@ QMenuBar* TMainForm::buildMenuDatos() {
     for (const char* n : {"InsertaLinea", "SuprimirLinea", "RecuperarLinea"}) menuEditar_->addAction(action(n));
     menuEditar_->addSeparator();
     for (const char* n : {"Filtro", "Buscar"}) menuEditar_->addAction(action(n));
+
+    menuEdicion_ = bar->addMenu(u("E&dición"));
+    menuEdicion_->setObjectName("Edicion");
+    menuEdicion_->addAction(action("Deshacer"));
+    menuEdicion_->addAction(action("Rehacer"));
+    menuEdicion_->menuAction()->setVisible(false);
 
     QMenu* ver = bar->addMenu(u("&Ver"));
     ver->addAction(action("MarcoDatos"));
@@ -681,6 +696,7 @@ void TMainForm::switchToMenuDatos(bool dataWindowActive) {
         speedBarInicio_->hide();
     }
     menuEditar_->menuAction()->setVisible(dataWindowActive);
+    menuEdicion_->menuAction()->setVisible(!dataWindowActive);
 }
 
 QString TMainForm::currentMenuName() const { return menuBar()->objectName(); }
@@ -787,6 +803,9 @@ void TMainForm::openSolutionWindow() {
     connect(w, &QObject::destroyed, this, [this, place, w] {
         if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
         if (activeSolution_ == w) activeSolution_ = nullptr;
+        // Tiling is offered while exactly one solution window is left.
+        action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
+        action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
     });
     w->show();
     subWindowActivated(w);
@@ -935,6 +954,22 @@ void TMainForm::refreshModifiedMark() {
     if (modifiedMark() == markShown_) return;
     updateCaption();
     document_.notifyModifiedChanged();
+}
+
+bool TMainForm::openSolutionFileAtStart(const QString& path) {
+    Workspace& ws = *workspace_;
+    const std::filesystem::path p(path.toStdString());
+    if (!ws.params().dataPresent || !checkSolutionName(ws, p)) return false;
+    closeSolutionWindows();
+    if (!readSolution(ws, p)) {
+        ws.params().solutionLoaded = 0;
+        updateCaption();
+        return false;
+    }
+    ws.solutionPath = p;
+    updateCaption();
+    openSolutionWindow();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

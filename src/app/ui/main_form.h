@@ -80,6 +80,8 @@ public:
     void SalvarDatosComoClick();
     // Opens a data file named on the command line.
     bool openDataFileAtStart(const QString& path);
+    // Opens a solution of the open data named on the command line and shows it on the first teacher.
+    bool openSolutionFileAtStart(const QString& path);
 
     void ParametrosClick();
     void IdiomaClick();
@@ -194,6 +196,7 @@ private:
     QMenuBar* menuDatos_ = nullptr;
     bool menuDatosShown_ = false;
     QMenu* menuEditar_ = nullptr;
+    QMenu* menuEdicion_ = nullptr;
     QToolBar* speedBarInicio_ = nullptr;
     QToolBar* speedBarDatos_ = nullptr;
     QToolBar* speedBarSoluc_ = nullptr;

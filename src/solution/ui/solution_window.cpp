@@ -1,0 +1,838 @@
+#include "solution/ui/solution_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+
+#include "app/ui/main_form.h"
+#include "solution/ui/cell_config_dialog.h"
+#include "files/comments_file.h"
+#include "app/data_commands.h"
+#include "files/config_file.h"
+#include "store/notations.h"
+#include "store/text_encoding.h"
+
+namespace sestavan::ui {
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString qtext(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
+
+std::vector<TMarcoSoluc*>& registry() {
+    static std::vector<TMarcoSoluc*> windows;
+    return windows;
+}
+// The one editor of the solution on screen: its undo history and permutation list are the solution's,
+// shared by every window, and end with the last window.
+std::unique_ptr<SolutionEditor>& editorSlot() {
+    static std::unique_ptr<SolutionEditor> editor;
+    return editor;
+}
+// The names of the operations the history can undo and redo, newest last.
+std::vector<QString>& undoNames() {
+    static std::vector<QString> names;
+    return names;
+}
+std::vector<QString>& redoNames() {
+    static std::vector<QString> names;
+    return names;
+}
+
+const char* const kTabCaptions[] = {"Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas",
+                                    "Sin colocar", "Colocadas", "Otros informes", "Comentarios"};
+const char* const kReportCaptions[] = {"Fijas", "Marcadas", "Reasignadas", "No cumplen prohib.",
+                                       "No cumplen prefer.", "No cumplen alter.", "Info. prof", "Prof. disp"};
+const char* const kReportLists[] = {"fijas", "marcadas", "libres", "noprohib", "nopref", "noalter"};
+
+// The navigator's hints per single view (teachers, groups, rooms).
+const char* const kNavigatorHints[3][9] = {
+    {"Primer profesor", "Retroceder 10 profesores", "Profesor anterior", "Profesor siguiente", "Avanzar 10 profesores",
+     "Último profesor", "Marcar profesor", "Ir a profesor marcado", "Buscar profesor"},
+    {"Primer grupo", "Retroceder 10 grupos", "Grupo anterior", "Grupo siguiente", "Avanzar 10 grupos", "Último grupo",
+     "Marcar grupo", "Ir a grupo marcado", "Buscar grupo"},
+    {"Primer aula", "Retroceder 10 aulas", "Aula anterior", "Aula siguiente", "Avanzar 10 aulas", "Última aula",
+     "Marcar aula", "Ir a aula marcada", "Buscar aula"},
+};
+const char* const kNavigatorCaptions[9] = {"|◀", "◀◀", "◀", "▶", "▶▶", "▶|", "✔", "→✔", "Buscar ..."};
+
+int kindOfCaption(const QString& c) {
+    for (int k = 0; k < 6; ++k)
+        if (c == u(kTabCaptions[k])) return k + 1;
+    return kKindOther;
+}
+
+CommentTable commentKind(EntityKind e) {
+    return e == EntityKind::Group ? CommentTable::Groups : e == EntityKind::Room ? CommentTable::Rooms : CommentTable::Teachers;
+}
+
+std::string withoutTrailingEmptyLine(std::string s) {
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
+    else if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+}  // namespace
+
+const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry(); }
+
+SolutionEditor& TMarcoSoluc::editor() {
+    std::unique_ptr<SolutionEditor>& e = editorSlot();
+    if (!e || &e->ws != &ws_) {
+        e = std::make_unique<SolutionEditor>(ws_);
+        undoNames().clear();
+        redoNames().clear();
+    }
+    return *e;
+}
+
+void TMarcoSoluc::forgetHistory() {
+    if (editorSlot()) editorSlot()->history.clear();
+    undoNames().clear();
+    redoNames().clear();
+    updateUndoActions();
+}
+
+void TMarcoSoluc::updateUndoActions() {
+    SolutionEditor* e = editorSlot().get();
+    QAction* undo = form_.action("Deshacer");
+    QAction* redo = form_.action("Rehacer");
+    if (undo) {
+        const bool can = e && e->history.canUndo() && !undoNames().empty();
+        undo->setEnabled(can);
+        undo->setText(can ? u("&Deshacer ") + undoNames().back() : u("&Deshacer"));
+    }
+    if (redo) {
+        const bool can = e && e->history.canRedo() && !redoNames().empty();
+        redo->setEnabled(can);
+        redo->setText(can ? u("&Rehacer ") + redoNames().back() : u("&Rehacer"));
+    }
+}
+
+void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
+    if (outcome.changed()) {
+        // The history forgets the oldest steps beyond its size; the names follow it.
+        undoNames().push_back(name);
+        const size_t keep = editor().history.size();
+        while (undoNames().size() > keep && !undoNames().empty()) undoNames().erase(undoNames().begin());
+        redoNames().clear();
+    }
+    ws_.ui().setStatus(1, editor().statusText());
+    refreshAll();
+    updateUndoActions();
+}
+
+void TMarcoSoluc::refreshAll() {
+    for (TMarcoSoluc* w : registry()) {
+        w->syncPermutation();
+        w->refreshThis();
+    }
+}
+
+TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(parent), form_(form), ws_(form.workspace()) {
+    setObjectName("MarcoSoluc");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("PageControl");
+    layout->addWidget(tabs_);
+    buildSingleTab(kKindTeacher, u("Prof."));
+    buildSingleTab(kKindGroup, u("Grupo"));
+    buildSingleTab(kKindRoom, u("Aula"));
+    buildOverviewTab(kKindTeachers, u("Profes."));
+    buildOverviewTab(kKindGroups, u("Grupos"));
+    buildOverviewTab(kKindRooms, u("Aulas"));
+    tabs_->addTab(buildListTab("sincolocar"), u("Sin colocar"));
+    tabs_->addTab(buildListTab("colocadas"), u("Colocadas"));
+    buildReports();
+    buildComments();
+    buildPopups();
+    for (TimetableGrid* g : grids_)
+        if (g) {
+            g->setPermutationList(&permutation_);
+        }
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    connect(reports_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    registry().push_back(this);
+    // A new window shows the first teacher, with no edited session.
+    permuteDialog = [this] { return runPermuteDialog(this); };
+    editor().permutationClear();
+    permutation_.clear();
+    ws_.editedSession = -1;
+    for (int k = kKindTeacher; k <= kKindRoom; ++k) setCurrentEntity(k, 0);
+    tabs_->setCurrentIndex(0);
+    tabChanged();
+    resize(900, 600);
+}
+
+TMarcoSoluc::~TMarcoSoluc() {
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    ws_.editedSession = -1;
+    if (r.empty()) {
+        editorSlot().reset();
+        undoNames().clear();
+        redoNames().clear();
+        updateUndoActions();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Building
+
+void TMarcoSoluc::buildSingleTab(int kind, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QString("Tab%1").arg(kind));
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QHBoxLayout;
+    const int e = kind - 1;
+    for (int b = 0; b < 9; ++b) {
+        auto* btn = new QToolButton(page);
+        btn->setText(u(kNavigatorCaptions[b]));
+        btn->setToolTip(u(kNavigatorHints[e][b]));
+        btn->setStatusTip(u(kNavigatorHints[e][b]));
+        btn->setObjectName(QString("Nav%1_%2").arg(kind).arg(b));
+        btn->setAutoRaise(true);
+        connect(btn, &QToolButton::clicked, this, [this, kind, b] { navigate(kind, b); });
+        navigators_[static_cast<size_t>(kind)][static_cast<size_t>(b)] = btn;
+        bar->addWidget(btn);
+    }
+    bar->addSpacing(12);
+    const int fields = kind == kKindGroup ? 5 : 2;
+    const char* const groupFields[] = {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"};
+    const char* const otherFields[] = {"ABREV", "NOMBRE"};
+    for (int f = 0; f < fields; ++f) {
+        auto* l = new QLabel(page);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setObjectName(kind == kKindGroup ? groupFields[f] : otherFields[f]);
+        l->setToolTip(l->objectName());
+        l->setMinimumWidth(f == 1 && kind != kKindGroup ? 220 : 40);
+        headings_[static_cast<size_t>(kind)][static_cast<size_t>(f)] = l;
+        bar->addWidget(l);
+    }
+    bar->addStretch();
+    v->addLayout(bar);
+    auto* summary = new QLabel(page);
+    summary->setObjectName("Resumen");
+    summaries_[static_cast<size_t>(kind)] = summary;
+    v->addWidget(summary);
+    auto* g = new TimetableGrid(ws_, form_.names(), form_.cellLayouts()[static_cast<size_t>(layoutIndexOf(kind))], kind, page);
+    grids_[static_cast<size_t>(kind)] = g;
+    v->addWidget(g, 1);
+    connect(g, &TimetableGrid::cursorChanged, this, [this] { refreshThis(); });
+    connect(g, &TimetableGrid::dropRequested, this, [this](CursorCell s, CursorCell t) { dropped(s, t); });
+    connect(g, &TimetableGrid::popupRequested, this, [this](const QPoint& p) { gridPopup_->popup(p); });
+    tabs_->addTab(page, caption);
+}
+
+void TMarcoSoluc::buildOverviewTab(int kind, const QString& caption) {
+    auto* g = new TimetableGrid(ws_, form_.names(), form_.cellLayouts()[static_cast<size_t>(layoutIndexOf(kind))], kind);
+    grids_[static_cast<size_t>(kind)] = g;
+    connect(g, &TimetableGrid::cursorChanged, this, [this] { refreshThis(); });
+    connect(g, &TimetableGrid::dropRequested, this, [this](CursorCell s, CursorCell t) { dropped(s, t); });
+    connect(g, &TimetableGrid::popupRequested, this, [this](const QPoint& p) { gridPopup_->popup(p); });
+    tabs_->addTab(g, caption);
+}
+
+QWidget* TMarcoSoluc::buildListTab(const std::string& name) {
+    auto* view = new QTableView;
+    view->setObjectName(QString::fromStdString(name));
+    auto* model = new SessionListModel(ws_, form_.names(), name, view);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->horizontalHeader()->setSortIndicatorShown(false);
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model, [model](int c) { model->sort(c); });
+    connect(view, &QTableView::doubleClicked, this, [this] { editListSession(); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, name](const QPoint& p) {
+        const QModelIndex i = view->indexAt(p);
+        if (i.isValid()) view->setCurrentIndex(i);
+        (name == "sincolocar" ? unplacedPopup_ : listPopup_)->popup(view->viewport()->mapToGlobal(p));
+    });
+    lists_.emplace_back(name, view);
+    return view;
+}
+
+void TMarcoSoluc::buildReports() {
+    reports_ = new QTabWidget;
+    reports_->setObjectName("OtrosInformes");
+    for (int i = 0; i < 6; ++i) reports_->addTab(buildListTab(kReportLists[i]), u(kReportCaptions[i]));
+    infoProf_ = new QTableWidget;
+    infoProf_->setObjectName("InfoProf");
+    infoProf_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    infoProf_->verticalHeader()->hide();
+    reports_->addTab(infoProf_, u("Info. prof"));
+    profDisp_ = new QTableWidget;
+    profDisp_->setObjectName("ProfDisp");
+    profDisp_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    profDisp_->verticalHeader()->hide();
+    reports_->addTab(profDisp_, u("Prof. disp"));
+    tabs_->addTab(reports_, u("Otros informes"));
+}
+
+void TMarcoSoluc::buildComments() {
+    auto* page = new QWidget;
+    page->setObjectName("Comentarios");
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(new QLabel(u("Comentarios privados a toda la solución"), page));
+    solutionComment_ = new QPlainTextEdit(page);
+    solutionComment_->setObjectName("MemoSolucion");
+    v->addWidget(solutionComment_, 1);
+    v->addWidget(new QLabel(u("Comentarios individuales a un horario (pueden aparecer al imprimir)"), page));
+    entityComment_ = new QPlainTextEdit(page);
+    entityComment_->setObjectName("MemoHorario");
+    v->addWidget(entityComment_, 1);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(u("Aplicar a:"), page));
+    applyTo_ = new QLineEdit(page);
+    applyTo_->setObjectName("AplicarA");
+    applyTo_->setMaxLength(4);
+    applyTo_->setMaximumWidth(80);
+    h->addWidget(applyTo_);
+    h->addStretch();
+    v->addLayout(h);
+    tabs_->addTab(page, u("Comentarios"));
+}
+
+void TMarcoSoluc::buildPopups() {
+    gridPopup_ = new QMenu(this);
+    gridPopup_->setObjectName("PopupRejilla");
+    const struct {
+        const char* caption;
+        const char* command;
+    } items[] = {{"&Quitar", "QuitarSesion"},   {"&Poner", "PonerSesion"},       {"&Editar", "EditarSesion"},
+                 {"&Fijar", "FijarSesion"},     {"Fijar &todo", "FijarTodo"},    {"Fijar &horario", "FijarHorario"},
+                 {"&Marcar", "MarcarSesion"},   {"Marcar t&odo", "MarcarTodo"},  {"Perm&utar", "Permutar"},
+                 {"&Intercambiar", "Intercambiar"}, {"Conf. &celda", "ConfigurarCelda"}, {"Mover (&Generar)", "MoverActual"}};
+    for (const auto& it : items) {
+        const QString name = it.command;
+        QAction* a = gridPopup_->addAction(u(it.caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, name] {
+            if (name == "ConfigurarCelda" || name == "MoverActual") {
+                // The main window's command, so the shell re-applies fonts and writes the configuration.
+                if (QAction* m = form_.action(name)) m->trigger();
+                return;
+            }
+            command(name);
+        });
+    }
+    unplacedPopup_ = new QMenu(this);
+    unplacedPopup_->setObjectName("PopupSinColocar");
+    connect(unplacedPopup_->addAction(u("&Editar")), &QAction::triggered, this, [this] { editListSession(); });
+    connect(unplacedPopup_->addAction(u("&Poner (Generar)")), &QAction::triggered, this, [this] { listPlaceOrMove(true); });
+    listPopup_ = new QMenu(this);
+    listPopup_->setObjectName("PopupListas");
+    connect(listPopup_->addAction(u("&Editar")), &QAction::triggered, this, [this] { editListSession(); });
+    connect(listPopup_->addAction(u("&Mover (Generar)")), &QAction::triggered, this, [this] { listPlaceOrMove(false); });
+}
+
+QMenu* TMarcoSoluc::popup(const QString& which) const {
+    if (which == "grid") return gridPopup_;
+    if (which == "sincolocar") return unplacedPopup_;
+    return listPopup_;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tabs
+
+QString TMarcoSoluc::activeTabCaption() const { return tabs_->tabText(tabs_->currentIndex()); }
+
+void TMarcoSoluc::showTab(const QString& caption) {
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->tabText(i) == caption) tabs_->setCurrentIndex(i);
+}
+
+void TMarcoSoluc::showReportTab(const QString& caption) {
+    showTab(u("Otros informes"));
+    for (int i = 0; i < reports_->count(); ++i)
+        if (reports_->tabText(i) == caption) reports_->setCurrentIndex(i);
+}
+
+TimetableGrid* TMarcoSoluc::grid(int kind) const { return kind >= 1 && kind <= 6 ? grids_[static_cast<size_t>(kind)] : nullptr; }
+TimetableGrid* TMarcoSoluc::activeGrid() const { return grid(kind_); }
+
+QTableView* TMarcoSoluc::listView(const std::string& name) const {
+    for (const auto& [n, v] : lists_)
+        if (n == name) return v;
+    return nullptr;
+}
+SessionListModel* TMarcoSoluc::listModel(const std::string& name) const {
+    QTableView* v = listView(name);
+    return v ? static_cast<SessionListModel*>(v->model()) : nullptr;
+}
+SessionListModel* TMarcoSoluc::activeList() const { return listName_.empty() ? nullptr : listModel(listName_); }
+QLabel* TMarcoSoluc::summaryLabel(int kind) const { return isSingleView(kind) ? summaries_[static_cast<size_t>(kind)] : nullptr; }
+QToolButton* TMarcoSoluc::navigatorButton(int kind, int index) const {
+    return isSingleView(kind) && index >= 0 && index < 9 ? navigators_[static_cast<size_t>(kind)][static_cast<size_t>(index)] : nullptr;
+}
+
+void TMarcoSoluc::tabChanged() {
+    const QString caption = activeTabCaption();
+    // Leaving the comments tab keeps what was written there.
+    static const QString comments = u("Comentarios");
+    if (tabs_->currentWidget() != solutionComment_->parentWidget() && applyTo_->property("shown").toBool()) {
+        applyTo_->setProperty("shown", false);
+        applyEntityComment();
+    }
+    kind_ = kindOfCaption(caption);
+    listName_.clear();
+    if (caption == u("Sin colocar")) listName_ = "sincolocar";
+    else if (caption == u("Colocadas")) listName_ = "colocadas";
+    else if (caption == u("Otros informes") && reports_->currentIndex() < 6)
+        listName_ = kReportLists[std::max(0, reports_->currentIndex())];
+    if (isSingleView(kind_)) lastSingleKind_ = kind_;
+    if (isOverview(kind_)) {
+        CellLayout& l = form_.cellLayouts()[static_cast<size_t>(layoutIndexOf(kind_))];
+        if (l.cursorEntity >= entityCount(ws_.store, entityOfKind(kind_))) l.cursorEntity = 0;
+    }
+    if (caption == comments) {
+        loadEntityComment();
+        applyTo_->setProperty("shown", true);
+    }
+    // The grid commands only on the six grid tabs; edit except on the comments and the teacher summaries.
+    const bool gridTab = isGridKind(kind_);
+    const bool summaryTab = caption == u("Otros informes") && reports_->currentIndex() >= 6;
+    for (const char* n : {"QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo", "FijarHorario", "MarcarSesion",
+                          "MarcarTodo", "Permutar", "Intercambiar", "ConfigurarCelda", "CopiarHorarios"})
+        if (QAction* a = form_.action(n)) a->setVisible(gridTab);
+    if (QAction* a = form_.action("EditarSesion")) a->setVisible(caption != comments && !summaryTab);
+    if (QAction* a = form_.action("Imprimir")) a->setEnabled(caption != comments);
+    refreshThis();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Refresh
+
+void TMarcoSoluc::refreshActivePage() {
+    for (TimetableGrid* g : grids_)
+        if (g) g->applyLayout();
+    refreshThis();
+}
+
+void TMarcoSoluc::refreshThis() {
+    if (isGridKind(kind_)) {
+        TimetableGrid* g = activeGrid();
+        g->refresh();
+        if (isSingleView(kind_)) {
+            showEntityHeading(kind_);
+            summaries_[static_cast<size_t>(kind_)]->setText(
+                qtext(sestavan::ui::summaryLabel(ws_, entityOfKind(kind_), currentEntity(kind_))));
+        }
+    } else if (SessionListModel* m = activeList()) {
+        m->rebuild();
+        listView(listName_)->resizeColumnsToContents();
+    } else if (activeTabCaption() == u("Otros informes")) {
+        rebuildInfoProf();
+        rebuildProfDisp();
+    }
+}
+
+void TMarcoSoluc::showEntityHeading(int kind) {
+    const EntityKind e = entityOfKind(kind);
+    const int row = currentEntity(kind);
+    auto& h = headings_[static_cast<size_t>(kind)];
+    if (row < 0 || row >= entityCount(ws_.store, e)) {
+        for (QLabel* l : h)
+            if (l) l->clear();
+        return;
+    }
+    const EntityRecord& rec = entityTable(ws_.store, e)[static_cast<size_t>(row)];
+    h[0]->setText(qtext(fieldText(rec.abbrev)));
+    if (kind == kKindGroup) {
+        h[1]->setText(qtext(fieldText(rec.shift(), 2)));
+        h[2]->setText(qtext(fieldText(rec.level(), 6)));
+        h[3]->setText(qtext(fieldText(rec.course(), 4)));
+        h[4]->setText(qtext(fieldText(rec.groupLetter(), 2)));
+    } else {
+        h[1]->setText(qtext(fieldText(rec.text)));
+    }
+}
+
+void TMarcoSoluc::rebuildInfoProf() {
+    const TimetableStore& st = ws_.store;
+    const Parameters& p = st.params;
+    infoProf_->clear();
+    infoProf_->setColumnCount(8);
+    infoProf_->setHorizontalHeaderLabels({u("Nº"), u("Abrev."), qtext(form_.names().title(kTitleTeacher)), u("Puestas"),
+                                          u("Sin poner"), u("Huecos"), u("Permanencia"), u("H.Disp.Exteriores")});
+    infoProf_->setRowCount(st.teacherCount);
+    auto num = [](double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%2.1f ", v);
+        return QString::fromLatin1(b);
+    };
+    for (int t = 0; t < st.teacherCount; ++t) {
+        const EntityRecord& rec = st.teachers[static_cast<size_t>(t)];
+        const TeacherFigures f = entityFigures(ws_, EntityKind::Teacher, t);
+        const QString cells[8] = {QString::number(t + 1), qtext(fieldText(rec.abbrev)), qtext(fieldText(rec.text)),
+                                  num(f.placed * 0.5), num(f.unplaced * 0.5), num(f.gaps * 0.5), num(f.span * 0.5),
+                                  num(p.days * p.hoursPerDay - f.span * 0.5)};
+        for (int c = 0; c < 8; ++c) infoProf_->setItem(t, c, new QTableWidgetItem(cells[c]));
+    }
+    infoProf_->resizeColumnsToContents();
+}
+
+void TMarcoSoluc::rebuildProfDisp() {
+    const TimetableStore& st = ws_.store;
+    const Parameters& p = st.params;
+    profDisp_->clear();
+    profDisp_->setColumnCount(2 + p.days * p.hoursPerDay);
+    QStringList heads{u("Nº"), qtext(form_.names().title(kTitleTeacher))};
+    for (int d = 0; d < p.days; ++d)
+        for (int h = 0; h < p.hoursPerDay; ++h) {
+            const std::string_view day = form_.names().dayName(d);
+            heads << (day.empty() ? QString() : qtext(day.substr(0, 1))) + QString::number(h + 1);
+        }
+    profDisp_->setHorizontalHeaderLabels(heads);
+    profDisp_->setRowCount(st.teacherCount);
+    for (int t = 0; t < st.teacherCount; ++t) {
+        const EntityRecord& rec = st.teachers[static_cast<size_t>(t)];
+        profDisp_->setItem(t, 0, new QTableWidgetItem(QString::number(t + 1)));
+        profDisp_->setItem(t, 1, new QTableWidgetItem(qtext(fieldText(rec.text))));
+        if (rec.occupancy.empty()) continue;
+        for (int d = 0; d < p.days; ++d)
+            for (int h = 0; h < p.hoursPerDay; ++h) {
+                const int slot = d * p.slotsPerDay() + 2 * h;
+                const bool free = rec.occupancy[static_cast<size_t>(slot)] < 0 && rec.occupancy[static_cast<size_t>(slot + 1)] < 0;
+                if (free) profDisp_->setItem(t, 2 + d * p.hoursPerDay + h, new QTableWidgetItem("D"));
+            }
+    }
+    profDisp_->resizeColumnsToContents();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entities and the navigator
+
+int TMarcoSoluc::currentEntity(int kind) const {
+    if (isSingleView(kind)) return grids_[static_cast<size_t>(kind)]->entity();
+    if (isOverview(kind)) return form_.cellLayouts()[static_cast<size_t>(layoutIndexOf(kind))].cursorEntity;
+    return -1;
+}
+
+void TMarcoSoluc::setCurrentEntity(int kind, int row) {
+    if (!isSingleView(kind)) return;
+    const int n = entityCount(ws_.store, entityOfKind(kind));
+    row = n > 0 ? std::clamp(row, 0, n - 1) : 0;
+    grids_[static_cast<size_t>(kind)]->setEntity(row);
+    if (kind == kind_) refreshThis();
+}
+
+void TMarcoSoluc::navigate(int kind, int button) {
+    const int n = entityCount(ws_.store, entityOfKind(kind));
+    const int row = currentEntity(kind);
+    switch (button) {
+    case 0: setCurrentEntity(kind, 0); break;
+    case 1: setCurrentEntity(kind, row - 10); break;
+    case 2: setCurrentEntity(kind, row - 1); break;
+    case 3: setCurrentEntity(kind, row + 1); break;
+    case 4: setCurrentEntity(kind, row + 10); break;
+    case 5: setCurrentEntity(kind, n - 1); break;
+    case 6: markedEntity_[static_cast<size_t>(kind)] = row; break;
+    case 7:
+        if (markedEntity_[static_cast<size_t>(kind)] >= 0) setCurrentEntity(kind, markedEntity_[static_cast<size_t>(kind)]);
+        break;
+    case 8: searchEntity(kind); break;
+    default: break;
+    }
+}
+
+void TMarcoSoluc::searchEntity(int kind) {
+    const EntityKind e = entityOfKind(kind);
+    std::string value;
+    const std::string title = fromUtf8(kNavigatorHints[kind - 1][8]);
+    if (!ws_.ui().askText(title, w("Abreviatura o nombre:"), value)) return;
+    std::string key = value;
+    trimLeft(key);
+    trimRight(key);
+    if (key.empty()) return;
+    auto upper = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out) c = upperCp1252(c);
+        return out;
+    };
+    const std::string k = upper(key);
+    const auto& table = entityTable(ws_.store, e);
+    const int n = entityCount(ws_.store, e);
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i)
+        if (upper(fieldText(table[static_cast<size_t>(i)].abbrev)) == k) found = i;
+    for (int i = 0; i < n && found < 0; ++i)
+        if (upper(fieldText(table[static_cast<size_t>(i)].text)).find(k) != std::string::npos) found = i;
+    if (found < 0) {
+        ws_.ui().message(w("No se encuentra \"") + key + "\".", kTitleInformation, MessageIcon::Information, buttons::Ok);
+        return;
+    }
+    setCurrentEntity(kind, found);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cursor, commands and lists
+
+std::optional<CursorCell> TMarcoSoluc::cursorCell() const {
+    TimetableGrid* g = activeGrid();
+    return g ? g->cursorCell() : std::nullopt;
+}
+
+void TMarcoSoluc::command(const QString& name) {
+    if (name == "PonerActual") {
+        listPlaceOrMove(true);
+        return;
+    }
+    if (name == "MoverActual") {
+        listPlaceOrMove(false);
+        return;
+    }
+    if (name == "Deshacer" || name == "Rehacer") {
+        undoOrRedo(name == "Deshacer");
+        return;
+    }
+    if (name == "ConfigurarCelda") {
+        configureCell();
+        return;
+    }
+    if (name == "EditarSesion" && !isGridKind(kind_)) {
+        editListSession();
+        return;
+    }
+    // The operations on the cursor cell do nothing outside a grid.
+    const std::optional<CursorCell> c = cursorCell();
+    if (!c) return;
+    SolutionEditor& ed = editor();
+    EditOutcome out;
+    QString caption;
+    if (name == "QuitarSesion") out = ed.remove(*c), caption = u("Quitar");
+    else if (name == "PonerSesion") out = ed.place(*c), caption = u("Poner");
+    else if (name == "FijarSesion") out = ed.fix(*c), caption = u("Fijar");
+    else if (name == "FijarTodo") out = ed.fixTimetable(*c), caption = u("Fijar todo");
+    else if (name == "FijarHorario") out = ed.fixSolution(*c), caption = u("Fijar horario");
+    else if (name == "MarcarSesion") out = ed.mark(*c), caption = u("Marcar");
+    else if (name == "MarcarTodo") out = ed.markTimetable(*c), caption = u("Marcar todo");
+    else if (name == "Permutar") {
+        permuteCommand(*c);
+        return;
+    } else if (name == "EditarSesion") {
+        const int s = ed.sessionAt(*c);
+        const int t = s < 0 ? ed.freeTextAt(*c) : -1;
+        if (s >= 0) ed.describeSession(s);
+        else if (t >= 0) ed.describeText(t);
+        ws_.ui().setStatus(1, ed.statusText());
+        refreshAll();
+        return;
+    } else {
+        return;
+    }
+    afterOperation(caption, out);
+}
+
+void TMarcoSoluc::undoOrRedo(bool undo) {
+    SolutionEditor& ed = editor();
+    if (undo ? !ed.undo() : !ed.redo()) return;
+    auto& from = undo ? undoNames() : redoNames();
+    auto& to = undo ? redoNames() : undoNames();
+    if (!from.empty()) {
+        to.push_back(from.back());
+        from.pop_back();
+    }
+    refreshAll();
+    updateUndoActions();
+}
+
+void TMarcoSoluc::permuteCommand(const CursorCell& c) {
+    SolutionEditor& ed = editor();
+    // The dialog stays until the permutation runs or the user closes it.
+    for (;;) {
+        const int a = permuteDialog();
+        if (a == 2) return;
+        if (a == 7) {
+            ed.permutationClear();
+        } else if (a == 6) {
+            ed.permutationMark(c);
+        } else if (a == 1) {
+            const EditOutcome out = ed.permute();
+            afterOperation(u("Permutar"), out);
+            return;
+        }
+        syncPermutation();
+        refreshAll();
+        if (a == 6 || a == 7) return;
+    }
+}
+
+void TMarcoSoluc::syncPermutation() {
+    permutation_.clear();
+    if (!editorSlot()) return;
+    for (int i = 1; i < 10; ++i)
+        if (editorSlot()->permutation[static_cast<size_t>(i)].session >= 0)
+            permutation_.push_back(editorSlot()->permutation[static_cast<size_t>(i)].session);
+}
+
+void TMarcoSoluc::configureCell() {
+    if (!isGridKind(kind_)) return;
+    const int view = layoutIndexOf(kind_);
+    TFormConfCelda dialog(form_.cellLayouts()[static_cast<size_t>(view)], view, ws_.params().hoursPerDay, this);
+    dialog.exec();
+    // "&Cancelar" may still have deleted elements.
+    for (TMarcoSoluc* w : registry()) w->refreshActivePage();
+}
+
+void TMarcoSoluc::dropped(const CursorCell& source, const CursorCell& target) {
+    const EditOutcome out = editor().drag(source, target);
+    afterOperation(u("Arrastrar"), out);
+}
+
+void TMarcoSoluc::editListSession() {
+    SessionListModel* m = activeList();
+    QTableView* v = listView(listName_);
+    if (!m || !v) return;
+    const int s = m->sessionAt(v->currentIndex().row());
+    if (s < 0) return;
+    editor().describeSession(s);
+    ws_.ui().setStatus(1, editor().statusText());
+    refreshAll();
+}
+
+void TMarcoSoluc::listPlaceOrMove(bool place) {
+    int s = -1;
+    if (SessionListModel* m = activeList()) {
+        if (place && listName_ != "sincolocar") return;  // placing by generation only from the unplaced list
+        s = m->sessionAt(listView(listName_)->currentIndex().row());
+    } else if (!place && activeGrid()) {
+        s = activeGrid()->cursorSession();
+    }
+    if (s < 0) return;
+    editor().describeSession(s);
+    if (QAction* a = form_.action(place ? "PonerEditada" : "MoverEditada")) a->trigger();
+    refreshAll();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Comments
+
+EntityKind TMarcoSoluc::commentTable() const { return entityOfKind(lastSingleKind_); }
+int TMarcoSoluc::commentRow() const { return currentEntity(lastSingleKind_); }
+
+void TMarcoSoluc::loadEntityComment() {
+    loadingComment_ = true;
+    solutionComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.solutionComment.data(), kDataCommentSize)))));
+    ws_.store.entityComment.fill(0);
+    const int row = commentRow();
+    const EntityKind e = commentTable();
+    if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, commentKind(e), row);
+    entityComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.entityComment.data(), kEntityCommentSize)))));
+    applyTo_->setText(row >= 0 && row < entityCount(ws_.store, e)
+                          ? qtext(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev))
+                          : QString());
+    loadingComment_ = false;
+}
+
+void TMarcoSoluc::applyEntityComment() {
+    // The solution's own comment goes with the solution file; neither comment marks the solution changed.
+    std::string sol = fromUtf8(solutionComment_->toPlainText().toStdString());
+    if (sol.size() > kDataCommentMaxChars) sol.resize(kDataCommentMaxChars);
+    ws_.store.solutionComment.fill(0);
+    std::copy(sol.begin(), sol.end(), ws_.store.solutionComment.begin());
+    std::string ent = fromUtf8(entityComment_->toPlainText().toStdString());
+    if (ent.size() > kEntityCommentMaxChars) ent.resize(kEntityCommentMaxChars);
+    ws_.store.entityComment.fill(0);
+    std::copy(ent.begin(), ent.end(), ws_.store.entityComment.begin());
+    std::string pattern = fromUtf8(applyTo_->text().toStdString()).substr(0, 4);
+    trimRight(pattern);
+    if (pattern.empty() || ws_.dataPath.empty()) return;
+    writeEntityCommentForPattern(ws_, commentKind(commentTable()), pattern);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Activation and closing
+
+void TMarcoSoluc::changeEvent(QEvent* e) {
+    SolutionWindowBase::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) activated();
+}
+
+void TMarcoSoluc::activated() {
+    // Data changed under the solution: rebuild it first when the user asked for that on activation.
+    static bool rebuilding = false;
+    if (!rebuilding && ws_.params().autoReorganise && !ws_.solutionInStep && ws_.params().solutionLoaded) {
+        if (QAction* a = form_.action("ReorganizarSistema"); a && a->isEnabled()) {
+            rebuilding = true;
+            a->trigger();
+            rebuilding = false;
+        }
+    }
+    tabChanged();
+}
+
+void TMarcoSoluc::showEvent(QShowEvent* e) {
+    SolutionWindowBase::showEvent(e);
+    if (placed_) return;
+    placed_ = true;
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame) return;
+    const Configuration& c = form_.configuration();
+    if (c.solutionWindowState == kWindowMaximised) {
+        frame->showMaximized();
+        return;
+    }
+    // The saved place, unless it is too small or does not fit the desktop.
+    const CellRect& r = c.solutionWindow;
+    QRect desk = frame->mdiArea() ? frame->mdiArea()->viewport()->rect() : QRect(0, 0, 1280, 800);
+    desk.setBottom(desk.bottom() - 30);
+    const QRect saved(r.left, r.top, r.width(), r.height());
+    if (r.width() < 300 || r.height() < 300 || !desk.contains(saved)) {
+        const QSize client = form_.centralWidget() ? form_.centralWidget()->size() : form_.size();
+        frame->setGeometry(50, 50, std::max(300, client.width() - 70), std::max(300, client.height() - 120));
+    } else {
+        frame->setGeometry(saved);
+    }
+}
+
+void TMarcoSoluc::closeEvent(QCloseEvent* e) {
+    if (applyTo_->property("shown").toBool()) {
+        applyTo_->setProperty("shown", false);
+        applyEntityComment();
+    }
+    // The last window to close takes the solution off the screen: its changes are offered for saving once.
+    if (registry().size() == 1 && registry().front() == this) {
+        Parameters& p = ws_.params();
+        p.solutionLoaded = 0;
+        if (QAction* a = form_.action("Exportar")) a->setEnabled(false);
+        if (p.solutionDirty) {
+            const std::string dataName = ws_.dataPath.empty() ? std::string("ANONIMO") : ws_.dataPath.stem().string();
+            const std::string text = w("La solución ") + fromUtf8(dataName) + fromUtf8(ws_.solutionPath.extension().string()) +
+                                     w(" se va a cerrar y ha sido modificada. ¿Salvar?");
+            // The shell's save command, which asks for a name while the solution has none.
+            if (ws_.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
+                if (QAction* a = form_.action("SalvarSol")) a->trigger();
+        }
+        p.solutionDirty = 0;
+        form_.setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
+    }
+    e->accept();
+}
+
+}  // namespace sestavan::ui

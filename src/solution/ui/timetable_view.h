@@ -1,0 +1,103 @@
+// What a timetable grid of the solution window shows, without painting: the view kinds, the grid
+// geometry of single views and overviews, the cursor cell a grid cell stands for, the sessions a cell
+// lists for its entity, continuation cells, free texts and the summary label. The models, the delegate
+// and the tests share these answers, so the mouse, the keyboard and the painting never disagree.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/cell_layout.h"
+#include "store/day_hour_names.h"
+#include "solution/solution_editor.h"
+#include "store/workspace.h"
+
+namespace sestavan::ui {
+
+// The view kinds of a solution window.
+enum ViewKind : int {
+    kKindOther = 0,
+    kKindTeacher = 1,
+    kKindGroup = 2,
+    kKindRoom = 3,
+    kKindTeachers = 4,
+    kKindGroups = 5,
+    kKindRooms = 6,
+};
+
+inline bool isSingleView(int kind) { return kind >= kKindTeacher && kind <= kKindRoom; }
+inline bool isOverview(int kind) { return kind >= kKindTeachers && kind <= kKindRooms; }
+inline bool isGridKind(int kind) { return isSingleView(kind) || isOverview(kind); }
+// The cell layout a kind is drawn with (one per view kind, in the configuration's order).
+int layoutIndexOf(int kind);
+EntityKind entityOfKind(int kind);
+std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e);
+const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e);
+int entityCount(const TimetableStore& store, EntityKind e);
+
+// The hours a layout shows, 0-based and clamped to the day: first..last inclusive.
+struct HourRange {
+    int first = 0;
+    int last = -1;
+    int count() const { return last - first + 1; }
+};
+HourRange visibleHours(const Parameters& p, const CellLayout& layout);
+
+// A cell of a timetable as the operations address it (kind, row, day, half-hour index within the day).
+inline int slotOf(const Parameters& p, const CursorCell& c) { return c.day * p.slotsPerDay() + c.halfHour; }
+inline bool sameCell(const CursorCell& a, const CursorCell& b) {
+    return a.kind == b.kind && a.row == b.row && a.day == b.day && a.halfHour == b.halfHour;
+}
+
+// The cursor cell of grid column col and row row, counted with the heading column and row as 0 (as
+// the window's grids number them); lowerHalf says the lower half of the cell is meant. Nothing for a
+// heading, a row past the entities, an hour outside the shown ones or a day past the week.
+std::optional<CursorCell> gridCell(const TimetableStore& store, int kind, const CellLayout& layout, int currentEntity,
+                                   int col, int row, bool lowerHalf);
+// The grid column and row (heading counted as 0) that show a cursor cell, or (-1, -1).
+std::pair<int, int> gridPosition(const TimetableStore& store, int kind, const CellLayout& layout, const CursorCell& c);
+
+// Grid sizes in cells, heading column and row included.
+int gridColumnCount(const TimetableStore& store, int kind, const CellLayout& layout);
+int gridRowCount(const TimetableStore& store, int kind, const CellLayout& layout);
+
+// Which teacher, group or room a session is taught by, to, or in, the reassigned one first.
+int sessionEntity(const Session& s, EntityKind e);
+
+// What one half of a cell shows: the session in the entity's grid, the sessions of its ring that
+// belong to the entity, whether it continues the lessons of the cell above, and a free text.
+struct CellContent {
+    int slot = -1;
+    int occupant = -1;              // the session in the entity's grid at the slot, -1 none
+    std::vector<int> lines;         // sessions written one per line
+    bool continuation = false;      // painted as the rest of the block above: no top border, no text
+    int freeText = -1;              // a free text of the entity at the slot, when no session holds it
+};
+// The half-hour index within the day is halfHour; single is true in the one-entity views (only they
+// paint continuations).
+CellContent cellContent(const TimetableStore& store, EntityKind e, int row, int day, int halfHour,
+                        const CellLayout& layout, bool single);
+
+// The first used free text at slot whose code for the entity kind equals the abbreviation, or -1.
+int freeTextAt(const TimetableStore& store, EntityKind e, int row, int slot);
+
+// Sessions related to the one under the cursor (same subject line, or same connection when it has one).
+bool relatedSessions(const TimetableStore& store, int cursorSession, int s);
+
+// The summary label of a single view.
+std::string summaryLabel(Workspace& ws, EntityKind e, int row);
+
+// Per-teacher figures of "Info. prof": placed, unplaced, gaps and spans, all in slots.
+struct TeacherFigures {
+    int placed = 0, unplaced = 0, gaps = 0, span = 0;
+};
+TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row);
+
+// The text of an element for a session (or for a slot, for "Pref" and "Hora") in a view of entity e.
+// position is the half-hour position within the day; firstLine says the text stands on the first line
+// of the cell or of its second half (the only place for "Pref", "Hora" and "Dura").
+std::string elementText(const TimetableStore& store, const DayHourNames& names, EntityKind e, int row, int session,
+                        std::string_view code, int day, int position, bool firstLine);
+
+}  // namespace sestavan::ui

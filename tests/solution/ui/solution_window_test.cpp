@@ -1,0 +1,434 @@
+// The solution window driven headless with a scripted Host: cursor cells from mouse points (halves and
+// overview columns), drags that move a session or are refused and put back, the tints of a drag, the
+// lists after an operation, undo and redo, the closing question, and the cell configuration dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTableView>
+#include <filesystem>
+
+#include "app/ui/main_form.h"
+#include "prepare/connection_keys.h"
+#include "prepare/session_table.h"
+#include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/solution_window.h"
+#include "store/occupancy_grid.h"
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace sestavan;
+using namespace sestavan::ui;
+
+namespace {
+
+struct SolutionWindowTest : ::testing::Test {
+    ScriptedHost host;
+    std::unique_ptr<TMainForm> form;
+    std::filesystem::path dir, previousDir;
+
+    void SetUp() override {
+        previousDir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() /
+              ("sestavan-solwin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        form = std::make_unique<TMainForm>(host);
+        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        form->resize(1280, 800);
+    }
+    void TearDown() override {
+        form.reset();
+        std::filesystem::current_path(previousDir);
+        std::filesystem::remove_all(dir);
+    }
+    Workspace& ws() { return form->workspace(); }
+    TimetableStore& st() { return ws().store; }
+
+    int entity(std::vector<EntityRecord>& table, int& count, const std::string& abbrev, const std::string& name) {
+        EntityRecord& e = table[static_cast<size_t>(count)];
+        e = EntityRecord{};
+        e.number = static_cast<int16_t>(count + 1);
+        setField(e.abbrev, abbrev);
+        setField(e.text, name);
+        st().allocateGrids(e);
+        e.loaded = 1;
+        e.setDayLimits(10, 0);
+        return count++;
+    }
+    void line(const char* subject, const char* group, const char* teacher, const char* room, const char* hours,
+              const char* sessions) {
+        SubjectLine& l = st().lines[static_cast<size_t>(st().lineCount++)];
+        l = SubjectLine{};
+        setField(l.subject, subject);
+        setField(l.group, group);
+        setField(l.teacher, teacher);
+        setField(l.room, room);
+        setField(l.hours, w(hours));
+        setField(l.sessions, w(sessions));
+        l.hourType = ' ';
+    }
+    // Two teachers, two groups, two rooms and four subject lines of one session each.
+    void buildSchool(int halfHours = 0) {
+        TimetableStore& s = st();
+        s.params.days = 5;
+        s.params.hoursPerDay = 6;
+        s.params.halfHours = halfHours;
+        s.params.askChecks = 0;
+        for (const char* a : {"MAT", "LEN", "ING"}) {
+            SubjectName& n = s.subjectNames[static_cast<size_t>(s.subjectNameCount++)];
+            setField(n.abbrev, a);
+            setField(n.name, std::string("Asignatura ") + a);
+            n.backColour = 0xFFFFFF;
+        }
+        entity(s.teachers, s.teacherCount, "T1", "Ana");
+        entity(s.teachers, s.teacherCount, "T2", "Luis");
+        entity(s.groups, s.groupCount, "1A", "");
+        entity(s.groups, s.groupCount, "1B", "");
+        entity(s.rooms, s.roomCount, "A1", "Aula 1");
+        entity(s.rooms, s.roomCount, "A2", "Aula 2");
+        line("MAT", "1A", "T1", "A1", "1", "1");
+        line("LEN", "1B", "T1", "A2", "1", "1");
+        line("ING", "1A", "T2", "A2", "1", "1");
+        line("MAT", "1B", "T2", "A1", "1", "1");
+        s.params.dataPresent = 1;
+        ASSERT_EQ(buildLineOrder(ws()), 1);
+        ASSERT_EQ(buildSessions(ws()), 1);
+        s.params.solutionLoaded = 1;
+        s.params.solutionDirty = 0;
+        ws().solutionInStep = true;
+    }
+    int sessionOfLine(int l) const {
+        const TimetableStore& s = form->workspace().store;
+        for (int i = 0; i <= s.lastSessionIndex; ++i)
+            if (s.sessions[static_cast<size_t>(i)].line == l) return i;
+        return -1;
+    }
+    int slot(int day, int halfHour) const { return day * form->workspace().store.params.slotsPerDay() + halfHour; }
+    void place(int line, int day, int hour) { placeRing(st(), sessionOfLine(line), slot(day, hour * 2)); }
+
+    TMarcoSoluc* openWindow() {
+        form->openSolutionWindow();
+        auto* w = static_cast<TMarcoSoluc*>(form->activeSolutionWindow());
+        w->resize(1100, 650);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // The centre of a grid cell (model row and column) in viewport coordinates; lower picks its lower quarter.
+    static QPoint cellPoint(TimetableGrid* g, int row, int col, bool lower = false) {
+        const QRect r = g->visualRect(g->model()->index(row, col));
+        return lower ? QPoint(r.center().x(), r.top() + r.height() * 3 / 4) : QPoint(r.center().x(), r.top() + r.height() / 4);
+    }
+    static void mouse(QWidget* w, QEvent::Type t, const QPoint& p) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void drag(TimetableGrid* g, const QPoint& from, const QPoint& to) {
+        mouse(g->viewport(), QEvent::MouseButtonPress, from);
+        mouse(g->viewport(), QEvent::MouseMove, from + QPoint(20, 0));
+        mouse(g->viewport(), QEvent::MouseMove, to);
+        mouse(g->viewport(), QEvent::MouseButtonRelease, to);
+    }
+};
+
+TEST_F(SolutionWindowTest, CursorCellsFromMousePointsIncludingHalvesAndOverviewColumns) {
+    buildSchool(/*halfHours=*/1);
+    place(0, 0, 0);
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    ASSERT_EQ(w->activeTabCaption(), QString("Prof."));
+    // Single view: columns are the days, rows the hours; the lower half of a row is the second half hour.
+    auto upper = g->cellFromMouse(cellPoint(g, 2, 1));
+    auto lower = g->cellFromMouse(cellPoint(g, 2, 1, true));
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(upper->day, 1);
+    EXPECT_EQ(upper->halfHour, 4);
+    EXPECT_EQ(lower->halfHour, 5);
+    EXPECT_EQ(lower->row, 0);
+    // Pressing there moves the cursor onto that half; Up from a lower half goes to the upper half.
+    mouse(g->viewport(), QEvent::MouseButtonPress, cellPoint(g, 2, 1, true));
+    mouse(g->viewport(), QEvent::MouseButtonRelease, cellPoint(g, 2, 1, true));
+    ASSERT_TRUE(w->cursorCell());
+    EXPECT_EQ(w->cursorCell()->halfHour, 5);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(g, &up);
+    EXPECT_EQ(w->cursorCell()->halfHour, 4);
+    QApplication::sendEvent(g, &up);
+    EXPECT_EQ(w->cursorCell()->halfHour, 3);  // the lower half of the row above
+    EXPECT_FALSE(g->cellFromMouse(QPoint(-5, -5)));
+
+    // Overview with hours 2..4: 3 x days + 1 columns; grid column 4 is the second day's second hour.
+    CellLayout& l = form->cellLayouts()[kViewTeachers];
+    l.firstHour = 2;
+    l.lastHour = 4;
+    EXPECT_EQ(gridColumnCount(st(), kKindTeachers, l), 3 * 5 + 1);
+    auto c = gridCell(st(), kKindTeachers, l, 0, 4, 1, false);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->day, 1);
+    EXPECT_EQ(c->halfHour / 2, 1);
+    EXPECT_EQ(c->row, 0);
+    // Rows past the teachers and days past the week are refused.
+    EXPECT_FALSE(gridCell(st(), kKindTeachers, l, 0, 4, 3, false));
+    EXPECT_FALSE(gridCell(st(), kKindTeachers, l, 0, 3 * 5 + 1, 1, false).has_value() &&
+                 gridCell(st(), kKindTeachers, l, 0, 3 * 5 + 1, 1, false)->day >= 5);
+    w->showTab("Profes.");
+    TimetableGrid* o = w->grid(kKindTeachers);
+    EXPECT_EQ(o->model()->columnCount(), 15);
+    auto m = o->cellFromMouse(cellPoint(o, 1, 3));  // model column 3 = grid column 4
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->row, 1);
+    EXPECT_EQ(m->day, 1);
+    EXPECT_EQ(m->halfHour, 2);
+}
+
+TEST_F(SolutionWindowTest, DragMovesASessionAndARefusedDragPutsItBack) {
+    buildSchool();
+    place(0, 0, 0);  // T1: MAT 1A on Monday, first hour
+    place(1, 0, 1);  // T1: LEN 1B on Monday, second hour
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0), len = sessionOfLine(1);
+
+    // Onto a free cell: moved without a question.
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 3, 2));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(2, 6))], mat);
+    EXPECT_LT(st().teachers[0].occupancy[static_cast<size_t>(slot(0, 0))], 0);
+    EXPECT_FALSE(g->dragging());
+    EXPECT_EQ(st().params.solutionDirty, 1);
+
+    // Onto the other lesson: the report asks, "&No poner" refuses, and everything stays where it was.
+    host.answers = {answer::Cancel};
+    const size_t asked = host.messages.size();
+    drag(g, cellPoint(g, 3, 2), cellPoint(g, 1, 0));
+    EXPECT_GT(host.messages.size(), asked);
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 2));
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(2, 6))], mat);
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(0, 2))], len);
+
+    // The move can be undone and redone from the main window, named after the operation.
+    QAction* undo = form->action("Deshacer");
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->text().contains("Arrastrar"));
+    undo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(0, 0))], mat);
+    QAction* redo = form->action("Rehacer");
+    EXPECT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+}
+
+TEST_F(SolutionWindowTest, DraggedSessionTintsEveryCellByWhatADropWouldMean) {
+    buildSchool();
+    place(0, 0, 0);  // T1 MAT 1A, Monday 1
+    place(1, 0, 1);  // T1 LEN 1B, Monday 2
+    place(2, 1, 0);  // T2 ING 1A, Tuesday 1: 1A is busy there
+    // T1 forbidden on Wednesday's first hour.
+    st().teachers[0].availability[static_cast<size_t>(slot(2, 0))] = 'x';
+    st().teachers[0].availability[static_cast<size_t>(slot(2, 1))] = 'x';
+    // Fixed lesson in the way on Thursday: T2's MAT 1B moved to where T1 cannot displace it.
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int len = sessionOfLine(1);
+    st().sessions[static_cast<size_t>(len)].flags = kSessionFixed;
+
+    CursorCell source{EntityKind::Teacher, 0, 0, 0};
+    g->beginDrag(source);
+    EXPECT_GE(g->computeAllTints(), 5 * 6 - 1);
+    auto at = [&](int day, int hour) { return g->tintAt(CursorCell{EntityKind::Teacher, 0, day, hour * 2}); };
+    EXPECT_FALSE(at(0, 0).has_value());                           // the source itself
+    EXPECT_EQ(at(3, 3), DropVerdict::Clean);                      // free for teacher, group and room
+    EXPECT_EQ(at(2, 0), DropVerdict::Breaks);                     // the teacher's forbidden hour
+    EXPECT_EQ(at(1, 0), DropVerdict::Displaces);                  // group 1A has English then
+    EXPECT_EQ(at(0, 1), DropVerdict::Impossible);                 // the fixed lesson
+    // The tints are painted over the cells and go with the drag.
+    QImage image(g->viewport()->size(), QImage::Format_RGB32);
+    g->viewport()->render(&image);
+    const QRect clean = g->visualRect(g->model()->index(3, 3));
+    const QColor painted = image.pixelColor(clean.center());
+    EXPECT_GT(painted.green(), painted.red());
+    g->endDrag();
+    EXPECT_FALSE(g->tintAt(CursorCell{EntityKind::Teacher, 0, 3, 6}).has_value());
+}
+
+TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
+    buildSchool();
+    place(0, 0, 0);
+    place(1, 0, 1);
+    place(2, 1, 0);
+    TMarcoSoluc* first = openWindow();
+    first->showTab("Sin colocar");
+    SessionListModel* unplaced = first->activeList();
+    ASSERT_TRUE(unplaced);
+    EXPECT_EQ(unplaced->rowCount(), 1);  // MAT 1B
+    EXPECT_EQ(unplaced->listName(), "sincolocar");
+
+    // The second window removes Monday's first lesson.
+    TMarcoSoluc* second = openWindow();
+    ASSERT_NE(first, second);
+    second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    second->command("QuitarSesion");
+    EXPECT_LT(st().sessions[static_cast<size_t>(sessionOfLine(0))].slot, 0);
+    EXPECT_EQ(unplaced->rowCount(), 2);
+    EXPECT_TRUE(form->action("Deshacer")->text().contains("Quitar"));
+
+    // Sorting on a column title shows that title in red.
+    unplaced->sort(2);
+    EXPECT_EQ(unplaced->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(unplaced->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    EXPECT_EQ(unplaced->sortKey(), "SinColocASIG");
+    EXPECT_EQ(unplaced->data(unplaced->index(0, 2), Qt::DisplayRole).toString(), QString("LEN"));
+
+    // Fixing on the grid shows in the list of fixed sessions.
+    second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 2});
+    second->command("FijarSesion");
+    first->showReportTab("Fijas");
+    ASSERT_TRUE(first->activeList());
+    EXPECT_EQ(first->activeList()->rowCount(), 1);
+    EXPECT_EQ(first->activeList()->sessionAt(0), sessionOfLine(1));
+}
+
+TEST_F(SolutionWindowTest, SummaryLabelAndTeacherReports) {
+    buildSchool();
+    place(0, 0, 0);
+    place(1, 0, 2);  // a gap of one hour between them
+    TMarcoSoluc* w = openWindow();
+    EXPECT_EQ(w->summaryLabel(kKindTeacher)->text(),
+              QString("Puestas:2.0 Sin_poner:0.0 Huecos:1.0 Permanencia:3.0 Reasignadas:0"));
+    w->navigatorButton(kKindTeacher, 3)->click();  // "Profesor siguiente"
+    EXPECT_EQ(w->currentEntity(kKindTeacher), 1);
+    EXPECT_EQ(w->summaryLabel(kKindTeacher)->text(),
+              QString("Puestas:0.0 Sin_poner:2.0 Huecos:0.0 Permanencia:0.0 Reasignadas:0"));
+    EXPECT_EQ(w->navigatorButton(kKindTeacher, 8)->toolTip(), QString("Buscar profesor"));
+    host.texts = {"ana"};
+    w->navigatorButton(kKindTeacher, 8)->click();
+    EXPECT_EQ(w->currentEntity(kKindTeacher), 0);
+
+    w->showReportTab("Info. prof");
+    ASSERT_EQ(w->infoProf()->rowCount(), 2);
+    EXPECT_EQ(w->infoProf()->item(0, 5)->text(), QString("1.0 "));
+    EXPECT_EQ(w->infoProf()->item(0, 7)->text(), QString("27.0 "));
+    w->showReportTab("Prof. disp");
+    EXPECT_EQ(w->profDisp()->columnCount(), 2 + 30);
+    EXPECT_EQ(w->profDisp()->horizontalHeaderItem(2)->text(), QString("L1"));
+    EXPECT_EQ(w->profDisp()->item(0, 2), nullptr);            // Monday first hour taken
+    EXPECT_EQ(w->profDisp()->item(0, 3)->text(), QString("D"));  // Monday second hour free
+}
+
+TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount) {
+    buildSchool();
+    place(0, 0, 0);
+    ws().dataPath = dir / "ESCUELA.DAT";
+    ws().solutionPath = dir / "ESCUELA.R01";
+    openWindow();
+    openWindow();
+    ASSERT_EQ(form->solutionWindowCount(), 2);
+    st().params.solutionDirty = 1;
+    host.answers = {answer::No};
+    QMdiSubWindow* active = form->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(active);
+    const size_t before = host.messages.size();
+    active->close();
+    QApplication::processEvents();
+    EXPECT_EQ(form->solutionWindowCount(), 1);
+    EXPECT_EQ(host.messages.size(), before);
+    EXPECT_TRUE(form->action("MosaicoH")->isEnabled());
+    EXPECT_TRUE(form->action("MosaicoV")->isEnabled());
+    form->mdiArea()->subWindowList().back()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(host.messages.size(), before + 1);
+    EXPECT_EQ(toUtf8(host.messages.back().text), "La solución ESCUELA.R01 se va a cerrar y ha sido modificada. ¿Salvar?");
+    EXPECT_EQ(st().params.solutionDirty, 0);
+    EXPECT_EQ(st().params.solutionLoaded, 0);
+    // Closing the program afterwards asks nothing more about the solution.
+    form->close();
+    EXPECT_EQ(host.messages.size(), before + 1);
+}
+
+TEST_F(SolutionWindowTest, CellConfigurationPlacesElementsInSlotOrder) {
+    CellLayout l;
+    setDefaultCellLayout(l, kViewTeacher, 6);
+    setField(l.elementCodes[0], "As4");
+    setField(l.elementCodes[1], ".");
+    setField(l.elementCodes[2], "Pr4");
+    l.elementRects[2] = CellRect{48, 4, 88, 20};
+    {
+        TFormConfCelda d(l, kViewTeacher, 6);
+        EXPECT_EQ(d.windowTitle(), QString("Configuración de celda de profesor"));
+        EXPECT_EQ(d.elements().size(), 2u);
+        d.accept();
+    }
+    EXPECT_EQ(l.code(0), "As4");
+    EXPECT_EQ(l.code(1), "Pr4");
+    for (int k = 2; k < kCellElements; ++k) EXPECT_EQ(l.code(k), "") << k;
+
+    // Deleting the first of three leaves the other two in slots 1 and 2.
+    setField(l.elementCodes[2], "Gr");
+    l.elementRects[2] = CellRect{92, 4, 132, 20};
+    {
+        TFormConfCelda d(l, kViewTeacher, 6);
+        ASSERT_EQ(d.elements().size(), 3u);
+        d.select(0);
+        d.deleteSelected();
+        d.accept();
+    }
+    EXPECT_EQ(l.code(0), "Pr4");
+    EXPECT_EQ(l.code(1), "Gr");
+    EXPECT_EQ(l.code(2), "");
+
+    // An eleventh element cannot be placed; a band below 10 opens 150 wide.
+    l.cellWidth = 5;
+    TFormConfCelda d(l, kViewTeacher, 6);
+    EXPECT_EQ(d.bandSize().width(), 150);
+    for (int i = 0; i < 8; ++i) {
+        d.pressElementButton(1);
+        EXPECT_TRUE(d.placeAt(QPoint(2 * i, 2)));
+    }
+    EXPECT_EQ(d.elements().size(), 10u);
+    d.pressElementButton(1);
+    EXPECT_FALSE(d.placeAt(QPoint(4, 4)));
+    // Elements snap to the grid of two pixels and keep at least 5 x 5.
+    d.select(0);
+    d.moveSelected(QRect(3, 5, 1, 1));
+    EXPECT_EQ(d.elements()[0].rect.topLeft(), QPoint(2, 4));
+    EXPECT_GE(d.elements()[0].rect.width(), 5);
+
+    // The defaults of a room view: three elements on a band 136 wide.
+    CellLayout room;
+    TFormConfCelda r(room, kViewRoom, 6);
+    r.resetDefaults();
+    EXPECT_EQ(r.elements().size(), 3u);
+    EXPECT_EQ(r.bandSize().width(), 136);
+}
+
+TEST_F(SolutionWindowTest, ColourDialogOffersWhiteBlackAndThePalette) {
+    TFormColor d(0xFFFFFF, 0x000000, 9);
+    EXPECT_EQ(d.windowTitle(), QString("Color de la asignatura en el horario"));
+    EXPECT_EQ(d.style(), 7);  // clamped to the eight styles
+    const auto colours = TFormColor::offeredColours();
+    ASSERT_EQ(colours.size(), 26u);
+    EXPECT_EQ(colours[0], 0xFFFFFF);
+    EXPECT_EQ(colours[1], 0x000000);
+    EXPECT_EQ(colours[2], static_cast<int32_t>(kDefaultPalette[0]));
+    d.chooseBackground(colours[5]);
+    d.chooseLetter(0xFFFFFF);
+    d.chooseStyle(2);
+    EXPECT_EQ(d.background(), colours[5]);
+    EXPECT_EQ(d.letter(), 0xFFFFFF);
+    EXPECT_EQ(d.style(), 2);
+}
+
+}  // namespace
