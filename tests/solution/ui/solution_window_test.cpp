@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <filesystem>
 
 #include "app/ui/main_form.h"
@@ -87,11 +89,17 @@ struct SolutionWindowTest : ::testing::Test {
             setField(n.abbrev, a);
             setField(n.name, std::string("Asignatura ") + a);
             n.backColour = 0xFFFFFF;
+            n.weight = 1;
         }
         entity(s.teachers, s.teacherCount, "T1", "Ana");
         entity(s.teachers, s.teacherCount, "T2", "Luis");
-        entity(s.groups, s.groupCount, "1A", "");
-        entity(s.groups, s.groupCount, "1B", "");
+        for (const char* g : {"1A", "1B"}) {
+            EntityRecord& e = s.groups[static_cast<size_t>(entity(s.groups, s.groupCount, g, ""))];
+            setField(e.shift(), 2, "M");
+            setField(e.level(), 6, "ESO");
+            setField(e.course(), 4, "1");
+            setField(e.groupLetter(), 2, g + 1);
+        }
         entity(s.rooms, s.roomCount, "A1", "Aula 1");
         entity(s.rooms, s.roomCount, "A2", "Aula 2");
         line("MAT", "1A", "T1", "A1", "1", "1");
@@ -99,7 +107,11 @@ struct SolutionWindowTest : ::testing::Test {
         line("ING", "1A", "T2", "A2", "1", "1");
         line("MAT", "1B", "T2", "A1", "1", "1");
         s.params.dataPresent = 1;
-        ASSERT_EQ(buildLineOrder(ws()), 1);
+        buildConnectionKeys(ws());
+        const int ordered = buildLineOrder(ws());
+        if (ordered != 1)
+            for (const ErrorRow& r : ws().errorRows) ADD_FAILURE() << toUtf8(r.texto);
+        ASSERT_EQ(ordered, 1);
         ASSERT_EQ(buildSessions(ws()), 1);
         s.params.solutionLoaded = 1;
         s.params.solutionDirty = 0;
@@ -286,11 +298,13 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     EXPECT_TRUE(form->action("Deshacer")->text().contains("Quitar"));
 
     // Sorting on a column title shows that title in red.
-    unplaced->sort(2);
-    EXPECT_EQ(unplaced->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    first->listView("sincolocar")->horizontalHeader()->sectionClicked(5);
+    EXPECT_EQ(unplaced->headerData(5, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_EQ(unplaced->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
-    EXPECT_EQ(unplaced->sortKey(), "SinColocASIG");
-    EXPECT_EQ(unplaced->data(unplaced->index(0, 2), Qt::DisplayRole).toString(), QString("LEN"));
+    EXPECT_EQ(unplaced->sortKey(), "SinColocGRUP");
+    EXPECT_EQ(unplaced->data(unplaced->index(0, 5), Qt::DisplayRole).toString(), QString("1A"));
+    EXPECT_EQ(unplaced->data(unplaced->index(1, 5), Qt::DisplayRole).toString(), QString("1B"));
+    EXPECT_EQ(unplaced->data(unplaced->index(0, 14), Qt::DisplayRole).toString(), QString("......."));
 
     // Fixing on the grid shows in the list of fixed sessions.
     second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 2});
@@ -338,17 +352,23 @@ TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount)
     ASSERT_EQ(form->solutionWindowCount(), 2);
     st().params.solutionDirty = 1;
     host.answers = {answer::No};
-    QMdiSubWindow* active = form->mdiArea()->activeSubWindow();
-    ASSERT_TRUE(active);
+    auto solutionFrames = [&] {
+        QList<QMdiSubWindow*> out;
+        for (QMdiSubWindow* f : form->mdiArea()->subWindowList())
+            if (f->objectName().startsWith("MarcoSoluc")) out << f;
+        return out;
+    };
+    QMdiSubWindow* active = solutionFrames().front();
     const size_t before = host.messages.size();
     active->close();
-    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form->solutionWindowCount(), 1);
     EXPECT_EQ(host.messages.size(), before);
     EXPECT_TRUE(form->action("MosaicoH")->isEnabled());
     EXPECT_TRUE(form->action("MosaicoV")->isEnabled());
-    form->mdiArea()->subWindowList().back()->close();
-    QApplication::processEvents();
+    solutionFrames().back()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->solutionWindowCount(), 0);
     ASSERT_EQ(host.messages.size(), before + 1);
     EXPECT_EQ(toUtf8(host.messages.back().text), "La solución ESCUELA.R01 se va a cerrar y ha sido modificada. ¿Salvar?");
     EXPECT_EQ(st().params.solutionDirty, 0);
