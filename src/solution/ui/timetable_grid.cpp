@@ -218,6 +218,17 @@ void TimetableGrid::paintCell(QPainter& p, const QRect& rect, int row, int col) 
                           : QRect(rect.left(), rect.top() + h, rect.width(), rect.height() - h);
         }
         paintHalf(p, r, *c, single);
+        // The drag's verdict over everything else, so the whole week reads at a glance.
+        if (dragging_)
+            if (const auto v = tintAt(*c)) {
+                QColor t = tintColour(*v);
+                p.save();
+                p.setPen(QPen(t, 3));
+                p.drawRect(r.adjusted(2, 2, -2, -2));
+                t.setAlpha(90);
+                p.fillRect(r, t);
+                p.restore();
+            }
     }
 }
 
@@ -255,14 +266,6 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
         p.setPen(pen);
         p.drawRect(r.adjusted(1, 1, -2, -2));
     }
-    // The drag's verdict over everything else, so the whole week reads at a glance.
-    if (dragging_) {
-        if (const auto v = tintAt(cell)) {
-            QColor t = tintColour(*v);
-            t.setAlpha(110);
-            p.fillRect(r, t);
-        }
-    }
     if (content.continuation) return;
 
     const int lineHeight = std::clamp(layout_.lineHeight, 4, 400);
@@ -277,20 +280,21 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             const int s = lines[i];
             const Session& ses = store.sessions[static_cast<size_t>(s)];
             const QRect band(r.left(), r.top() + static_cast<int>(i) * lineHeight, r.width(), lineHeight);
-            QColor elementBack = back, elementInk = text;
+            QColor elementInk = text;
             if (layout_.inColour) {
-                // The flexible connection's colour, then the connection's, in strips at the left.
+                // The subject's own colours on a plain cell; the strips of the flexible connection and of the
+                // connection at the left.
+                if (back == Qt::white && isReal(ses.subjectName) && ses.subjectName < store.subjectNameCount) {
+                    const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
+                    p.fillRect(band.adjusted(1, 1, -1, 0), colourOf(sn.backColour));
+                    elementInk = colourOf(sn.fontColour);
+                }
                 if (isReal(ses.flexConnection) && ses.flexConnection < static_cast<int>(store.connections.size()))
                     p.fillRect(QRect(band.left(), band.top(), 10, band.height()),
                                colourOf(store.connections[static_cast<size_t>(ses.flexConnection)].backColour));
                 if (isReal(ses.connection) && ses.connection < static_cast<int>(store.connections.size()))
                     p.fillRect(QRect(band.left() + 10, band.top(), 10, band.height()),
                                colourOf(store.connections[static_cast<size_t>(ses.connection)].backColour));
-                if (back == Qt::white && isReal(ses.subjectName) && ses.subjectName < store.subjectNameCount) {
-                    const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
-                    elementBack = colourOf(sn.backColour);
-                    elementInk = colourOf(sn.fontColour);
-                }
             }
             for (int k = 0; k < kCellElements; ++k) {
                 const std::string_view code = layout_.code(k);
@@ -305,7 +309,6 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
                 const CellRect& er = layout_.elementRects[k];
                 QRect box(band.left() + er.left, band.top() + er.top, std::max(1, er.width()), std::max(1, er.height()));
                 if (er.empty()) box = band;
-                if (elementBack != back) p.fillRect(box, elementBack);
                 p.setFont(fonts_[static_cast<size_t>(k)]);
                 p.setPen(elementInk);
                 p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(t));
