@@ -8,7 +8,9 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
   libshp-dev
   python3-dbfread
+  qt6-translations-l10n
   xvfb xauth fonts-liberation fonts-dejavu-core
+  poppler-utils libxml2-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -67,25 +67,32 @@ std::string captionText(const Workspace& ws) {
     return caption;
 }
 
-void askSaveData(Workspace& ws, ShellWindows& windows) {
-    if (!ws.dataModified) return;
+bool askSaveData(Workspace& ws, ShellWindows& windows, bool offerCancel) {
+    if (!ws.dataModified) return true;
     const std::string text = w("Archivo actual (") + fromUtf8(dataName(ws)) + w(") han sido modificado. ¿Salvar?");
-    if (ws.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
-        writeData(ws, windows, ws.dataPath);
+    const int a = ws.ui().message(text, kTitleAttention, MessageIcon::Question,
+                                  offerCancel ? buttons::YesNoCancel : buttons::YesNo);
+    if (a == answer::Cancel && offerCancel) return false;
+    // A save that was asked for and failed stops the command: the data stay in memory, unsaved, and the
+    // person can save them elsewhere.
+    if (a == answer::Yes) return writeData(ws, windows, ws.dataPath);
+    return true;
 }
 
-void closePrompts(Workspace& ws, ShellWindows& windows) {
-    askSaveData(ws, windows);
+bool closePrompts(Workspace& ws, ShellWindows& windows) {
+    if (!askSaveData(ws, windows, true)) return false;
     if (ws.store.params.solutionDirty) {
         const std::string text = w("Solución ") + fromUtf8(dataName(ws)) +
                                  fromUtf8(ws.solutionPath.extension().string()) + w(" ha sido modificada. ¿Salvar?");
-        if (ws.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
-            windows.saveSolution();
+        const int a = ws.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNoCancel);
+        if (a == answer::Cancel) return false;
+        if (a == answer::Yes && !windows.saveSolution()) return false;
     }
+    return true;
 }
 
-void newData(Workspace& ws, ShellWindows& windows) {
-    askSaveData(ws, windows);
+bool newData(Workspace& ws, ShellWindows& windows) {
+    if (!askSaveData(ws, windows)) return false;
     windowsClosedQuietly(ws, windows);
 
     ws.dataPath = ws.lastDirectory / "anonimo.dat";
@@ -107,6 +114,7 @@ void newData(Workspace& ws, ShellWindows& windows) {
                     kTitleInformation, MessageIcon::Warning, buttons::Ok);
     windows.openDataWindow(false);
     windows.enableSolutionCommands(false);
+    return true;
 }
 
 namespace {
@@ -139,7 +147,7 @@ bool readChosen(Workspace& ws, ShellWindows& windows, const fs::path& chosen) {
 }  // namespace
 
 bool openData(Workspace& ws, ShellWindows& windows) {
-    askSaveData(ws, windows);
+    if (!askSaveData(ws, windows)) return false;
     windowsClosedQuietly(ws, windows);
     const std::string chosen =
         ws.ui().chooseOpenFile("Abrir datos", "Archivos de datos de Zemtra|*.dat", ws.lastDirectory.string());
@@ -148,7 +156,7 @@ bool openData(Workspace& ws, ShellWindows& windows) {
 }
 
 bool openDataFile(Workspace& ws, ShellWindows& windows, const fs::path& path) {
-    askSaveData(ws, windows);
+    if (!askSaveData(ws, windows)) return false;
     windowsClosedQuietly(ws, windows);
     return readChosen(ws, windows, fs::absolute(path).lexically_normal());
 }

@@ -36,11 +36,15 @@ std::string dataName(const Workspace& ws);
 std::string captionText(const Workspace& ws);
 
 // "Archivo actual (...) han sido modificado. ¿Salvar?" when the data are modified; Yes writes them.
-void askSaveData(Workspace& ws, ShellWindows& windows);
-// The two prompts of closing the main window: modified data, then a modified solution.
-void closePrompts(Workspace& ws, ShellWindows& windows);
+// False when the command that asked must stop: the write that was asked for failed (its message has
+// been shown), or, where Cancel is offered, the person cancelled. The store is untouched then.
+bool askSaveData(Workspace& ws, ShellWindows& windows, bool offerCancel = false);
+// The two prompts of closing the main window: modified data, then a modified solution, each with Yes,
+// No and Cancel. False when the program must stay open: Cancel, or a save that was asked for failed.
+bool closePrompts(Workspace& ws, ShellWindows& windows);
 
-void newData(Workspace& ws, ShellWindows& windows);
+// False when the data could not be saved first and nothing was changed.
+bool newData(Workspace& ws, ShellWindows& windows);
 // Asks for a file and opens it. True when data were read.
 bool openData(Workspace& ws, ShellWindows& windows);
 // Opens the given data file after the same steps as openData (save prompt, child windows closed, the

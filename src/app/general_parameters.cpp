@@ -1,6 +1,7 @@
 #include "app/general_parameters.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,6 +9,15 @@
 #include "store/text_encoding.h"
 
 namespace sestavan {
+
+void restoreGeneralParameters(Workspace& ws, const GeneralParameters& v, bool dataModified) {
+    Parameters& p = ws.params();
+    for (int k = 0; k < 6; ++k) p.cuts[k] = v.cuts[k];
+    p.maxHoursPerTeacherDay = v.maxHoursPerTeacherDay;
+    p.minHoursPerTeacherDay = v.minHoursPerTeacherDay;
+    p.halfHours = v.halfHours ? 1 : 0;
+    ws.dataModified = dataModified;
+}
 
 GeneralParameters currentGeneralParameters(const Parameters& p) {
     GeneralParameters v;
@@ -42,16 +52,34 @@ GeneralParametersResult acceptGeneralParameters(Workspace& ws, const GeneralPara
     Parameters& p = ws.params();
     GeneralParametersResult result;
 
+    // Every value taken here is stored in the data file: a change of any of them is a change of the data.
+    const GeneralParameters before = currentGeneralParameters(p);
     for (int k = 0; k < 6; ++k) p.cuts[k] = v.cuts[k];
     p.maxHoursPerTeacherDay = v.maxHoursPerTeacherDay;
     p.minHoursPerTeacherDay = v.minHoursPerTeacherDay;
     p.halfHours = v.halfHours ? 1 : 0;
-
-    if (!cutsPackedLeft(p.cuts)) {
-        warn(ws, "Los cortes deben estar acumulados a la izquierda");
+    const auto markIfChanged = [&] {
+        const GeneralParameters now = currentGeneralParameters(p);
+        if (!std::equal(std::begin(now.cuts), std::end(now.cuts), std::begin(before.cuts)) ||
+            now.maxHoursPerTeacherDay != before.maxHoursPerTeacherDay ||
+            now.minHoursPerTeacherDay != before.minHoursPerTeacherDay || now.halfHours != before.halfHours)
+            ws.dataModified = true;
+    };
+    const auto refuse = [&](const std::string& text) {
+        warn(ws, text);
+        markIfChanged();
         result.modalResult = answer::Abort;
         return result;
-    }
+    };
+
+    if (!cutsPackedLeft(p.cuts)) return refuse("Los cortes deben estar acumulados a la izquierda");
+    // A cut splits the day between two of its hours: after the last hour there is nothing to split.
+    for (int k = 0; k < 6; ++k)
+        if (p.cuts[k] >= v.hoursPerDay)
+            return refuse(w("Los cortes deben quedar dentro del día: cada corte va después de una hora anterior "
+                            "a la última (la ") + std::to_string(v.hoursPerDay) + ").");
+    if (p.minHoursPerTeacherDay > p.maxHoursPerTeacherDay)
+        return refuse(w("El número mínimo de horas por profesor y día no puede ser mayor que el máximo."));
 
     if (!v.halfHours) {
         switch (ws.store.halfHourUsage()) {
@@ -70,6 +98,7 @@ GeneralParametersResult acceptGeneralParameters(Workspace& ws, const GeneralPara
             default: break;
         }
     }
+    markIfChanged();
 
     if (v.days == p.days && v.hoursPerDay == p.hoursPerDay) return result;
 

@@ -20,6 +20,9 @@ struct GeneralParameters {
 };
 
 GeneralParameters currentGeneralParameters(const Parameters& p);
+// Puts back the cuts, limits and half hours taken before (the week size is not touched) and the data's
+// modified mark: a dialog cancelled after a refused OK leaves the values it found.
+void restoreGeneralParameters(Workspace& ws, const GeneralParameters& v, bool dataModified);
 
 // What the dialog's OK ended in.
 struct GeneralParametersResult {
@@ -27,8 +30,10 @@ struct GeneralParametersResult {
     bool weekChanged = false;      // days or hours per day were changed (the grids were resized)
 };
 
-// The OK of the general-parameters dialog. Cuts, limits and half hours are taken at once; cuts that are
-// not packed to the left give Abort, so the dialog opens again with the values just stored. A new week
+// The OK of the general-parameters dialog. Cuts, limits and half hours are taken at once, and a change of
+// any of them marks the data modified; cuts that are not packed to the left or that lie past the day's
+// last hour, and a minimum above the maximum, give Abort, so the dialog opens again with the values just
+// stored. A new week
 // size is refused while a solution is loaded and asked for otherwise; when it goes ahead,
 // closeChildWindows runs before the grids are resized, and dataModified is set.
 GeneralParametersResult acceptGeneralParameters(Workspace& ws, const GeneralParameters& v,

@@ -180,7 +180,18 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ended && !ws.params().solutionLoaded) return 1;
+    if (!stages.front().ended) {
+        // The run was refused (the checks, the rebuild or the mode said no): what is in the store is no
+        // timetable to count, so the summary gives the refusal and the last error or warning shown.
+        std::string reason;
+        for (auto m = host.messages.rbegin(); m != host.messages.rend() && reason.empty(); ++m)
+            if (m->icon == MessageIcon::Error || m->icon == MessageIcon::Warning) reason = m->text;
+        if (reason.empty()) reason = host.lastMessage();
+        std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"ended\": false, \"reason\": %s, "
+                    "\"solution\": null}\n",
+                    seed, runMode.c_str(), seconds, jsonString(reason).c_str());
+        return 1;
+    }
     // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.
     if (haveOut && !written && ended) written = writeSolution(ws, out);
     GenerationContext figures(ws, options, seed);

@@ -434,7 +434,9 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
         return true;
     };
     const int end = std::min(up.s + up.span, p.weekSlots());
-    if (!ctx.options.prohibitions || ctx.options.advancedGeneration) {
+    // Advanced generation compares its alternatives by their figures, yet with "Prohibiciones" on an
+    // 'x' stays a wall for it as for the plain search: only with prohibitions off is it counted instead.
+    if (!ctx.options.prohibitions) {
         for (int i = up.s; i < end; ++i) {
             if (line[i] == 'z') return 0;
             for (const char* m : marks)
@@ -472,9 +474,36 @@ float overallValue(const GenerationOptions& o, float gaps, float prohibited, flo
            static_cast<float>(o.weightingWeight) * alternationFailures;
 }
 
+namespace {
+
+// Cells of placed units that are 'x' or 'z' for their line, group or room and not for their teacher
+// (the teachers' grids count those), in the half hours the teachers' figure is counted in.
+int cellsProhibitedBesidesTeacher(const TimetableStore& store) {
+    const Parameters& p = store.params;
+    int n = 0;
+    for (int i = 0; i <= store.lastSessionIndex && i < static_cast<int>(store.sessions.size()); ++i) {
+        const Session& s = store.sessions[static_cast<size_t>(i)];
+        if (s.line < 0 || s.slot < 0 || s.line >= store.lineCount) continue;
+        const int g = effectiveGroup(s), t = effectiveTeacher(s), r = effectiveRoom(s);
+        const EntityRecord* group = isReal(g) && g < store.groupCount ? &store.groups[static_cast<size_t>(g)] : nullptr;
+        const EntityRecord* teacher = isReal(t) && t < store.teacherCount ? &store.teachers[static_cast<size_t>(t)] : nullptr;
+        const EntityRecord* room = isReal(r) && r < store.roomCount ? &store.rooms[static_cast<size_t>(r)] : nullptr;
+        auto prohibited = [](char c) { return c == 'x' || c == 'z'; };
+        for (int k = s.slot; k < s.slot + s.length && k < p.weekSlots(); ++k) {
+            if (teacher && prohibited(entityMarkAt(p, *teacher, k))) continue;
+            if (prohibited(lineMarkAt(p, store.lines[static_cast<size_t>(s.line)], k)) ||
+                (group && prohibited(entityMarkAt(p, *group, k))) || (room && prohibited(entityMarkAt(p, *room, k))))
+                ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 std::array<float, 6> alternativeFigures(GenerationContext& ctx) {
     TimetableStore& store = ctx.store;
-    int gaps = 0, notPreferred = 0, prohibited = 0;
+    int gaps = 0, notPreferred = 0, prohibited = cellsProhibitedBesidesTeacher(store);
     for (int i = 0; i < store.teacherCount; ++i) {
         const GapCount g = countGaps(store, store.teachers, i);
         gaps += g.gaps;

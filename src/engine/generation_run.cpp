@@ -113,12 +113,12 @@ bool GenerationRun::preparePlaceAll() {
         std::snprintf(text, sizeof text, "Soluci\xF3n %s%s ha sido modificada. Salvar ?", fromUtf8(name).c_str(),
                       fromUtf8(ext).c_str());
         const int answer = ws.host->message(text, kTitleAttention, MessageIcon::Warning, buttons::YesNoCancel);
-        if (answer == answer::Cancel) {
+        // Cancel, or a save that was asked for and failed, keeps the solution as it is.
+        if (answer == answer::Cancel || (answer == answer::Yes && saveSolution && !saveSolution())) {
             ctx.showIdleButtons();
             ctx.displayChanged();
             return false;
         }
-        if (answer == answer::Yes && saveSolution) saveSolution();
     }
     ctx.regenerating = false;
     if (!ws.dataPath.empty()) {

@@ -292,7 +292,8 @@ void readConfigurationFile(Workspace& ws, Configuration& c, const std::filesyste
         p.minHoursPerTeacherDay = 2;
         setDefaultCellLayouts(c.layouts, p.hoursPerDay);
     }
-    if (mode == ConfigurationMode::StartUp) ws.lastDirectory = std::filesystem::current_path(ec);
+    if (mode == ConfigurationMode::StartUp)
+        ws.lastDirectory = ws.workDir.empty() ? std::filesystem::current_path(ec) : ws.workDir;
     p.autoReorganise = 1;
 
     std::string bytes;

@@ -570,7 +570,7 @@ void writeGrid(ByteWriter& w, const EntityRecord& e, int weekSlots) {
 
 }  // namespace
 
-std::string encodeDataFile(TimetableStore& st) {
+std::string encodeDataFile(const TimetableStore& st) {
     const Parameters& p = st.params;
     const int names = std::clamp(st.subjectNameCount, 0, kSubjectNameCapacity);
     const int groups = std::clamp(st.groupCount, 0, kGroupCapacity);
@@ -639,10 +639,10 @@ std::string encodeDataFile(TimetableStore& st) {
     }
     w.bytes(st.dataComment.data(), st.dataComment.size());
     for (int c = 0; c < kConnectionCount; ++c) {
-        Connection& k = st.connections[c];
-        // The member lists and flexible marks are rebuilt from the lines before every use.
-        k.members.clear();
-        k.flexible = 0;
+        const Connection& k = st.connections[c];
+        // The member lists and flexible marks are derived from the lines before every use, so the file
+        // holds zeros for them; the store keeps its own (the working tables and the periodic backup
+        // must not lose them).
         w.i32(0);
         w.i32(k.backColour);
         w.i32(k.backStyle);

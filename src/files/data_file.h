@@ -27,9 +27,9 @@ bool writeDataFile(Workspace& ws, const std::filesystem::path& path);
 // no data present.
 bool readDataFile(Workspace& ws, const std::filesystem::path& path);
 
-// The bytes the writer stores (no disk, no messages). Clears the connections' member lists and flexible
-// marks as the writer does.
-std::string encodeDataFile(TimetableStore& store);
+// The bytes the writer stores (no disk, no messages). The connections' member lists and flexible marks
+// are written as zeros; the store is not changed.
+std::string encodeDataFile(const TimetableStore& store);
 // Empties the store and fills it from the bytes of a data file; messages as readDataFile. Does not
 // touch paths or the configuration.
 bool decodeDataFile(Workspace& ws, std::string_view bytes);

@@ -64,7 +64,8 @@ bool newSolution(Workspace& ws, const SolutionCommandHooks& hooks) {
     if (p.solutionDirty) {
         const int a = askSaveModified(ws, buttons::YesNoCancel);
         if (a == answer::Cancel) return false;
-        if (a == answer::Yes) saveSolution(ws, hooks);
+        // A save that was asked for and failed keeps the solution in memory.
+        if (a == answer::Yes && !saveSolution(ws, hooks)) return false;
     }
     closeWindowsQuietly(ws, hooks);
     ws.store.clearSessions(true);
@@ -87,7 +88,8 @@ bool newSolution(Workspace& ws, const SolutionCommandHooks& hooks) {
 }
 
 bool openSolution(Workspace& ws, const SolutionCommandHooks& hooks) {
-    if (ws.store.params.solutionDirty && askSaveModified(ws, buttons::YesNo) == answer::Yes) saveSolution(ws, hooks);
+    if (ws.store.params.solutionDirty && askSaveModified(ws, buttons::YesNo) == answer::Yes && !saveSolution(ws, hooks))
+        return false;
     closeWindowsQuietly(ws, hooks);
     const std::string chosen =
         ws.ui().chooseOpenFile(w("Abrir solución"), solutionFileFilter(ws), ws.lastDirectory.string());

@@ -25,6 +25,31 @@ bool isMarker(int v) { return v == kTokenOpen || v == kTokenClose || v == kToken
 
 int lineHoursSlots(const SubjectLine& l) { return std::max(0, halfHourCount(fieldText(l.hours))); }
 
+// Whether teacher t's own maximum hours per day leaves too little of the week for the class hours
+// (slots): day by day the teacher gives at most that maximum, and never more than the day's usable
+// slots. Lessons of type 'G' do not count against the maximum. A maximum of 0 leaves no lesson a day.
+bool teacherWeekBeyondDayMaximum(const TimetableStore& st, int t, int classHours) {
+    const Parameters& p = st.params;
+    const EntityRecord& teacher = st.teachers[static_cast<size_t>(t)];
+    const int perDay = p.slotsPerDay();
+    const int dayMaximum = 2 * teacher.maxHoursPerDay();
+    if (dayMaximum >= perDay) return false;  // the maximum never holds a day back
+    int load = classHours;
+    for (int i = 0; i < st.lineCount; ++i)
+        if (st.lines[static_cast<size_t>(i)].hourType == 'G' && i < static_cast<int>(st.lineKeys.size()) &&
+            st.lineKeys[static_cast<size_t>(i)].teacherIndex == t)
+            load -= lineHoursSlots(st.lines[static_cast<size_t>(i)]);
+    if (load <= 0) return false;
+    int week = 0;
+    for (int d = 0; d < p.days; ++d) {
+        int usable = 0;
+        for (int s = d * perDay; s < (d + 1) * perDay; ++s)
+            usable += s >= static_cast<int>(teacher.availability.size()) || teacher.availability[static_cast<size_t>(s)] < 'x';
+        week += std::min(dayMaximum, usable);
+    }
+    return week < load;
+}
+
 int resolvedIndex(const LineKeys& k, int kind) {
     return kind == 1 ? k.groupIndex : kind == 2 ? k.teacherIndex : k.roomIndex;
 }
@@ -416,6 +441,9 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
             const int permitted = permittedHours(none);
             if (!none && permitted < prep.classHoursTeachers[t])
                 addErrorRow(ws, w("Nº de h. de clase mayor que nº de h. permit. en prof. ") + abbrev, "PROFES", t, -1);
+            if (teacherWeekBeyondDayMaximum(st, t, prep.classHoursTeachers[t]))
+                addErrorRow(ws, w("Nº de h. de clase mayor que el máximo de h. por día permite en prof. ") + abbrev, "PROFES",
+                            t, -1);
         }
         for (int r = 0; r < st.roomCount; ++r) {
             const std::string abbrev(fieldText(st.rooms[r].abbrev));

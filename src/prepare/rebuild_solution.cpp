@@ -210,27 +210,72 @@ public:
         }
     }
 
-    // Sessions of a flexible connection take the place their cell of the connection table had.
+    // Sessions of a flexible connection take the place their lesson had in the old timetable. The
+    // connection's table may have been arranged differently then, so the old unit of the same lesson
+    // is looked for in the whole connection, at the same cell first. Only the placement goes over: the
+    // session keeps its line, teacher, group and room from the current data. A lesson that finds no old
+    // unit is left unplaced, and so is the rest of its ring, which is placed all at once or not at all.
     void restoreFlexibleConnections() {
         const int last = st_.lastSessionIndex;
-        for (int x = 0; x <= last; ++x) {
-            Session& n = st_.sessions[static_cast<size_t>(x)];
-            if (!isReal(n.flexConnection)) continue;
-            int j = 0;
-            while (j < old_.count && !sameCell(old_.records[static_cast<size_t>(j)], n)) ++j;
-            if (j == old_.count) continue;
-            const Session& o = old_.records[static_cast<size_t>(j)];
-            const int next = n.next;
-            const char building = n.building;
-            n = o;
-            n.next = next;
-            n.building = building;  // not kept in the solution: the numbering's value stands
-            n.line = o.line < 0 ? -1 : lineOfCodes(n);
-            if (n.slot >= st_.params.weekSlots()) n.slot = -1;
-            if (placedReal(n)) {
-                old_.used[static_cast<size_t>(j)] = 1;
-                old_.newIndex[static_cast<size_t>(j)] = x;
+        auto flexible = [&](int x) { return isReal(st_.sessions[static_cast<size_t>(x)].flexConnection); };
+        // What the matching laid onto these sessions is taken back: they are laid here, lesson by lesson.
+        for (int j = 0; j < old_.count; ++j) {
+            const int x = old_.newIndex[static_cast<size_t>(j)];
+            if (x >= 0 && x <= last && flexible(x)) {
+                old_.used[static_cast<size_t>(j)] = 0;
+                old_.newIndex[static_cast<size_t>(j)] = -1;
             }
+        }
+        for (int x = 0; x <= last; ++x) {
+            if (!flexible(x)) continue;
+            Session& n = st_.sessions[static_cast<size_t>(x)];
+            n.slot = -1;
+            if (n.line < 0) continue;
+            int best = -1, bestScore = 0;
+            for (int j = 0; j < old_.count; ++j) {
+                const Session& o = old_.records[static_cast<size_t>(j)];
+                if (old_.used[static_cast<size_t>(j)] || o.line < 0 || o.slot < 0 ||
+                    o.flexConnection != n.flexConnection || o.length != n.length)
+                    continue;
+                const bool cell = sameCell(o, n);
+                const bool subject = o.subjectName == n.subjectName, group = o.group == n.group;
+                // The same subject, in its old cell or for the same group.
+                if (!subject || !(cell || group)) continue;
+                const int score = (cell ? 16 : 0) + 1 + (group ? 2 : 0) + (o.teacher == n.teacher ? 4 : 0) +
+                                  (o.room == n.room ? 8 : 0);
+                if (score > bestScore) {
+                    best = j;
+                    bestScore = score;
+                }
+            }
+            if (best < 0) continue;
+            copyPlacement(n, old_.records[static_cast<size_t>(best)], false, 0, 0, 0);
+            if (n.slot < 0 || n.slot >= st_.params.weekSlots()) {
+                n.slot = -1;
+                continue;
+            }
+            old_.used[static_cast<size_t>(best)] = 1;
+            old_.newIndex[static_cast<size_t>(best)] = x;
+        }
+        std::vector<int> ring;
+        for (int x = 0; x <= last; ++x) {
+            if (!flexible(x)) continue;
+            ringMembers(x, ring);
+            bool placed = false, unplaced = false;
+            for (int m : ring) {
+                const Session& s = st_.sessions[static_cast<size_t>(m)];
+                if (s.line < 0) continue;
+                (s.slot >= 0 ? placed : unplaced) = true;
+            }
+            if (placed && unplaced)
+                for (int m : ring) {
+                    st_.sessions[static_cast<size_t>(m)].slot = -1;
+                    for (int j = 0; j < old_.count; ++j)
+                        if (old_.newIndex[static_cast<size_t>(j)] == m) {
+                            old_.used[static_cast<size_t>(j)] = 0;
+                            old_.newIndex[static_cast<size_t>(j)] = -1;
+                        }
+                }
         }
     }
 
@@ -265,20 +310,6 @@ public:
 private:
     static bool sameCell(const Session& o, const Session& n) {
         return o.flexConnection == n.flexConnection && o.connRow == n.connRow && o.connCol == n.connCol;
-    }
-
-    int lineOfCodes(const Session& s) const {
-        auto abbrevOf = [](const std::vector<EntityRecord>& table, int count, int e) -> std::string_view {
-            return isReal(e) && e < count ? fieldText(table[static_cast<size_t>(e)].abbrev) : std::string_view();
-        };
-        const std::string_view subject =
-            isReal(s.subjectName) && s.subjectName < st_.subjectNameCount
-                ? fieldText(st_.subjectNames[static_cast<size_t>(s.subjectName)].abbrev)
-                : std::string_view();
-        const std::string_view group = abbrevOf(st_.groups, st_.groupCount, s.group);
-        const std::string_view teacher =
-            s.teacher == WILDCARD_ENTITY ? std::string_view("*") : abbrevOf(st_.teachers, st_.teacherCount, s.teacher);
-        return findLine(st_, subject, group, teacher, s.connection);
     }
 
     void ringMembers(int s, std::vector<int>& out) const {
@@ -346,6 +377,34 @@ private:
         return -1;
     }
 
+    // The placement of old unit o laid onto new session n, member k of the block start .. start + size - 1:
+    // its slot, fixed and marked state, the chosen and the reassigned entities and its place in its
+    // block. What the lesson is (its line, subject, group, teacher and room) stays as the data say.
+    void copyPlacement(Session& n, const Session& o, bool split, int start, int size, int k) {
+        n.slot = o.slot;
+        n.flags = o.flags;
+        n.teacher2 = o.teacher2;
+        n.teacher2Copy = o.teacher2Copy;
+        n.room2 = o.room2;
+        n.room2Copy = o.room2Copy;
+        n.teacherR = o.teacherR;
+        n.groupR = o.groupR;
+        n.roomR = o.roomR;
+        if (static_cast<unsigned char>(ws_.solutionVersion) > 'D') {
+            if (split) n.next = k == 0 ? start + size - 1 : start + k - 1;
+            n.blockId = o.blockId;
+            n.unitIndex = o.unitIndex;
+            n.hours = o.hours;
+            n.splitOff = o.splitOff;
+            n.connOffset = o.connOffset;
+            if (isReal(n.connection))
+                if (ConnectionCell* cell = st_.connectionCellAt(n.connection, n.connRow, n.connCol)) {
+                    cell->unitIndex = n.unitIndex;
+                    cell->hours = n.hours;
+                }
+        }
+    }
+
     // Copies old record oi into new member k of the block start .. start + size - 1.
     void copyInto(int start, int size, int k, int oi, bool split) {
         Session& n = st_.sessions[static_cast<size_t>(start + k)];
@@ -358,28 +417,7 @@ private:
             old_.newIndex[static_cast<size_t>(oi)] = start + k;
             return;
         }
-        n.slot = o.slot;
-        n.flags = o.flags;
-        n.teacher2 = o.teacher2;
-        n.teacher2Copy = o.teacher2Copy;
-        n.room2 = o.room2;
-        n.room2Copy = o.room2Copy;
-        n.teacherR = o.teacherR;
-        n.groupR = o.groupR;
-        n.roomR = o.roomR;
-        if (static_cast<unsigned char>(ws_.solutionVersion) > 'D') {
-            if (split) relink();
-            n.blockId = o.blockId;
-            n.unitIndex = o.unitIndex;
-            n.hours = o.hours;
-            n.splitOff = o.splitOff;
-            n.connOffset = o.connOffset;
-            if (isReal(n.connection))
-                if (ConnectionCell* cell = st_.connectionCellAt(n.connection, n.connRow, n.connCol)) {
-                    cell->unitIndex = n.unitIndex;
-                    cell->hours = n.hours;
-                }
-        }
+        copyPlacement(n, o, split, start, size, k);
         if (n.slot < 0 || n.slot >= st_.params.weekSlots()) {
             n.slot = -1;
             return;
@@ -495,6 +533,14 @@ bool rebuildSolution(Workspace& ws) {
         ws.ui().message(kRebuildNoMemory, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return false;
     }
+    // Lessons whose line was deleted before the solution was read: they have no line to be written
+    // with, so they are not carried over, and the user is told. An empty unit of a connection has no
+    // subject either.
+    int lessonsWithoutLine = 0;
+    for (int i = 0; i <= st.lastSessionIndex && i < kSessionCapacity; ++i) {
+        const Session& s = st.sessions[static_cast<size_t>(i)];
+        if (s.line < 0 && isReal(s.subjectName)) ++lessonsWithoutLine;
+    }
     OldSolution old;
     if (!decodeOldSolution(ws, old)) {
         before.restore(st);
@@ -514,9 +560,11 @@ bool rebuildSolution(Workspace& ws) {
     Rebuild rebuild(ws, old);
     rebuild.match();
     rebuild.repairRings();
+    // The flexible connections are laid before the collisions are looked for, so that a lesson of one
+    // that the data change put on another's teacher, group or room is taken out as well.
+    rebuild.restoreFlexibleConnections();
     refreshGrids(st);
     rebuild.removeCollisions();
-    rebuild.restoreFlexibleConnections();
     rebuild.markUnplaced();
     refreshGrids(st);
 
@@ -525,7 +573,7 @@ bool rebuildSolution(Workspace& ws) {
 
     // Sessions lost: more lessons unplaced than before, or a placed lesson that found no place in the
     // new sessions (its line was deleted, or it no longer fits the line).
-    int unplacedBefore = 0, unplacedNow = 0, notCarried = 0;
+    int unplacedBefore = 0, unplacedNow = 0, notCarried = lessonsWithoutLine;
     for (int i = 0; i < old.count; ++i) {
         const Session& o = old.records[static_cast<size_t>(i)];
         if (o.line < 0) continue;

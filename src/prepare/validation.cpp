@@ -15,6 +15,9 @@ namespace {
 
 bool given(int v) { return v != NO_ENTITY; }
 
+// The most lines one level of a flexible connection's table holds.
+constexpr int kMaxLinesPerFlexLevel = 20;
+
 // Formats a message written in the source as UTF-8 into the Windows-1252 text of a row.
 template <typename... Args>
 std::string format(std::string_view utf8, Args... args) {
@@ -212,6 +215,23 @@ void checkSubjectLine(Workspace& ws, int i) {
             const int cols = st.connections[flex].cols;
             if (cols > 0 && units > cols)
                 row(ws, T, i, 8, "Demasiadas horas en el nivel %d de la conexión flexible %d en línea nº %d", level, flex, N);
+
+            // The connection's table has one row per level from level 0 up to the highest level, which
+            // must be 1 or more, and holds at most 20 lines of a level: a line outside it would have no
+            // sessions at all.
+            int highest = -1, before = 0;
+            for (int j = 0; j < lines; ++j) {
+                const SubjectLine& m = st.lines[j];
+                if (!m.inUse() || m.flexConnection != flex || !given(m.flexLevel)) continue;
+                highest = std::max(highest, static_cast<int>(m.flexLevel));
+                if (j < i && m.flexLevel == level) ++before;
+            }
+            if (highest == 0)
+                row(ws, T, i, 8, "Conexión flexible %d con todas sus líneas en el nivel 0 en línea nº %d",
+                    flex, N);
+            if (given(level) && before >= kMaxLinesPerFlexLevel)
+                row(ws, T, i, 8, "Más de %d líneas en el nivel %d de la conexión flexible %d en línea nº %d",
+                    kMaxLinesPerFlexLevel, level, flex, N);
         }
         for (int j = 0; j < lines; ++j) {
             const SubjectLine& m = st.lines[j];

@@ -193,7 +193,16 @@ bool DbfTable::open(bool readOnly) {
     live_ = 0;
     touch();
     ++epoch_;
+    cut_ = false;
+    rowsLeftUnread_ = 0;
     std::error_code ec;
+    const auto kind = std::filesystem::status(path_, ec).type();
+    if (kind == std::filesystem::file_type::not_found)
+        return failWith(w("No se encuentra la tabla ") + name_ + " (" + path_.string() + ").");
+    // A pipe would make the reader wait for a writer and a device may never end: only a regular file
+    // is a table.
+    if (ec || kind != std::filesystem::file_type::regular)
+        return failWith(w("No se puede leer la tabla ") + name_ + " (" + path_.string() + ").");
     const auto size = std::filesystem::file_size(path_, ec);
     if (ec) return failWith(w("No se encuentra la tabla ") + name_ + " (" + path_.string() + ").");
 
@@ -251,15 +260,28 @@ bool DbfTable::open(bool readOnly) {
         close();
         return failWith(w("La tabla ") + name_ + w(" no es válida: número de registros erróneo."));
     }
-    records_.resize(static_cast<size_t>(n));
+    // With a limit, the records held stop at that many live ones (or twice as many slots, deleted ones
+    // included), so memory follows what the store can take and not the size of the file; the live rows
+    // after them are only counted.
+    const size_t held = recordLimit_ > 0 ? std::min<size_t>(static_cast<size_t>(n), 2 * static_cast<size_t>(recordLimit_))
+                                         : static_cast<size_t>(n);
+    records_.reserve(held);
     for (int r = 0; r < n; ++r) {
         const char* raw = DBFReadTuple(h, r);
         if (!raw) {
             close();
             records_.clear();
+            live_ = 0;
+            cut_ = false;
+            rowsLeftUnread_ = 0;
             return failWith(w("La tabla ") + name_ + w(" está truncada o dañada (registro ") + std::to_string(r + 1) + ").");
         }
-        Record& rec = records_[static_cast<size_t>(r)];
+        if (cut_ || (recordLimit_ > 0 && (live_ >= recordLimit_ || records_.size() >= held))) {
+            cut_ = true;
+            if (raw[0] != '*') ++rowsLeftUnread_;
+            continue;
+        }
+        Record& rec = records_.emplace_back();
         rec.deleted = raw[0] == '*';
         rec.values.resize(fields_.size());
         for (size_t f = 0; f < fields_.size(); ++f) {
@@ -330,6 +352,9 @@ std::string DbfTable::encode(const Record& r) const {
 
 bool DbfTable::writeRecord(int rec) {
     if (!handle_ || readOnly_) return failWith(w("La tabla ") + name_ + w(" no está abierta para escribir."));
+    // The records of a cut table stop before the file's: a record written by number could land on a
+    // row that was never read.
+    if (cut_) return failWith(w("La tabla ") + name_ + w(" tiene más filas de las que caben y no se puede cambiar."));
     std::string raw = encode(records_[static_cast<size_t>(rec)]);
     if (!DBFWriteTuple(H(handle_), rec, raw.data()))
         return failWith(w("No se puede escribir en la tabla ") + name_ + " (" + path_.string() + ").");

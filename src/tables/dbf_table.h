@@ -64,6 +64,11 @@ public:
     // record is read into memory. A malformed or truncated file is refused with a message in lastError().
     bool open(bool readOnly = false);
     void close();
+    // The most live records open() keeps (0, the default: all). Reading stops there, so a table given by
+    // another program takes no more memory than the store can use; the live rows after them are only
+    // counted (rowsLeftUnread) and the table refuses changes until it is emptied or created again.
+    void setRecordLimit(int liveRecords) { recordLimit_ = liveRecords; }
+    int rowsLeftUnread() const { return rowsLeftUnread_; }
     bool isOpen() const { return handle_ != nullptr; }
     // Removes every record: the file is created again, empty, with the same fields.
     bool emptyTable();
@@ -142,6 +147,9 @@ private:
     mutable uint64_t naturalVersion_ = 0;
     std::vector<int> offsets_;
     int recordLength_ = 0;
+    int recordLimit_ = 0;
+    bool cut_ = false;
+    int rowsLeftUnread_ = 0;
 };
 
 }  // namespace sestavan

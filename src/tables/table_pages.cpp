@@ -83,6 +83,13 @@ void reportCut(Workspace& ws, const DbfTable& t, int rows, int capacity) {
     ws.ui().message(w(buf), kTitleAttention, MessageIcon::Warning, buttons::Ok);
 }
 
+// Reports rows of a table that did not reach the store: those beyond the capacity among the rows read,
+// and those the table left unread at its limit.
+void reportCutIfAny(Workspace& ws, const DbfTable& t, int rowsRead, int taken, int capacity) {
+    const int rows = rowsRead + t.rowsLeftUnread();
+    if (rows > taken) reportCut(ws, t, rows, capacity);
+}
+
 bool tablesReady(Workspace& ws, TableId id) {
     if (!ws.tables) return false;
     DbfTable& t = ws.tables->table(id);
@@ -126,6 +133,19 @@ void copyGridPart(EntityRecord& e, std::string_view text, int from, int count) {
 }
 
 }  // namespace
+
+int tableCapacity(TableId id) {
+    switch (id) {
+        case TableId::NomAsg: return kSubjectNameCapacity;
+        case TableId::Asig: return kSubjectLineCapacity;
+        case TableId::Prof: return kTeacherCapacity;
+        case TableId::Grup: return kGroupCapacity;
+        case TableId::Aula: return kRoomCapacity;
+        case TableId::Asigprof: return kAssignmentCapacity;
+        case TableId::Conex: return kConnectionCount;
+        default: return 0;
+    }
+}
 
 TableId pageTable(Page page) {
     switch (page) {
@@ -310,7 +330,7 @@ bool readTable(Workspace& ws, Page page) {
                 sn.backStyle = clampTo<int32_t>(number(rec, "ESTILOFOND"));
             }
             s.subjectNameCount = n;
-            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), kSubjectNameCapacity);
+            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, kSubjectNameCapacity);
             break;
         }
         case Page::Teachers:
@@ -350,7 +370,7 @@ bool readTable(Workspace& ws, Page page) {
                 if (week > kCuad1Slots) copyGridPart(e, text(rec, "CUAD2"), kCuad1Slots, week - kCuad1Slots);
             }
             (page == Page::Teachers ? s.teacherCount : page == Page::Groups ? s.groupCount : s.roomCount) = n;
-            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), capacity);
+            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, capacity);
             break;
         }
         case Page::SubjectLines: {
@@ -424,7 +444,7 @@ bool readTable(Workspace& ws, Page page) {
                 setField(as.level, fieldText(grp.level(), 6));
                 setField(as.course, fieldText(grp.course(), 4));
             }
-            if (cut > 0) reportCut(ws, t, count + cut, kSubjectLineCapacity);
+            reportCutIfAny(ws, t, count + cut, count, kSubjectLineCapacity);
             break;
         }
         case Page::Assignments: {
@@ -444,7 +464,7 @@ bool readTable(Workspace& ws, Page page) {
                 }
             }
             s.assignmentCount = n;
-            if (static_cast<int>(recs.size()) > n) reportCut(ws, t, static_cast<int>(recs.size()), kAssignmentCapacity);
+            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, kAssignmentCapacity);
             break;
         }
         case Page::Connections: break;

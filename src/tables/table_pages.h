@@ -23,6 +23,9 @@ void readConnectionColours(Workspace& ws);
 
 // The table each page shows.
 TableId pageTable(Page page);
+// The most rows a data table brings into the store (the capacity of the page it feeds); 0 for the
+// tables that feed no page.
+int tableCapacity(TableId id);
 
 // The week slots held by the two availability fields: CUAD1 the first 200, CUAD2 the rest.
 inline constexpr int kCuad1Slots = 200;

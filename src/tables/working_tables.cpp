@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "store/text_encoding.h"
+#include "tables/table_pages.h"
 #include "store/workspace.h"
 
 namespace sestavan {
@@ -168,6 +169,7 @@ WorkingTables::WorkingTables(std::filesystem::path workDir) : workDir_(std::move
     for (int i = 0; i < kWorkingTableCount; ++i) {
         const auto& d = workingTableDef(static_cast<TableId>(i));
         tables_[static_cast<size_t>(i)] = std::make_unique<DbfTable>(d.name, workDir_ / d.fileName, d.fields, d.tags);
+        tables_[static_cast<size_t>(i)]->setRecordLimit(tableCapacity(static_cast<TableId>(i)));
         views_[static_cast<size_t>(i)] = std::make_unique<DbfView>(*tables_[static_cast<size_t>(i)]);
     }
     lineView_ = std::make_unique<DbfView>(table(TableId::Asig));
@@ -212,6 +214,7 @@ bool WorkingTables::createWorkingTables() {
     const auto importAsigPath = found.empty() ? importDir / ia.fileName : found.front();
     {
         DbfTable importAsig(ia.name, importAsigPath, ia.fields, ia.tags);
+        importAsig.setRecordLimit(kSubjectLineCapacity);
         if (!importAsig.open(true) || importAsig.fieldIndex("TIPOCON") < 0) {
             importAsig.close();
             DbfTable fresh(ia.name, importAsigPath, ia.fields, ia.tags);
@@ -263,6 +266,7 @@ bool WorkingTables::openDataTables() {
         if (!found.empty() && found.front() != t.path()) {
             const auto& d = workingTableDef(id);
             tables_[static_cast<size_t>(id)] = std::make_unique<DbfTable>(d.name, found.front(), d.fields, d.tags);
+            tables_[static_cast<size_t>(id)]->setRecordLimit(tableCapacity(id));
             views_[static_cast<size_t>(id)] = std::make_unique<DbfView>(*tables_[static_cast<size_t>(id)]);
             if (id == TableId::Asig) lineView_ = std::make_unique<DbfView>(table(TableId::Asig));
         }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "app/data_commands.h"
+#include "files/solution_commands.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 
@@ -21,9 +23,10 @@ struct FakeWindows : ShellWindows {
     void commitDataWindow() override { log.push_back("commit"); }
     void updateCaption() override { log.push_back("caption"); }
     void enableSolutionCommands(bool on) override { log.push_back(on ? "solution-on" : "solution-off"); }
+    bool solutionSaves = true;
     bool saveSolution() override {
         log.push_back("save-solution");
-        return true;
+        return solutionSaves;
     }
 };
 
@@ -223,6 +226,102 @@ TEST_F(DataFilesTest, ClosingWithYesWritesTheModifiedData) {
     EXPECT_FALSE(ws.dataModified);
     ASSERT_TRUE(openDataFile(ws, windows, path));
     EXPECT_EQ(ws.store.teacherCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A save asked for by "¿Salvar?" that cannot be written stops the command that asked: the data stay in
+// memory, modified, and nothing is closed or read over them. The folder of the target is a regular file,
+// which no one (root neither) can write into.
+TEST_F(DataFilesTest, AFailedSaveStopsTheCommandThatAskedForIt) {
+    const auto path = writeSchool("centro.dat");
+    {
+        std::ofstream(dir / "archivo") << "no es una carpeta";
+    }
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } commands[] = {
+        {"new data", [&] { return newData(ws, windows); }},
+        {"open data", [&] { return openData(ws, windows); }},
+        {"open the named file", [&] { return openDataFile(ws, windows, path); }},
+        {"close", [&] { return closePrompts(ws, windows); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        ws.dataModified = false;
+        ASSERT_TRUE(openDataFile(ws, windows, path));
+        ws.dataPath = dir / "archivo" / "centro.dat";
+        ws.store.teacherCount = 1;
+        ws.dataModified = true;
+        host.messages.clear();
+        host.answers = {answer::Yes};
+        host.openFiles = {path.string()};
+        windows.log.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(host.lastMessage(), "Imposible abrir archivo.");
+        EXPECT_TRUE(ws.dataModified);
+        EXPECT_EQ(ws.params().dataPresent, 1);
+        EXPECT_EQ(ws.store.teacherCount, 1);
+        EXPECT_EQ(ws.dataPath, dir / "archivo" / "centro.dat");
+        EXPECT_EQ(host.openFiles.size(), 1u);  // no file was asked for
+        EXPECT_EQ(windows.log, std::vector<std::string>{"commit"});  // nothing closed, nothing opened
+    }
+}
+
+TEST_F(DataFilesTest, AFailedSaveOfTheSolutionKeepsItAndRefusesTheClose) {
+    const auto path = writeSchool("centro.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    ws.params().solutionLoaded = 1;
+    ws.params().solutionDirty = 1;
+    windows.solutionSaves = false;
+    host.answers = {answer::Yes};
+    EXPECT_FALSE(closePrompts(ws, windows));
+
+    // The solution commands that ask first stop the same way.
+    {
+        std::ofstream(dir / "archivo") << "no es una carpeta";
+    }
+    int closed = 0;
+    SolutionCommandHooks hooks;
+    hooks.closeSolutionWindows = [&] { ++closed; };
+    for (const auto& run : {std::function<bool()>([&] { return newSolution(ws, hooks); }),
+                            std::function<bool()>([&] { return openSolution(ws, hooks); })}) {
+        ws.solutionPath = dir / "archivo" / "centro.R01";
+        host.answers = {answer::Yes};
+        host.openFiles = {(dir / "centro.R02").string()};
+        EXPECT_FALSE(run());
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(ws.params().solutionLoaded, 1);
+        EXPECT_EQ(ws.params().solutionDirty, 1);
+        EXPECT_EQ(host.openFiles.size(), 1u);
+    }
+}
+
+TEST_F(DataFilesTest, CancelOnClosingKeepsEverythingAsItWas) {
+    const auto path = writeSchool("centro.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    ws.store.teacherCount = 1;
+    ws.dataModified = true;
+    ws.params().solutionLoaded = 1;
+    ws.params().solutionDirty = 1;
+    // Cancel on the data's question, then on the solution's (after No on the data's).
+    for (const auto& script : {std::deque<int>{answer::Cancel}, std::deque<int>{answer::No, answer::Cancel}}) {
+        host.messages.clear();
+        host.answers = script;
+        windows.log.clear();
+        EXPECT_FALSE(closePrompts(ws, windows));
+        EXPECT_EQ(host.messages.size(), script.size());
+        for (const auto& m : host.messages) EXPECT_EQ(m.buttons, buttons::YesNoCancel);
+        EXPECT_TRUE(ws.dataModified);
+        EXPECT_EQ(ws.params().solutionDirty, 1);
+        EXPECT_TRUE(windows.log.empty());
+    }
+    ws.dataModified = false;
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    EXPECT_EQ(ws.store.teacherCount, 2);  // the file was not written
 }
 
 }  // namespace

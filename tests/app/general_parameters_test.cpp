@@ -43,6 +43,7 @@ TEST_F(GeneralParametersTest, CutsMustBePackedToTheLeft) {
                           {{0, 0, 0, 0, 0, 1}, false},
                           {{0, 0, 0, 0, 0, 0}, true},
                           {{1, 2, 3, 4, 5, 6}, true}};
+    ws.params().hoursPerDay = 8;  // every cut of the cases lies within the day
     for (const Case& c : cases) {
         host.messages.clear();
         GeneralParameters v = currentGeneralParameters(ws.params());
@@ -114,7 +115,8 @@ TEST_F(GeneralParametersTest, WeekSizeRefusedWithASolutionLoadedButTheLimitsAreK
     EXPECT_EQ(host.lastMessage(),
               w("No se pueden cambiar el nº de dias ni el nº de horas\nporque se estropearía la solución cargada."));
     EXPECT_EQ(closed, 0);
-    EXPECT_FALSE(ws.dataModified);
+    // The new maximum is stored in the data file: the data are modified.
+    EXPECT_TRUE(ws.dataModified);
 }
 
 TEST_F(GeneralParametersTest, WeekSizeChangeAsksAndCanBeDeclined) {

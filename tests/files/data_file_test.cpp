@@ -141,14 +141,23 @@ TEST(DataFile, RoundTripKeepsEveryTableAndTheConnectionsAppearance) {
     EXPECT_EQ(encodeDataFile(b.st()), readAll(dir / "escuela.DAT"));
 }
 
-TEST(DataFile, WritingClearsTheDerivedConnectionFields) {
+TEST(DataFile, TheDerivedConnectionFieldsAreWrittenAsZerosAndKeptInTheStore) {
+    TempDir dir;
     Fixture f;
     makeSmallSchool(f.st());
     f.st().connections[7].members = {3, 4, -1};
     f.st().connections[12].flexible = 1;
-    encodeDataFile(f.st());
-    EXPECT_TRUE(f.st().connections[7].members.empty());
-    EXPECT_EQ(f.st().connections[12].flexible, 0);
+    ASSERT_TRUE(writeDataFile(f.ws, dir / "escuela.DAT"));
+    const std::string bytes = readAll(dir / "escuela.DAT");
+    const size_t connections = bytes.size() - 1000 * 32;
+    for (int c : {7, 12}) {
+        EXPECT_EQ(bytes.substr(connections + c * 32, 4), std::string(4, '\0'));       // members reference
+        EXPECT_EQ(bytes.substr(connections + c * 32 + 16, 4), std::string(4, '\0'));  // flexible mark
+    }
+    // A save (or a periodic backup) leaves the connections as the working tables and the next line typed
+    // under a flexible connection need them.
+    EXPECT_EQ(f.st().connections[7].members, (std::vector<int32_t>{3, 4, -1}));
+    EXPECT_EQ(f.st().connections[12].flexible, 1);
 }
 
 TEST(DataFile, CutsArePackedInBase21) {

@@ -1,5 +1,6 @@
 // Writers replace a file only once the new one is complete.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,4 +79,86 @@ TEST(SafeWrite, KeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(readAll(dir / "a.txt"), "dos");
     EXPECT_EQ(std::filesystem::status(dir / "a.txt").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST(SafeWrite, AWriteProtectedFileIsRefusedAndLeftIntact) {
+    TempDir dir;
+    Fixture f;
+    makeSmallSchool(f.st());
+    writeAll(dir / "escuela.DAT", "protegido");
+    std::filesystem::permissions(dir / "escuela.DAT", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+    f.ws.dataModified = true;
+    EXPECT_FALSE(writeDataFile(f.ws, dir / "escuela.DAT"));
+    EXPECT_EQ(f.host.lastMessage(), "Imposible abrir archivo.");
+    EXPECT_TRUE(f.ws.dataModified);
+    EXPECT_EQ(readAll(dir / "escuela.DAT"), "protegido");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+// A normal user may rename over a file he cannot write when the folder is his to write in; the writer
+// must not. Run in a child that gives up root, since the tests may run as root.
+TEST(SafeWrite, ANormalUserCannotReplaceAFileHeMayNotWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    writeAll(dir / "ajeno.txt", "de root");
+    std::filesystem::permissions(dir / "ajeno.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(writeFileSafely(dir / "ajeno.txt", "cambiado") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(dir / "ajeno.txt"), "de root");
+}
+
+TEST(SafeWrite, WithNoRoomForATemporaryNameTheTargetIsWrittenInPlace) {
+    TempDir dir;
+    // The longest name a folder takes leaves no room for the temporary suffix.
+    const std::string name(255 - 4, 'n');
+    const auto target = dir / (name + ".DAT");
+    ASSERT_TRUE(writeFileSafely(target, "uno"));
+    EXPECT_EQ(readAll(target), "uno");
+    ASSERT_TRUE(writeFileSafely(target, "dos, m\xE1s largo"));
+    EXPECT_EQ(readAll(target), "dos, m\xE1s largo");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(SafeWrite, AFolderThatRefusesNewNamesStillTakesAWritableTarget) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    TempDir dir;
+    writeAll(dir / "abierto.txt", "uno");
+    std::filesystem::permissions(dir / "abierto.txt", std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                                                          ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(writeFileSafely(dir / "abierto.txt", "dos") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(dir / "abierto.txt"), "dos");
+}
+
+TEST(SafeWrite, OnlyRegularFilesAreReplaced) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "tubo").c_str(), 0666), 0);
+    EXPECT_FALSE(writeFileSafely(dir / "tubo", "uno"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "tubo"));
 }

@@ -143,6 +143,47 @@ TEST(PreGenerationChecks, PermittedHoursOfGroupsTeachersAndRooms) {
     for (const std::string& x : w) EXPECT_EQ(x.find("grupo 1B"), std::string::npos) << x;
 }
 
+TEST(PreGenerationChecks, TeacherDayMaximumThatCannotHoldTheWeek) {
+    const struct {
+        const char* what;
+        int maximum;
+        const char* hours;
+        const char* sessions;
+        char type;
+        bool warned;
+    } cases[] = {
+        {"maximum 0", 0, "1", "1", ' ', true},
+        {"two a day, twelve a week", 2, "12", "222222", 'B', true},
+        {"three a day, twelve a week", 3, "12", "222222", 'B', false},
+        {"maximum 0, lessons of type G only", 0, "2", "11", 'G', false},
+        {"no maximum", 6, "12", "222222", 'B', false},
+    };
+    for (const auto& c : cases) {
+        Checked s;
+        s.teacher("P3", c.maximum);
+        s.line("MAT", "1A", "P3", "", c.hours, c.sessions);
+        s.st.lines[0].hourType = c.type;
+        s.host.answers = {answer::Yes, answer::No};
+        EXPECT_EQ(preGenerationChecks(s.ws), 1) << c.what;
+        const auto w = s.warnings();
+        const bool warned =
+            std::find(w.begin(), w.end(), "PROFES|2|Nº de h. de clase mayor que el máximo de h. por día permite en prof. P3") !=
+            w.end();
+        EXPECT_EQ(warned, c.warned) << c.what;
+    }
+    // Two hours a day on a week whose Monday and Tuesday are forbidden: three days hold six, not eight.
+    Checked s;
+    s.teacher("P3", 2);
+    s.line("MAT", "1A", "P3", "", "8", "2222");
+    s.st.lines[0].hourType = 'B';
+    s.forbid(s.st.teachers[2], 0, 24);
+    s.host.answers = {answer::Yes, answer::No};
+    preGenerationChecks(s.ws);
+    const auto w = s.warnings();
+    EXPECT_NE(std::find(w.begin(), w.end(), "PROFES|2|Nº de h. de clase mayor que el máximo de h. por día permite en prof. P3"),
+              w.end());
+}
+
 TEST(PreGenerationChecks, RoomWithoutLinesIsStillCounted) {
     Checked s;
     s.line("MAT", "1A", "P1", "", "1", "1");

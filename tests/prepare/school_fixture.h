@@ -46,7 +46,12 @@ struct School {
         setField(e.shift(), 2, "M");
         return g;
     }
-    int teacher(const std::string& abbrev) { return entity(st.teachers, st.teacherCount, abbrev); }
+    // A teacher who may teach up to maxPerDay hours a day.
+    int teacher(const std::string& abbrev, int maxPerDay = 10) {
+        const int t = entity(st.teachers, st.teacherCount, abbrev);
+        st.teachers[t].limits = static_cast<int16_t>(maxPerDay);
+        return t;
+    }
     int room(const std::string& abbrev) { return entity(st.rooms, st.roomCount, abbrev); }
 
     // A subject line; hours and sessions are written in the source as UTF-8 ("2½").

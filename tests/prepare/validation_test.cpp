@@ -206,6 +206,22 @@ TEST(Validation, FlexibleConnectionRules) {
          },
          {"8|Número 6 se ha usado en conexión normal y en conexión flexible en línea nº 1",
           "8|Conexión 6 usada como conexión normal y como conexión flexible en línea nº 2"}},
+        // Neither would get a place in the connection's table: their lessons would vanish.
+        {"every line at level 0",
+         [](Base& s) {
+             s.line("MAT", "1A", "P1", "", "2", "2", NO_ENTITY, "2", 5, 0);
+             s.line("LEN", "1B", "P2", "", "2", "2", NO_ENTITY, "2", 5, 0);
+             s.line("LEN", "1A", "P2", "", "1", "1", NO_ENTITY, "1", 8, 0);  // another connection, with level 1
+             s.line("MAT", "1B", "P1", "", "1", "1", NO_ENTITY, "1", 8, 1);
+         },
+         {"8|Conexión flexible 5 con todas sus líneas en el nivel 0 en línea nº 1",
+          "8|Conexión flexible 5 con todas sus líneas en el nivel 0 en línea nº 2"}},
+        {"twenty-one lines on one level",
+         [](Base& s) {
+             for (int i = 0; i < 21; ++i) s.line("MAT", "1A", "P1", "", "1", "1", NO_ENTITY, "1", 5, 1);
+             s.line("LEN", "1B", "P2", "", "1", "1", NO_ENTITY, "1", 5, 2);
+         },
+         {"8|Más de 20 líneas en el nivel 1 de la conexión flexible 5 en línea nº 21"}},
     };
     for (const Case& c : cases) {
         Base s;

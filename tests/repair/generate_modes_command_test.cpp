@@ -60,7 +60,8 @@ std::vector<std::tuple<std::string, int, int>> stagesOf(const std::string& json)
 
 // Six classes of 24 hours in a week of 30, eight teachers who share them, rooms by pattern for the
 // laboratory, and the last hour of Friday forbidden for half of the teachers.
-fs::path writeSchool(const fs::path& dir) {
+fs::path writeSchool(const fs::path& dir, const std::string& name = "COLEGIO", bool faulty = false,
+                     bool prohibited = false) {
     testing::School s(5, 6);
     const char* subjects[] = {"MAT", "LEN", "ING", "CIE", "HIS", "EF", "TEC"};
     const char* sessions[] = {"11111", "1111", "111", "22", "111", "2", "21"};
@@ -81,8 +82,16 @@ fs::path writeSchool(const fs::path& dir) {
             const std::string room = j == 6 ? "LAB*" : "A" + std::to_string(g + 1);
             s.line(subjects[j], groups[g], "P" + std::to_string(k++ % 8), room, hours[j], sessions[j]);
         }
+    if (faulty) setField(s.st.lines[3].subject, "XXX");  // a subject the school does not have
+    if (prohibited) {
+        // Monday's first hour is forbidden to every group, Tuesday's first two to every room.
+        for (int g = 0; g < s.st.groupCount; ++g)
+            for (int k = 0; k < 2; ++k) s.st.groups[static_cast<size_t>(g)].availability[static_cast<size_t>(k)] = 'x';
+        for (int r = 0; r < s.st.roomCount; ++r)
+            for (int k = 12; k < 16; ++k) s.st.rooms[static_cast<size_t>(r)].availability[static_cast<size_t>(k)] = 'x';
+    }
     s.st.params.dataPresent = 1;
-    const fs::path file = dir / "COLEGIO.DAT";
+    const fs::path file = dir / (name + ".DAT");
     EXPECT_TRUE(writeDataFile(s.ws, file)) << toUtf8(s.host.lastMessage());
     return file;
 }
@@ -159,6 +168,35 @@ TEST_F(CommandTest, RepairModeStartsFromASavedSolution) {
     int placed = 0;
     EXPECT_EQ(timetableFaults(data, second, placed), "");
     EXPECT_EQ(placed, jsonInt(r.out, "realSessions"));
+}
+
+// A run the checks refuse reports the refusal and its reason, with no figures of a timetable it never
+// built, whether it was to place every session or to repair a saved timetable.
+TEST_F(CommandTest, RefusedRunReportsTheRefusal) {
+    const fs::path data = writeSchool(dir);
+    const fs::path saved = dir / "COLEGIO.R01";
+    ASSERT_EQ(runCli("generate " + q(data) + " -o " + q(saved) + " --seed 3").status, 0);
+    const fs::path faulty = writeSchool(dir, "ROTO", true);
+    for (const std::string& args : {std::string(""), " --mode PonerNoColocadas --solution " + q(saved)}) {
+        const fs::path out = dir / "ROTO.R02";
+        const CliResult r = runCli("generate " + q(faulty) + args + " -o " + q(out) + " --seed 3");
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << args;
+        EXPECT_NE(r.out.find("\"ended\": false"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"reason\": \"Los errores impiden generar solucion.\""), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("realSessions"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(out)) << args;
+    }
+}
+
+// Advanced generation with "Prohibiciones" on keeps off the 'x' of groups and rooms as a plain run does.
+TEST_F(CommandTest, AdvancedGenerationHonoursTheProhibitionsOfGroupsAndRooms) {
+    const fs::path data = writeSchool(dir, "VETADO", false, true);
+    const fs::path solution = dir / "VETADO.R01";
+    const CliResult r = runCli("generate " + q(data) + " -o " + q(solution) + " --advanced --seed 7 --until-placed");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(jsonInt(r.out, "prohibitedUnits"), 0) << r.out;
+    int placed = 0;
+    EXPECT_EQ(timetableFaults(data, solution, placed), "");
 }
 
 TEST_F(CommandTest, RefusesInconsistentModeOptions) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/notations.h"
 #include "store/timetable_store.h"
 
 namespace sestavan::testing {
@@ -57,6 +58,28 @@ inline std::string gridFaults(const TimetableStore& st) {
     check(st.groups, st.groupCount, "group", [](const Session& s) { return isReal(s.groupR) ? s.groupR : s.group; });
     check(st.teachers, st.teacherCount, "teacher", [&](const Session& s) { return chosen(s.teacherR, s.teacher, s.teacher2); });
     check(st.rooms, st.roomCount, "room", [&](const Session& s) { return chosen(s.roomR, s.room, s.room2); });
+    return faults;
+}
+
+// Checks that every lesson of the data is in the session table, placed or unplaced: the units of each
+// subject line add up to the line's weekly hours, and no unit names a line that does not exist.
+inline std::string lessonFaults(const TimetableStore& st) {
+    std::vector<int> slots(static_cast<size_t>(std::max(0, st.lineCount)), 0);
+    std::string faults;
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& s = st.sessions[static_cast<size_t>(i)];
+        if (s.line < 0) continue;
+        if (s.line >= st.lineCount) faults += "session " + std::to_string(i) + " of no line\n";
+        else slots[static_cast<size_t>(s.line)] += s.length;
+    }
+    for (int l = 0; l < st.lineCount; ++l) {
+        const SubjectLine& line = st.lines[static_cast<size_t>(l)];
+        if (!line.inUse()) continue;
+        const int hours = halfHourCount(fieldText(line.hours));
+        if (slots[static_cast<size_t>(l)] != hours)
+            faults += "line " + std::to_string(l) + ": " + std::to_string(slots[static_cast<size_t>(l)]) + " of " +
+                      std::to_string(hours) + " half hours in sessions\n";
+    }
     return faults;
 }
 

@@ -123,6 +123,7 @@ TEST(RebuildSolution, WithoutDataChangeTheTimetableStaysAsItWas) {
     EXPECT_EQ(t.ws.editedSession, 3);
     EXPECT_EQ(t.st.params.askChecks, 1);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
     // The wildcard room keeps the room chosen for it, in its grid too.
     const int len = t.ringsOf(1).front();
     EXPECT_EQ(t.s(len).room2, 1);
@@ -156,6 +157,7 @@ TEST(RebuildSolution, DeletedLineLosesItsSessionsWithAWarning) {
         }
         EXPECT_EQ(t.places(), expected);
         EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
         if (automatic) {
             ASSERT_GE(t.ws.editedSession, 0);
             EXPECT_EQ(t.s(t.ws.editedSession).line, 0);
@@ -178,6 +180,7 @@ TEST(RebuildSolution, DataTheChecksRefuseLeaveTheTimetableAsItWas) {
     EXPECT_FALSE(rebuildSolution(t.ws));
     EXPECT_EQ(t.places(), before);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
     EXPECT_FALSE(t.ws.solutionInStep);
     EXPECT_EQ(t.st.params.askChecks, 1);
 }
@@ -198,6 +201,7 @@ TEST(RebuildSolution, LessonsThatCollideAfterTheChangeLoseTheHigherOne) {
     EXPECT_EQ(t.st.groups[0].occupancy[4], 0);
     EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
 }
 
 TEST(RebuildSolution, ChangedTeacherKeepsThePlaceInTheLoosePass) {
@@ -236,6 +240,99 @@ TEST(RebuildSolution, FlexibleConnectionKeepsItsPlaceAndChoices) {
     EXPECT_TRUE(t.host.messages.empty()) << toUtf8(t.host.lastMessage());
     EXPECT_EQ(t.places(), before);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
+}
+
+// A change of teacher, room or group of a line inside a flexible connection: the lessons keep their
+// place and take the new data; when the change puts them on a teacher who is busy then, they go out
+// with the warning. Every lesson is still in the table, and a second rebuild changes nothing.
+TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
+    const struct {
+        const char* what;
+        int field;  // 0 teacher, 1 room, 2 group of the line LEN
+        const char* to;
+        bool busy;  // FIS (group 2A, teacher P3, room LAB) is at the connection's hour
+    } cases[] = {
+        {"teacher", 0, "P3", false},
+        {"room", 1, "LAB", false},
+        {"group", 2, "2A", false},
+        {"teacher busy then", 0, "P3", true},
+    };
+    for (const auto& c : cases) {
+        Timetable t;
+        t.group("2A");
+        t.line("MAT", "1A", "P1", "A1", "2", "2", NO_ENTITY, "2", 9, 1);
+        t.line("LEN", "1B", "P2", "A*", "2", "2", NO_ENTITY, "2", 9, 2);
+        t.line("FIS", "2A", "P3", "LAB", "1", "1");
+        ASSERT_TRUE(t.number());
+        int flexHead = -1;
+        for (int i = 0; i <= t.st.lastSessionIndex; ++i)
+            if (t.s(i).flexConnection == 9 && t.st.blockHead(i) == i && t.s(i).line >= 0) flexHead = i;
+        ASSERT_GE(flexHead, 0);
+        for (int i = 0; i <= t.st.lastSessionIndex; ++i)
+            if (t.s(i).line == 1) t.st.sessions[static_cast<size_t>(i)].room2 = 1;
+        placeRing(t.st, flexHead, 14);
+        placeRing(t.st, t.ringsOf(2).front(), c.busy ? 16 : 2);
+        const auto before = t.places();
+        SubjectLine& len = t.st.lines[1];
+        setField(c.field == 0 ? len.teacher : c.field == 1 ? len.room : len.group, c.to);
+
+        int unplacedAfterFirst = 0;
+        for (int round = 0; round < 2; ++round) {
+            t.host.messages.clear();
+            ASSERT_TRUE(rebuildSolution(t.ws)) << c.what;
+            EXPECT_EQ(testing::gridFaults(t.st), "") << c.what;
+            EXPECT_EQ(testing::lessonFaults(t.st), "") << c.what;
+            const bool warned = !t.host.messages.empty();
+            EXPECT_EQ(warned, c.busy && round == 0) << c.what << " round " << round;
+            if (warned) EXPECT_EQ(t.host.lastMessage(), w(kRemoved)) << c.what;
+            for (int i = 0; i <= t.st.lastSessionIndex; ++i) {
+                const Session& x = t.s(i);
+                if (x.line != 1) continue;
+                const int want = c.field == 0 ? t.st.teacherCount : c.field == 1 ? t.st.roomCount : t.st.groupCount;
+                const int got = c.field == 0 ? x.teacher : c.field == 1 ? x.room : x.group;
+                ASSERT_LT(got, want) << c.what;
+                const auto& table = c.field == 0 ? t.st.teachers : c.field == 1 ? t.st.rooms : t.st.groups;
+                EXPECT_EQ(fieldText(table[static_cast<size_t>(got)].abbrev), c.to) << c.what;
+                if (!c.busy) {
+                    EXPECT_GE(x.slot, 14) << c.what;
+                    EXPECT_EQ(table[static_cast<size_t>(got)].occupancy[static_cast<size_t>(x.slot)], i) << c.what;
+                }
+            }
+            if (!c.busy) {
+                EXPECT_EQ(t.unplaced(), 0) << c.what;
+                auto places = t.places();
+                ASSERT_EQ(places.size(), before.size());
+                for (size_t k = 0; k < places.size(); ++k) EXPECT_EQ(places[k].slot, before[k].slot) << c.what;
+            } else {
+                // The connection (four units) or FIS, whichever has the higher number, is out.
+                EXPECT_TRUE(t.unplaced() == 4 || t.unplaced() == 1) << t.unplaced();
+                if (round == 1) EXPECT_EQ(t.unplaced(), unplacedAfterFirst);
+                unplacedAfterFirst = t.unplaced();
+            }
+        }
+    }
+}
+
+// A solution read against data whose line was deleted: its lessons have no line any more, and the
+// rebuild that follows says they were removed.
+TEST(RebuildSolution, LessonsOfALineDeletedBeforeReadingAreReported) {
+    Timetable t;
+    t.lines();
+    ASSERT_TRUE(t.number());
+    t.placeAll();
+    const std::string saved = encodeSolution(t.st);
+    t.deleteLine(0);  // MAT 1A: three units, all placed
+    ASSERT_TRUE(decodeSolution(t.ws, saved));
+    t.st.params.solutionLoaded = 1;
+    t.host.messages.clear();
+
+    ASSERT_TRUE(rebuildSolution(t.ws));
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
+    EXPECT_EQ(t.unplaced(), 0);
+    EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
 }
 
 TEST(RebuildSolution, OptionalSubjectsOfOneGroupKeepTheirTeachersAndRooms) {
@@ -252,12 +349,14 @@ TEST(RebuildSolution, OptionalSubjectsOfOneGroupKeepTheirTeachersAndRooms) {
         EXPECT_EQ(t.s(t.st.rooms[static_cast<size_t>(k)].occupancy[7]).line, k);
     }
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
     const auto before = t.places();
 
     ASSERT_TRUE(rebuildSolution(t.ws));
     EXPECT_TRUE(t.host.messages.empty()) << toUtf8(t.host.lastMessage());
     EXPECT_EQ(t.places(), before);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
 }
 
 TEST(RebuildSolution, BlockSplitByHandStaysSplit) {
@@ -287,6 +386,7 @@ TEST(RebuildSolution, BlockSplitByHandStaysSplit) {
     EXPECT_EQ(t.s(0).slot, 2);
     EXPECT_EQ(t.s(1).slot, 16);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
 }
 
 TEST(RebuildSolution, MoreSessionsOfALineAreLeftUnplacedWithTheWarning) {
@@ -355,6 +455,7 @@ TEST(RebuildSolution, VersionDSolutionIsCarriedOverAndBecomesF) {
     EXPECT_EQ(t.s(1).slot, 14);
     EXPECT_EQ(t.s(2).slot, 52);
     EXPECT_EQ(testing::gridFaults(t.st), "");
+    EXPECT_EQ(testing::lessonFaults(t.st), "");
     const std::string saved = encodeSolution(t.st);
     EXPECT_EQ(saved.substr(0, 15), "ZEMTRA-VF.00E 2");
 }

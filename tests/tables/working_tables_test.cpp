@@ -280,6 +280,41 @@ TEST_F(WorkingTablesTest, ATableLongerThanTheCapacityIsCutThereAndTheCutReported
     EXPECT_EQ(host.messages.size(), 2u);
 }
 
+// A table written by another program may hold far more rows than the store takes: reading stops at the
+// page's capacity, and the rows left in the file still count in the report.
+TEST_F(WorkingTablesTest, ATableFromAnotherProgramIsReadOnlyUpToItsPagesCapacity) {
+    const int rows = 4 * kTeacherCapacity;
+    {
+        const auto& d = workingTableDef(TableId::Prof);
+        DbfTable other(d.name, dir / d.fileName, d.fields, d.tags);
+        ASSERT_TRUE(other.create());
+        other.beginBulk();
+        for (int i = 0; i < rows; ++i) {
+            const int rec = other.appendRecord({std::to_string(10 * (i + 1)), "Profesor", "P" + std::to_string(i)});
+            if (i % 2 == 1) other.deleteRecord(rec);  // deleted rows among them take no place in the store
+        }
+        other.endBulk();
+    }
+    ASSERT_TRUE(wt.openDataTables()) << wt.lastError();
+    DbfTable& prof = wt.table(TableId::Prof);
+    EXPECT_EQ(prof.liveCount(), kTeacherCapacity);
+    EXPECT_LE(prof.recordSlots(), 2 * kTeacherCapacity);
+    EXPECT_EQ(prof.rowsLeftUnread(), rows / 2 - kTeacherCapacity);
+    // Rows past those read cannot be overwritten through the rows held.
+    EXPECT_EQ(prof.appendRecord({"1", "Nuevo", "NV"}), -1);
+
+    ASSERT_TRUE(readTable(ws, Page::Teachers));
+    EXPECT_EQ(ws.store.teacherCount, kTeacherCapacity);
+    EXPECT_EQ(fieldText(ws.store.teachers[kTeacherCapacity - 1].abbrev), "P" + std::to_string(2 * kTeacherCapacity - 2));
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages[0].text.find("800 filas y solo caben 400"), std::string::npos) << host.messages[0].text;
+
+    // Filled again from the store, the table is whole and may be changed.
+    ASSERT_TRUE(fillTable(ws, Page::Teachers));
+    EXPECT_EQ(prof.rowsLeftUnread(), 0);
+    EXPECT_GE(prof.appendRecord({"1", "Nuevo", "NV"}), 0);
+}
+
 TEST_F(WorkingTablesTest, ErrorRowsArePostedToTheirTableAtOnce) {
     addErrorRow(ws, "EN ASIGNATURAS", "ASIG", -1, -1);
     EXPECT_FALSE(ws.errorRowsWritten);

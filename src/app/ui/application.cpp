@@ -1,10 +1,28 @@
 #include "app/ui/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 #include <new>
 
 namespace sestavan::ui {
+
+bool installSpanishTranslations() {
+    // Dates, numbers and the standard buttons follow Spanish habits as well.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    static QTranslator* translator = nullptr;
+    if (translator) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load("qtbase_es", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
 
 void showException(const char* what) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromLocal8Bit(what),

@@ -13,6 +13,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Qt's own texts (file dialogs, the overwrite question, the font dialog, the menus of text fields) in
+// Spanish, from the translations installed with Qt. False when they are not installed.
+bool installSpanishTranslations();
+
 // Shows an escaped fault the way the program shows every unexpected error.
 void showException(const char* what);
 

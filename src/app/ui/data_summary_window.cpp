@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/qt_host.h"
+#include "store/occupancy_grid.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::ui {
@@ -84,6 +85,21 @@ void DataSummaryWindow::refresh() {
                        .arg(p.minHoursPerTeacherDay)
                        .arg(p.maxHoursPerTeacherDay)
                        .arg(p.halfHours ? u(" &nbsp; Medias horas") : QString()));
+    // Until the solution window exists, the loaded solution's figures stand here.
+    if (p.solutionLoaded) {
+        int placed = 0, unplaced = 0, gaps = 0;
+        for (int i = 0; i <= s.lastSessionIndex && i < static_cast<int>(s.sessions.size()); ++i) {
+            const Session& ses = s.sessions[static_cast<size_t>(i)];
+            if (ses.line < 0) continue;
+            ++(ses.slot >= 0 ? placed : unplaced);
+        }
+        for (int t = 0; t < s.teacherCount; ++t) gaps += countGaps(s, s.teachers, t).gaps;
+        week_->setText(week_->text() + u("<br><b>Solución:</b> %1 sesiones colocadas, %2 sin colocar; "
+                                         "%3 medias horas libres entre clases de los profesores")
+                                           .arg(placed)
+                                           .arg(unplaced)
+                                           .arg(gaps));
+    }
     int weeklyHours = 0;
     for (int i = 0; i < s.lineCount; ++i) weeklyHours += std::atoi(std::string(fieldText(s.lines[i].hours)).c_str());
     const std::pair<const char*, int> rows[] = {

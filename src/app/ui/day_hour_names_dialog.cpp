@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -150,10 +151,29 @@ void TFormIdioma::hourEdited(int row, int column) {
     switch (column) {
         case 0: setField(h.number, text.substr(0, kHourNumberMaxChars)); break;
         case 1: setField(h.label, text.substr(0, kHourLabelMaxChars)); break;
-        case 2: setField(h.startTime, text.substr(0, kStartTimeMaxChars)); break;
+        case 2:
+            if (!validStartTime(TablaHoras->item(row, column)->text())) {
+                // The printed timetables show this time beside the hour: only a real time of day is kept.
+                QMessageBox::warning(this, u("Atención"),
+                                     u("La hora \"%1\" no es válida: escríbala como hh:mm, entre 00:00 y 23:59.")
+                                         .arg(TablaHoras->item(row, column)->text()));
+                filling_ = true;
+                TablaHoras->item(row, column)->setText(qs(std::string(fieldText(h.startTime))));
+                filling_ = false;
+                return;
+            }
+            setField(h.startTime, text.substr(0, kStartTimeMaxChars));
+            break;
         case 3: setField(h.duration, text.substr(0, kDurationMaxChars)); break;
         default: break;
     }
+}
+
+bool TFormIdioma::validStartTime(const QString& text) {
+    if (text.trimmed().isEmpty()) return true;  // no time given
+    static const QRegularExpression re("^([0-9]{1,2}):([0-9]{2})$");
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    return m.hasMatch() && m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59;
 }
 
 void TFormIdioma::BOKClick() {

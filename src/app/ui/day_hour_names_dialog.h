@@ -27,6 +27,8 @@ public:
     QPushButton* BOK = nullptr;
 
     void BOKClick();
+    // A start time is a time of day written hh:mm (or h:mm), or nothing.
+    static bool validStartTime(const QString& text);
 
 private:
     void fillTables();

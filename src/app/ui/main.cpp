@@ -1,17 +1,29 @@
 // Program entry of the desktop program.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/ui/application.h"
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "app/ui/shell_icons.h"
 #include "solution/ui/solution_window.h"
 
 int main(int argc, char** argv) {
     sestavan::ui::SestavanApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(sestavan::ui::kApplicationTitle));
+    QApplication::setWindowIcon(sestavan::ui::programIcon());
+    sestavan::ui::installSpanishTranslations();
     try {
         sestavan::ui::QtHost host;
-        sestavan::ui::TMainForm form(host);
+        // The working tables, the start-up configuration and the backups live in the folder the
+        // program was started from.
+        std::error_code ec;
+        std::filesystem::path workDir = std::filesystem::current_path(ec);
+        if (ec) workDir = ".";
+        sestavan::ui::Document document(host, workDir);
+        sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
         form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });
         form.show();

@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QFontComboBox>
 #include <QFontDialog>
+#include <QIntValidator>
+#include <QScreen>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -26,10 +29,15 @@
 #include "app/ui/child_windows.h"
 #include "app/ui/data_summary_window.h"
 #include "app/ui/day_hour_names_dialog.h"
+#include "app/ui/document.h"
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
+#include "import/exchange_import.h"
+#include "output/exchange_export.h"
+#include "output/exchange_folder.h"
+#include "output/ui/exchange_folder_dialog.h"
 #include "dataentry/table_rules.h"
 #include "files/solution_file.h"
 #include "prepare/rebuild_solution.h"
@@ -104,7 +112,8 @@ void MainMdiArea::paintEvent(QPaintEvent* e) {
 // ---------------------------------------------------------------------------------------------------
 // Construction and the life cycle
 
-TMainForm::TMainForm(Host& host, QWidget* parent) : QMainWindow(parent), workspace_(std::make_unique<Workspace>(host)) {
+TMainForm::TMainForm(Document& document, QWidget* parent)
+    : QMainWindow(parent), document_(document), workspace_(&document.workspace()) {
     setObjectName("MainForm");
     // A failed allocation is silent: the program goes on with an empty store.
     if (workspace_->store.allocateStore()) {
@@ -123,8 +132,9 @@ TMainForm::TMainForm(Host& host, QWidget* parent) : QMainWindow(parent), workspa
     buildToolBars();
     buildStatusBar();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    resize(1100, 760);
+    setWindowIcon(programIcon());
     FormCreate();
+    restoreWindowSettings();
     // "&Reorganizar sistema" carries the loaded timetable over to the current data.
     setReorganiser([](Workspace& ws) { reorganise(ws); });
 }
@@ -137,8 +147,7 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
     Workspace& ws = *workspace_;
     // Hints: the long part of each command's hint goes to panel 0 (status tips of the actions).
-    std::error_code ec;
-    ws.workDir = std::filesystem::current_path(ec);
+    // The working folder came with the document.
     ws.lastDirectory = ws.workDir;
     config_.setDefaults(ws.params().hoursPerDay);
     config_.capturePlacements = [this](Configuration& c) { capturePlacements(c); };
@@ -168,6 +177,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FormDestroy() {
     if (idleTimer_) idleTimer_->stop();
+    saveWindowSettings();
     writeConfiguration(*workspace_, config_, ConfigurationMode::StartUp);
     workspace_->configuration = nullptr;
     // Children go before the store and the tables they show.
@@ -198,7 +208,11 @@ void TMainForm::capturePlacements(Configuration& c) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
-    closePrompts(*workspace_, *this);
+    // Cancel, or a save that was asked for and failed, keeps the program open with nothing changed.
+    if (!closePrompts(*workspace_, *this)) {
+        e->ignore();
+        return;
+    }
     e->accept();
 }
 
@@ -234,25 +248,62 @@ void TMainForm::buildActions() {
     makeAction("SalvarDatosComo", u("Salvar datos &como..."), u("Salvar datos como|Guarda los datos con otro nombre"),
                "SalvarDatos", [this] { SalvarDatosComoClick(); });
     makeAction("NuevaSoluc", u("N&ueva Solución"), u("Solución nueva"), {},
-               [this] { newSolution(*workspace_, solutionHooks()); });
+               [this] {
+                   newSolution(*workspace_, solutionHooks());
+                   announce(false, true);
+               });
     makeAction("AbrirSol", u("A&brir Solución"), u("Abrir solución"), {},
-               [this] { openSolution(*workspace_, solutionHooks()); });
+               [this] {
+                   openSolution(*workspace_, solutionHooks());
+                   announce(false, true);
+               });
     makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
     makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
                [this] { saveSolutionAs(*workspace_, solutionHooks()); });
     makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
-    makeAction("Imprimir", u("&Imprimir"), u("Imprimir|Imprime horarios y listados"), {});
+    makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {});
+    // Imports start a new data set from another program's tables; the data window then loads the store
+    // from the working tables they filled.
+    auto importFrom = [this](ImportSource source) {
+        Workspace& ws = *workspace_;
+        ImportWindows windows;
+        windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
+        windows.closeChildWindows = [this] { closeChildWindows(); };
+        windows.updateCaption = [this] { updateCaption(); };
+        windows.openDataWindow = [this](bool fromTables) {
+            // The summary that stands in for the data window does not read the tables itself.
+            if (fromTables && !dataFactory_) loadStoreFromTables(*workspace_);
+            openDataWindow(fromTables);
+        };
+        windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
+        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), windows);
+    };
     makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
-               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {});
-    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {});
+               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ManagementProgram); });
+    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {},
+               [importFrom] { importFrom(ImportSource::GroupOrganiser); });
     makeAction("ImportarColvara2001", u("Importar datos procedentes de Colvara (año 2.001 y anteriores) "),
-               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {});
+               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {},
+               [importFrom] { importFrom(ImportSource::ImportDirectory); });
     makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
+               });
     makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
-               u("Exporta datos y soluciones a archivos dbase"), {});
+               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
+                   commitDataWindow();
+                   ExportToExportDirectory(*workspace_);
+               });
+    makeAction("CarpetaIntercambio", u("Carpeta de &intercambio..."),
+               u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
+               {}, [this] {
+                   TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);
+                   dialog.exec();
+               });
     makeAction("Salir", u("Sal&ir"), u("Salir|Termina el programa"), {}, [this] { close(); });
 
     // Editing commands go to the data window when it is the active child.
@@ -317,7 +368,7 @@ void TMainForm::buildActions() {
     makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {},
                [this] { reorganizarSistema(); })
         ->setEnabled(false);  // until the rebuild of a solution is there
-    QAction* autoReorg = makeAction("ReorganizarAuto", u("&Reorganizar automáticamente"),
+    QAction* autoReorg = makeAction("ReorganizarAuto", u("Reorganizar &automáticamente"),
                                     u("Ajusta la solución a los datos al activar una ventana de soluciones"), {},
                                     [this] { workspace_->params().autoReorganise = action("ReorganizarAuto")->isChecked(); });
     autoReorg->setCheckable(true);
@@ -408,6 +459,33 @@ void TMainForm::buildActions() {
     action("NuevoMarcoSoluciones")->setEnabled(false);
     action("MosaicoH")->setEnabled(false);
     action("MosaicoV")->setEnabled(false);
+    // The summary that stands in for the data window has no lines to cut, find or edit: these commands
+    // come alive with a data window of its own.
+    for (const QString& name : editingCommands()) action(name)->setEnabled(false);
+
+    // The keys every desktop program uses, shown beside their menu items.
+    const struct {
+        const char* name;
+        QKeySequence keys;
+    } keys[] = {
+        {"NuevosDatos", QKeySequence::New},  {"AbrirDatos", QKeySequence::Open}, {"SalvarDatos", QKeySequence::Save},
+        {"Imprimir", QKeySequence::Print},   {"Salir", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Cortar", QKeySequence::Cut},       {"Copiar", QKeySequence::Copy},     {"Pegar", QKeySequence::Paste},
+        {"Borrar", QKeySequence(Qt::Key_Delete)}, {"Buscar", QKeySequence::Find},
+    };
+    for (const auto& k : keys) {
+        QAction* a = action(k.name);
+        a->setShortcut(k.keys);
+        a->setShortcutVisibleInContextMenu(true);
+        // Actions reach their keys only through a widget of the window: the menus of the start and of
+        // the data come and go, so the window itself carries every action.
+        addAction(a);
+    }
+}
+
+QStringList TMainForm::editingCommands() {
+    return {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea", "RecuperarLinea", "Filtro",
+            "Buscar", "Preferencias"};
 }
 
 QMenuBar* TMainForm::buildMenuInicio() {
@@ -416,6 +494,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     QMenu* archivo = bar->addMenu(u("&Archivo"));
     archivo->addAction(action("NuevosDatos"));
     archivo->addAction(action("AbrirDatos"));
+    recentMenus_ << archivo->addMenu(u("Datos &recientes"));
     QMenu* importar = archivo->addMenu(u("I&mportar datos"));
     importar->setObjectName("ImportarDatos");
     importar->addAction(action("ImportarColvara2002"));
@@ -425,6 +504,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     archivo->addAction(action("Salir"));
     QMenu* opciones = bar->addMenu(u("&Opciones"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
     opciones->addAction(action("CambioIdioma"));
     QMenu* ayuda = bar->addMenu(u("A&yuda"));
     ayuda->addAction(action("Contenidos"));
@@ -438,7 +518,10 @@ QMenuBar* TMainForm::buildMenuDatos() {
     auto* bar = new QMenuBar;
     bar->setObjectName("MenuDatos");
     QMenu* archivo = bar->addMenu(u("&Archivo"));
-    for (const char* n : {"NuevosDatos", "AbrirDatos", "SalvarDatos", "SalvarDatosComo"}) archivo->addAction(action(n));
+    archivo->addAction(action("NuevosDatos"));
+    archivo->addAction(action("AbrirDatos"));
+    recentMenus_ << archivo->addMenu(u("Datos &recientes"));
+    for (const char* n : {"SalvarDatos", "SalvarDatosComo"}) archivo->addAction(action(n));
     archivo->addSeparator();
     QMenu* soluciones = archivo->addMenu(u("S&oluciones"));
     soluciones->setObjectName("Soluciones");
@@ -451,7 +534,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     QMenu* importar = archivo->addMenu(u("I&mportar datos"));
     importar->setObjectName("ImportarDatos");
     for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001"}) importar->addAction(action(n));
-    QMenu* exportar = archivo->addMenu(u("&Exportar"));
+    QMenu* exportar = archivo->addMenu(u("E&xportar"));
     exportar->setObjectName("Exportar");
     exportar->setToolTipsVisible(true);
     exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
@@ -495,6 +578,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     opciones->addAction(action("Fuente"));
     opciones->addAction(action("CambioIdioma"));
     opciones->addAction(action("CopiaSeguridad"));
+    opciones->addAction(action("CarpetaIntercambio"));
 
     QMenu* ventana = bar->addMenu(u("Ve&ntana"));
     for (const char* n : {"MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos"}) ventana->addAction(action(n));
@@ -516,6 +600,9 @@ void TMainForm::addFontCombos(QToolBar* bar) {
     auto* size = new QComboBox(bar);
     size->setObjectName("SizeCombo");
     size->setEditable(true);
+    // Only sizes may be typed, and a typed size is applied when the editing ends, never kept as an item.
+    size->setValidator(new QIntValidator(1, 400, size));
+    size->setInsertPolicy(QComboBox::NoInsert);
     size->setToolTip(u("Tamaño de letra"));
     size->setStatusTip(u("Tamaño de letra de las tablas de datos"));
     for (int s : kFontSizes) size->addItem(QString::number(s));
@@ -523,7 +610,9 @@ void TMainForm::addFontCombos(QToolBar* bar) {
     bar->addWidget(face);
     bar->addWidget(size);
     connect(face, &QFontComboBox::currentTextChanged, this, &TMainForm::fontComboChanged);
-    connect(size, &QComboBox::currentTextChanged, this, &TMainForm::sizeComboChanged);
+    connect(size, &QComboBox::textActivated, this, &TMainForm::sizeComboChanged);
+    connect(size->lineEdit(), &QLineEdit::editingFinished, this,
+            [this, size] { sizeComboChanged(size->lineEdit()->text()); });
     fontCombos_ << face;
     sizeCombos_ << size;
 }
@@ -654,7 +743,15 @@ void TMainForm::openDataWindow(bool fromTables) {
         return;
     }
     if (!fromTables) buildConnectionKeys(ws);
-    DataWindowBase* content = dataFactory_ ? dataFactory_(*this, fromTables) : new DataSummaryWindow(ws);
+    DataWindowBase* content = dataFactory_ ? dataFactory_(*this, fromTables) : nullptr;
+    if (!content) {
+        auto* summary = new DataSummaryWindow(ws);
+        // The summary follows every change of the data and of the solution.
+        connect(&document_, &Document::dataChanged, summary, &DataSummaryWindow::refresh);
+        connect(&document_, &Document::solutionReplaced, summary, &DataSummaryWindow::refresh);
+        connect(&document_, &Document::sessionsChanged, summary, &DataSummaryWindow::refresh);
+        content = summary;
+    }
     content->applyMainFont(mainFont_);
     dataWindow_ = mdi_->addSubWindow(content);
     dataWindow_->setObjectName("MarcoDatos");
@@ -671,7 +768,10 @@ void TMainForm::openDataWindow(bool fromTables) {
     subWindowActivated(dataWindow_);
 }
 
-void TMainForm::setDataWindowFactory(DataWindowFactory f) { dataFactory_ = std::move(f); }
+void TMainForm::setDataWindowFactory(DataWindowFactory f) {
+    dataFactory_ = std::move(f);
+    for (const QString& name : editingCommands()) action(name)->setEnabled(bool(dataFactory_));
+}
 
 void TMainForm::setSolutionWindowFactory(SolutionWindowFactory f) {
     solutionFactory_ = std::move(f);
@@ -734,7 +834,16 @@ void TMainForm::commitDataWindow() {
     if (DataWindowBase* d = dataWindow()) d->commit();
 }
 
-void TMainForm::updateCaption() { setWindowTitle(QString::fromStdString(captionText(*workspace_))); }
+void TMainForm::updateCaption() {
+    markShown_ = modifiedMark();
+    // Without data (a failed open) no file name stands in the caption.
+    if (!workspace_->store.params.dataPresent) {
+        setWindowTitle(QString::fromUtf8(kApplicationTitle));
+        return;
+    }
+    // The mark tells that closing will ask to save.
+    setWindowTitle(QString::fromStdString(captionText(*workspace_)) + (markShown_ ? " *" : ""));
+}
 
 void TMainForm::enableSolutionCommands(bool on) {
     action("NuevoMarcoSoluciones")->setEnabled(on && solutionFactory_);
@@ -764,6 +873,7 @@ void TMainForm::reorganizarSistema() {
     commitDataWindow();
     workspace_->solutionInStep = false;
     reorganiser_(*workspace_);
+    announce(false, true);
     openDataWindow(false);
     if (!workspace_->errorRowsWritten)
         for (QMdiSubWindow* w : mdi_->subWindowList()) w->showNormal();
@@ -794,13 +904,56 @@ void TMainForm::passToSolutionWindow(const QString& command) {
 // ---------------------------------------------------------------------------------------------------
 // Data-file commands
 
-void TMainForm::NuevosDatosClick() { newData(*workspace_, *this); }
-void TMainForm::AbrirDatosClick() { openData(*workspace_, *this); }
-void TMainForm::SalvarDatosClick() { saveData(*workspace_, *this); }
-void TMainForm::SalvarDatosComoClick() { saveDataAs(*workspace_, *this); }
+void TMainForm::NuevosDatosClick() {
+    if (newData(*workspace_, *this)) announce(true, true);
+}
+
+void TMainForm::AbrirDatosClick() { announceOpened(openData(*workspace_, *this)); }
+
+void TMainForm::SalvarDatosClick() {
+    saveData(*workspace_, *this);
+    refreshModifiedMark();
+}
+
+void TMainForm::SalvarDatosComoClick() {
+    saveDataAs(*workspace_, *this);
+    refreshModifiedMark();
+}
 
 bool TMainForm::openDataFileAtStart(const QString& path) {
-    return openDataFile(*workspace_, *this, std::filesystem::path(path.toStdString()));
+    const std::filesystem::path p = std::filesystem::path(path.toStdString());
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) {
+        // A name given on the command line is not one the person chose in a dialog: say which file.
+        workspace_->ui().message(w("Imposible abrir archivo.") + "\n" + fromUtf8(p.string()), kTitleAttention,
+                                 MessageIcon::Error, buttons::Ok);
+        return false;
+    }
+    return announceOpened(openDataFile(*workspace_, *this, p));
+}
+
+bool TMainForm::announceOpened(bool read) {
+    // A failed read also leaves the store changed: it no longer holds data.
+    announce(true, true);
+    if (read) addRecentFile(QString::fromStdString(workspace_->dataPath.string()));
+    return read;
+}
+
+void TMainForm::announce(bool data, bool solution) {
+    if (data) document_.notifyDataChanged();
+    if (solution) document_.notifySolutionReplaced();
+    refreshModifiedMark();
+}
+
+bool TMainForm::modifiedMark() const {
+    const Parameters& p = workspace_->store.params;
+    return p.dataPresent && (workspace_->dataModified || p.solutionDirty);
+}
+
+void TMainForm::refreshModifiedMark() {
+    if (modifiedMark() == markShown_) return;
+    updateCaption();
+    document_.notifyModifiedChanged();
 }
 
 bool TMainForm::openSolutionFileAtStart(const QString& path) {
@@ -823,7 +976,10 @@ bool TMainForm::openSolutionFileAtStart(const QString& path) {
 // Settings
 
 void TMainForm::ParametrosClick() {
+    const GeneralParameters before = currentGeneralParameters(workspace_->params());
+    const bool modifiedBefore = workspace_->dataModified;
     int result;
+    bool refused = false;
     do {
         TFormParametros dialog(*workspace_, [this] { closeChildWindows(); }, this);
         result = dialog.exec();
@@ -832,7 +988,12 @@ void TMainForm::ParametrosClick() {
                 l.firstHour = 1;
                 l.lastHour = workspace_->params().hoursPerDay;
             }
+        refused = refused || result == answer::Abort;
     } while (result == answer::Abort);
+    // Cancel after a refused OK: the refused values were stored to show them again; the ones the dialog
+    // found come back.
+    if (result != answer::Ok && refused) restoreGeneralParameters(*workspace_, before, modifiedBefore);
+    announce(true, false);
     if (result == answer::Ok) openDataWindow(false);
 }
 
@@ -840,6 +1001,7 @@ void TMainForm::IdiomaClick() {
     TFormIdioma dialog(config_.names, workspace_->params().halfHours != 0, this);
     dialog.exec();
     applyFonts();
+    document_.notifyDataChanged();
 }
 
 void TMainForm::CopiaClick() {
@@ -885,7 +1047,10 @@ void TMainForm::sizeComboChanged(const QString& size) {
     if (showingFont_) return;
     bool ok = false;
     const int s = size.trimmed().toInt(&ok);
-    if (!ok || s <= 0 || s > 400) return;
+    if (!ok || s <= 0 || s > 400) {
+        showMainFontInCombos();  // the box shows the size in force again
+        return;
+    }
     mainFont_.setPointSize(s);
     fontTo(mainFont_, config_.mainFont);
     showMainFontInCombos();
@@ -908,8 +1073,7 @@ void TMainForm::applyFonts() {
 
 bool TMainForm::backupTick(int64_t now) {
     BackupTarget target;
-    std::error_code ec;
-    target.directory = std::filesystem::current_path(ec);
+    target.directory = workspace_->workDir;
     target.name = toUtf8(config_.backupName);
     target.intervalMinutes = config_.backupMinutes;
     // Like every write of the data file, the backup takes what the data window holds.
@@ -929,6 +1093,93 @@ void TMainForm::idle() {
     backingUp_ = true;
     backupTick(QDateTime::currentSecsSinceEpoch());
     backingUp_ = false;
+    // Windows of other subsystems change the data without telling the main window.
+    refreshModifiedMark();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The window's own settings
+
+QString TMainForm::settingsPath() const {
+    return QString::fromStdString((workspace_->workDir / "SESTAVAN.INI").string());
+}
+
+void TMainForm::saveWindowSettings() {
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup("MainForm");
+    settings.setValue("geometry", isMaximized() || isMinimized() ? normalGeometry() : geometry());
+    settings.setValue("maximized", isMaximized());
+    settings.endGroup();
+    settings.setValue("recentFiles", recent_);
+}
+
+void TMainForm::restoreWindowSettings() {
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    recent_ = settings.value("recentFiles").toStringList().mid(0, kRecentFiles);
+    rebuildRecentMenus();
+    settings.beginGroup("MainForm");
+    const QRect saved = settings.value("geometry").toRect();
+    if (saved.isValid()) {
+        setGeometry(saved);
+    } else {
+        // The first start: as large as a timetable wants, but never larger than the screen.
+        resize(1100, 760);
+    }
+    clampToScreen();
+    if (settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    settings.endGroup();
+}
+
+void TMainForm::clampToScreen() {
+    // The screen under the window's middle, or the primary one when the window lies outside every
+    // screen (a screen that was there when the place was saved may be gone).
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    // Room for the title bar and the borders the window manager adds around the client area.
+    const int frameW = 16, frameH = 40;
+    const QSize room(std::max(200, avail.width() - frameW), std::max(150, avail.height() - frameH));
+    const QSize size(std::min(width(), room.width()), std::min(height(), room.height()));
+    QRect r(geometry().topLeft(), size);
+    const int left = avail.left() + frameW / 2, top = avail.top() + frameH - frameW / 2;
+    const int right = avail.left() + avail.width() - frameW / 2, bottom = avail.top() + avail.height() - frameW / 2;
+    if (r.right() + 1 > right) r.moveLeft(right - r.width());
+    if (r.bottom() + 1 > bottom) r.moveTop(bottom - r.height());
+    if (r.left() < left) r.moveLeft(left);
+    if (r.top() < top) r.moveTop(top);
+    setGeometry(r);
+}
+
+void TMainForm::addRecentFile(const QString& path) {
+    recent_.removeAll(path);
+    recent_.prepend(path);
+    while (recent_.size() > kRecentFiles) recent_.removeLast();
+    rebuildRecentMenus();
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue("recentFiles", recent_);
+}
+
+void TMainForm::rebuildRecentMenus() {
+    for (QMenu* m : recentMenus_) {
+        m->clear();
+        m->setObjectName("DatosRecientes");
+        for (int i = 0; i < recent_.size(); ++i) {
+            const QString path = recent_[i];
+            QString label = path;
+            label.replace('&', "&&");
+            QAction* a = m->addAction(QString("&%1 %2").arg(i + 1).arg(label));
+            a->setStatusTip(path);
+            connect(a, &QAction::triggered, this, [this, path] {
+                if (openDataFileAtStart(path)) return;
+                // A file that can no longer be read leaves the list.
+                recent_.removeAll(path);
+                rebuildRecentMenus();
+                QSettings(settingsPath(), QSettings::IniFormat).setValue("recentFiles", recent_);
+            });
+        }
+        m->menuAction()->setEnabled(!recent_.isEmpty());
+    }
 }
 
 }  // namespace sestavan::ui

@@ -37,6 +37,7 @@ namespace sestavan::ui {
 inline constexpr const char* kApplicationTitle = "Sestavan. Generador de horarios ";
 
 class DataWindowBase;
+class Document;
 class SolutionWindowBase;
 
 // The frame's background: the program's picture while no data window has been opened.
@@ -59,9 +60,12 @@ class TMainForm : public QMainWindow, private ShellWindows {
 public:
     static constexpr int kSolutionPlaces = 10;
 
-    explicit TMainForm(Host& host, QWidget* parent = nullptr);
+    // The program owns the document (and with it the store and the working folder); the main window
+    // shows it and announces through it what its commands changed.
+    explicit TMainForm(Document& document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    Document& document() { return document_; }
     Workspace& workspace() { return *workspace_; }
     MainMdiArea* mdiArea() const { return mdi_; }
 
@@ -131,6 +135,17 @@ public:
     // Applies the main font to the data window and refreshes the active child.
     void applyFonts();
 
+    // The window's own settings (its place on the screen, whether it was maximised, the recently opened
+    // data files; which bar shows follows the active child, so it is not kept),
+    // kept in SESTAVAN.INI in the working folder beside the start-up configuration.
+    QString settingsPath() const;
+    void saveWindowSettings();
+    // Places the window where it was last closed, kept whole on the available screen; on the first start
+    // it is sized to fit that screen.
+    void restoreWindowSettings();
+    QStringList recentFiles() const { return recent_; }
+    static constexpr int kRecentFiles = 6;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -163,8 +178,19 @@ private:
     void passToSolutionWindow(const QString& command);
     void reorganizarSistema();
     void idle();
+    // Announces through the document what a command changed, and renews the caption's modified mark.
+    void announce(bool data, bool solution);
+    bool announceOpened(bool read);
+    bool modifiedMark() const;
+    void refreshModifiedMark();
+    void addRecentFile(const QString& path);
+    void rebuildRecentMenus();
+    void clampToScreen();
+    // The commands that act on the lines of the data window.
+    static QStringList editingCommands();
 
-    std::unique_ptr<Workspace> workspace_;
+    Document& document_;
+    Workspace* workspace_;
     MainMdiArea* mdi_ = nullptr;
     QHash<QString, QAction*> actions_;
     QMenuBar* menuDatos_ = nullptr;
@@ -199,6 +225,9 @@ private:
     BackupClock clock_;
     QTimer* idleTimer_ = nullptr;
     bool backingUp_ = false;
+    bool markShown_ = false;
+    QStringList recent_;
+    QList<QMenu*> recentMenus_;
 };
 
 }  // namespace sestavan::ui

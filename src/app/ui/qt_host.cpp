@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "store/text_encoding.h"
@@ -83,6 +86,20 @@ namespace {
 std::string runFileDialog(QWidget* parent, const std::string& title, const std::string& filter, const std::string& dir,
                           const std::string& suggested, bool save) {
     QFileDialog dialog(parent, qs(title), QString::fromStdString(dir), qtFilter(filter));
+    // Qt's own dialog, so that it speaks Spanish on every desktop; names, sizes and dates in columns
+    // wide enough to be read whole.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(820, 480);
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = view->header();
+        header->setMinimumSectionSize(90);
+        header->resizeSection(0, 360);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) {

@@ -60,14 +60,29 @@ const QHash<QString, Glyph>& glyphs() {
     return g;
 }
 
+// A transparent square picture and a painter on it, with a rounded tile of `brush` drawn `inset` pixels
+// inside its edges.
+struct TilePicture {
+    QPixmap pm;
+    QPainter p;
+    TilePicture(int size, const QBrush& brush, qreal inset, qreal cornerFraction) : pm(size, size) {
+        pm.fill(Qt::transparent);
+        p.begin(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * cornerFraction,
+                            size * cornerFraction);
+        p.fillPath(path, brush);
+    }
+    QPixmap take() {
+        p.end();
+        return pm;
+    }
+};
+
 QPixmap tile(const Glyph& g, int size) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-    p.fillPath(path, QColor::fromRgb(g.colour));
+    TilePicture t(size, QColor::fromRgb(g.colour), 1, 1 / 5.0);
+    QPainter& p = t.p;
     p.setPen(Qt::white);
     if (!*g.text) {  // a printer: paper above a body with a slot
         const qreal k = size / 24.0;
@@ -78,7 +93,7 @@ QPixmap tile(const Glyph& g, int size) {
         p.fillRect(QRectF(8 * k, 15 * k, 8 * k, 5 * k), Qt::white);
         p.setPen(QPen(QColor::fromRgb(g.colour), 1.2 * k));
         p.drawLine(QPointF(7 * k, 14.5 * k), QPointF(17 * k, 14.5 * k));
-        return pm;
+        return t.take();
     }
     QFont f = QApplication::font();
     const QString text = QString::fromUtf8(g.text);
@@ -86,7 +101,7 @@ QPixmap tile(const Glyph& g, int size) {
     f.setPixelSize(text.size() > 1 ? size * 45 / 100 : size * 65 / 100);
     p.setFont(f);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
-    return pm;
+    return t.take();
 }
 
 }  // namespace
@@ -96,6 +111,30 @@ QIcon shellIcon(const QString& name) {
     if (it == glyphs().end()) return {};
     QIcon icon;
     for (int size : {16, 24, 32}) icon.addPixmap(tile(*it, size));
+    return icon;
+}
+
+QIcon programIcon() {
+    // A week at a glance: a blue tile with a small timetable grid, some of its cells filled.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QLinearGradient g(0, 0, size, size);
+        g.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
+        g.setColorAt(1, QColor(0x3f, 0x7c, 0x9e));
+        TilePicture t(size, g, 0.5, 1 / 6.0);
+        QPainter& p = t.p;
+        const int cols = size < 24 ? 3 : 5, rows = size < 24 ? 3 : 4;
+        const QRectF grid(size * 0.17, size * 0.2, size * 0.66, size * 0.6);
+        const qreal cw = grid.width() / cols, rh = grid.height() / rows;
+        const QColor fills[] = {QColor(0xf3, 0x9c, 0x12), QColor(0x2e, 0xcc, 0x71), QColor(0xec, 0xf0, 0xf1)};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                if ((r * 7 + c * 3) % 4 == 1) continue;  // a free hour
+                const QRectF cell(grid.left() + c * cw + cw * 0.1, grid.top() + r * rh + rh * 0.1, cw * 0.8, rh * 0.8);
+                p.fillRect(cell, fills[(r + c) % 3]);
+            }
+        icon.addPixmap(t.take());
+    }
     return icon;
 }
 

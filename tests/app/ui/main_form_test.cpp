@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -16,12 +17,19 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QValidator>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 
 #include "app/ui/backup_dialog.h"
 #include "app/ui/child_windows.h"
 #include "app/ui/day_hour_names_dialog.h"
+#include "app/ui/document.h"
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
@@ -51,27 +59,34 @@ void onNextModal(std::function<void(QWidget*)> step) {
     timer->start();
 }
 
-// Each test runs in a folder of its own: the main window reads and writes its start-up configuration
-// in the current directory.
+// Each test runs in a working folder of its own, given to the document: the main window reads and writes
+// its start-up configuration and its settings there, never in the process's current directory.
 struct MainFormTest : ::testing::Test {
     ScriptedHost host;
+    std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
-    std::filesystem::path dir, previousDir;
+    std::filesystem::path dir;
     void SetUp() override {
-        previousDir = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() /
               ("sestavan-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        form = std::make_unique<TMainForm>(host);
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
-        std::filesystem::current_path(previousDir);
+        document.reset();
         std::filesystem::remove_all(dir);
     }
     Workspace& ws() { return form->workspace(); }
+    // Closes the program and starts it again on the same working folder.
+    void restart() {
+        form.reset();
+        document.reset();
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
+    }
 
     // One teacher, one group and one room with grids whose cell (d, q) is recognisable.
     void addEntities() {
@@ -156,7 +171,7 @@ TEST_F(MainFormTest, ClosingAsksForModifiedDataAndSolution) {
     EXPECT_EQ(host.messages[1].text, w("Solución anonimo.R02 ha sido modificada. ¿Salvar?"));
     for (const auto& m : host.messages) {
         EXPECT_EQ(m.title, kTitleAttention);
-        EXPECT_EQ(m.buttons, buttons::YesNo);
+        EXPECT_EQ(m.buttons, buttons::YesNoCancel);
     }
 }
 
@@ -327,11 +342,19 @@ TEST_F(MainFormTest, FontCombosSetTheMainFont) {
     QStringList sizes;
     for (int i = 0; i < combos[0]->count(); ++i) sizes << combos[0]->itemText(i);
     EXPECT_EQ(sizes.join(','), "8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72");
-    combos[0]->setCurrentText("14");
+    // A typed size applies when the editing ends, and never becomes an item of the list.
+    combos[0]->lineEdit()->setText("14");
+    EXPECT_NE(form->mainFont().pointSize(), 14);
+    emit combos[0]->lineEdit()->editingFinished();
     EXPECT_EQ(form->mainFont().pointSize(), 14);
     for (QComboBox* c : combos) EXPECT_EQ(c->currentText(), "14");  // both bars show it
-    combos[0]->setCurrentText("abc");
-    EXPECT_EQ(form->mainFont().pointSize(), 14);
+    QString text = "abc";
+    int pos = 0;
+    EXPECT_EQ(combos[0]->validator()->validate(text, pos), QValidator::Invalid);
+    combos[0]->lineEdit()->setText("13");
+    emit combos[0]->lineEdit()->editingFinished();
+    EXPECT_EQ(form->mainFont().pointSize(), 13);
+    EXPECT_EQ(combos[0]->count(), 16);
 }
 
 TEST_F(MainFormTest, AutoReorganiseIsKeptInTheParameters) {
@@ -439,10 +462,9 @@ TEST_F(MainFormTest, StartUpConfigurationOutlivesTheSession) {
     ASSERT_TRUE(form->action("ReorganizarAuto")->isChecked());  // on by default
     form->action("ReorganizarAuto")->trigger();
     form->setMainFont(QFont("Liberation Serif", 11));
-    form.reset();  // writes SESTAVAN.CFG in the working directory
+    restart();  // writes SESTAVAN.CFG in the working directory
     ASSERT_TRUE(std::filesystem::exists(dir / "SESTAVAN.CFG"));
 
-    form = std::make_unique<TMainForm>(host);
     EXPECT_EQ(form->configuration().backupName, "COPIA");
     EXPECT_EQ(form->names().dayName(0), "MONDAY");
     EXPECT_FALSE(form->action("ReorganizarAuto")->isChecked());
@@ -546,6 +568,309 @@ TEST_F(MainFormTest, DataWindowGetsTheEditingCommandsAndIsCommittedBeforeSaving)
     log.clear();
     form->setMainFont(QFont("Liberation Sans", 12));
     EXPECT_EQ(log, QStringList{"font 12"});
+}
+
+}  // namespace
+
+namespace {
+
+// Parameters and the closing question.
+
+// Runs the general parameters dialog: `steps` act on the dialog each time it is shown.
+void runParameters(TMainForm& form, std::vector<std::function<void(TFormParametros&)>> steps) {
+    auto queue = std::make_shared<std::vector<std::function<void(TFormParametros&)>>>(std::move(steps));
+    auto next = std::make_shared<std::function<void(QWidget*)>>();
+    *next = [queue, next](QWidget* w) {
+        auto* d = qobject_cast<TFormParametros*>(w);
+        ASSERT_NE(d, nullptr);
+        ASSERT_FALSE(queue->empty());
+        auto step = queue->front();
+        queue->erase(queue->begin());
+        if (!queue->empty()) onNextModal(*next);
+        step(*d);
+    };
+    onNextModal(*next);
+    form.ParametrosClick();
+}
+
+TEST_F(MainFormTest, AChangedCutIsADataChangeThatClosingOffersToSave) {
+    form->NuevosDatosClick();
+    ASSERT_FALSE(ws().dataModified);
+    QSignalSpy dataChanged(document.get(), &Document::dataChanged);
+    runParameters(*form, {[](TFormParametros& d) {
+        d.EdCorte[0]->setValue(3);
+        d.BOK->click();
+    }});
+    EXPECT_EQ(ws().params().cuts[0], 3);
+    EXPECT_TRUE(ws().dataModified);
+    EXPECT_GE(dataChanged.count(), 1);
+    EXPECT_TRUE(form->windowTitle().endsWith(" *")) << form->windowTitle().toStdString();
+    // The summary in place of the data window shows the new cut.
+    EXPECT_TRUE(form->dataWindow()->findChild<QLabel*>("Semana")->text().contains(QString::fromUtf8("Cortes tras las horas: 3")));
+
+    host.messages.clear();
+    host.answers = {answer::No};
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, w("Archivo actual (anonimo) han sido modificado. ¿Salvar?"));
+}
+
+TEST_F(MainFormTest, CancelAfterARefusedCutSetLeavesTheOldCuts) {
+    form->NuevosDatosClick();
+    ws().params().cuts[0] = 2;
+    runParameters(*form, {[](TFormParametros& d) {
+                              d.EdCorte[0]->setValue(0);
+                              d.EdCorte[1]->setValue(4);
+                              d.BOK->click();
+                          },
+                          [](TFormParametros& d) {
+                              EXPECT_EQ(d.EdCorte[1]->value(), 4);  // shown again as refused
+                              d.BCancelar->click();
+                          }});
+    EXPECT_EQ(host.lastMessage(), "Los cortes deben estar acumulados a la izquierda");
+    EXPECT_EQ(ws().params().cuts[0], 2);
+    EXPECT_EQ(ws().params().cuts[1], 0);
+    EXPECT_FALSE(ws().dataModified);
+}
+
+TEST_F(MainFormTest, ParametersThatCannotHoldAreRefused) {
+    form->NuevosDatosClick();
+    ASSERT_EQ(ws().params().hoursPerDay, 6);
+    const struct {
+        const char* name;
+        std::function<void(TFormParametros&)> set;
+        const char* message;
+    } cases[] = {
+        {"cut past the last hour", [](TFormParametros& d) { d.EdCorte[0]->setValue(6); },
+         "Los cortes deben quedar dentro del día: cada corte va después de una hora anterior a la última (la 6)."},
+        {"minimum above the maximum",
+         [](TFormParametros& d) {
+             d.EdMaxHoras->setValue(3);
+             d.EdMinHoras->setValue(4);
+         },
+         "El número mínimo de horas por profesor y día no puede ser mayor que el máximo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        int shown = 0;
+        runParameters(*form, {[&](TFormParametros& d) {
+                                  ++shown;
+                                  c.set(d);
+                                  d.BOK->click();
+                              },
+                              [&](TFormParametros& d) {
+                                  ++shown;
+                                  d.BCancelar->click();
+                              }});
+        EXPECT_EQ(shown, 2);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, w(c.message));
+        EXPECT_EQ(ws().params().cuts[0], 0);
+        EXPECT_EQ(ws().params().maxHoursPerTeacherDay, 5);
+        EXPECT_EQ(ws().params().minHoursPerTeacherDay, 2);
+    }
+}
+
+TEST_F(MainFormTest, StartTimesMustBeTimesOfDay) {
+    for (const char* good : {"", "08:30", "8:05", "23:59"}) EXPECT_TRUE(TFormIdioma::validStartTime(good)) << good;
+    for (const char* bad : {"99:99", "24:00", "12:60", "12", ":30"}) EXPECT_FALSE(TFormIdioma::validStartTime(bad)) << bad;
+    DayHourNames& n = form->names();
+    TFormIdioma d(n, false, form.get());
+    QString shown;
+    onNextModal([&](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    d.TablaHoras->item(0, 2)->setText("99:99");
+    EXPECT_TRUE(shown.contains("hh:mm")) << shown.toStdString();
+    EXPECT_EQ(fieldText(n.hourNames[0].startTime), "01:00");
+    EXPECT_EQ(d.TablaHoras->item(0, 2)->text(), "01:00");
+}
+
+TEST_F(MainFormTest, CancelOnTheClosingQuestionKeepsTheProgramOpen) {
+    form->show();
+    form->NuevosDatosClick();
+    ws().dataModified = true;
+    host.messages.clear();
+    host.answers = {answer::Cancel};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ws().dataModified);
+    EXPECT_EQ(ws().params().dataPresent, 1);
+    EXPECT_NE(form->dataSubWindow(), nullptr);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].buttons, buttons::YesNoCancel);
+    ws().dataModified = false;
+}
+
+TEST_F(MainFormTest, AFailedSaveOnClosingRefusesTheClose) {
+    form->show();
+    form->NuevosDatosClick();
+    std::ofstream(dir / "archivo") << "no es una carpeta";
+    ws().dataPath = dir / "archivo" / "anonimo.dat";
+    ws().dataModified = true;
+    host.answers = {answer::Yes};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(host.lastMessage(), "Imposible abrir archivo.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ws().dataModified);
+    ws().dataModified = false;
+}
+
+// Keys and menus.
+
+TEST_F(MainFormTest, StandardShortcutsTriggerTheirCommands) {
+    std::vector<QString> edits;
+    struct FakeData : DataWindowBase {
+        std::vector<QString>* log;
+        void editCommand(const QString& name) override { log->push_back(name); }
+    };
+    form->setDataWindowFactory([&](TMainForm&, bool) {
+        auto* d = new FakeData;
+        d->log = &edits;
+        return d;
+    });
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    QTest::keySequence(form.get(), QKeySequence::New);
+    EXPECT_EQ(ws().params().dataPresent, 1);
+    EXPECT_EQ(host.lastMessage(), "Se ha habilitado espacio para un nuevo conjunto de datos.\nSu nombre es 'ANONIMO.DAT'");
+
+    form->dataWindow()->setFocus();
+    for (const auto& k : {QKeySequence(QKeySequence::Cut), QKeySequence(QKeySequence::Copy),
+                          QKeySequence(QKeySequence::Paste), QKeySequence(Qt::Key_Delete), QKeySequence(QKeySequence::Find)})
+        QTest::keySequence(form.get(), k);
+    EXPECT_EQ(edits, (std::vector<QString>{"Cortar", "Copiar", "Pegar", "Borrar", "Buscar"}));
+
+    host.openFiles = {};  // the open dialog is cancelled
+    QTest::keySequence(form.get(), QKeySequence::Open);
+    EXPECT_TRUE(host.openFiles.empty());
+    EXPECT_EQ(form->dataSubWindow(), nullptr);  // open closes the windows before asking
+
+    form->NuevosDatosClick();
+    host.saveFiles = {(dir / "centro.dat").string()};
+    QTest::keySequence(form.get(), QKeySequence::Save);  // "ANONIMO" is saved under a new name
+    EXPECT_TRUE(std::filesystem::exists(dir / "centro.dat"));
+
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(form->isVisible());
+
+    // Shown in the menus.
+    for (const char* name : {"NuevosDatos", "AbrirDatos", "SalvarDatos", "Imprimir", "Salir", "Cortar", "Copiar",
+                             "Pegar", "Borrar", "Buscar"})
+        EXPECT_FALSE(form->action(name)->shortcut().isEmpty()) << name;
+}
+
+TEST_F(MainFormTest, EveryMenuHasItsOwnMnemonics) {
+    QList<QMenu*> menus;
+    auto letter = [](const QString& text) -> QChar {
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return text[i + 1].toLower();
+        }
+        return {};
+    };
+    auto check = [&](const QString& where, const QList<QAction*>& actions) {
+        QHash<QChar, QString> seen;
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QChar c = letter(a->text());
+            if (c.isNull()) continue;
+            EXPECT_FALSE(seen.contains(c)) << where.toStdString() << ": '" << QString(c).toStdString() << "' in "
+                                           << seen.value(c).toStdString() << " and " << a->text().toStdString();
+            seen.insert(c, a->text());
+            if (a->menu()) menus << a->menu();
+        }
+    };
+    auto checkBar = [&] {
+        menus.clear();
+        check(form->menuBar()->objectName(), form->menuBar()->actions());
+        for (int i = 0; i < menus.size(); ++i) check(menus[i]->title(), menus[i]->actions());
+    };
+    checkBar();  // the start menu
+    form->NuevosDatosClick();
+    ASSERT_EQ(form->currentMenuName(), "MenuDatos");
+    checkBar();
+    EXPECT_GT(menus.size(), 10);
+}
+
+TEST_F(MainFormTest, CommandsWithoutTheirWindowAreDisabled) {
+    form->NuevosDatosClick();
+    for (const QString& name : {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea",
+                                "RecuperarLinea", "Filtro", "Buscar", "Preferencias", "Imprimir"})
+        EXPECT_FALSE(form->action(name)->isEnabled()) << name.toStdString();
+}
+
+// Windows that are remembered.
+
+TEST_F(MainFormTest, GeometryIsRestoredAndKeptOnTheScreen) {
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    // The first start fits the screen.
+    EXPECT_TRUE(avail.contains(form->geometry())) << avail.width() << "x" << avail.height();
+
+    form->setGeometry(avail.left() + 30, avail.top() + 50, avail.width() / 2, avail.height() / 2);
+    const QRect placed = form->geometry();
+    restart();
+    EXPECT_EQ(form->geometry(), placed);
+
+    // A place saved on a larger screen, or on one that is gone, is brought back whole.
+    const QString settingsPath = form->settingsPath();
+    form.reset();
+    document.reset();
+    QSettings(settingsPath, QSettings::IniFormat)
+        .setValue("MainForm/geometry", QRect(avail.right() + 500, avail.bottom() + 400, avail.width() * 2, avail.height() * 3));
+    document = std::make_unique<Document>(host, dir);
+    form = std::make_unique<TMainForm>(*document);
+    EXPECT_TRUE(avail.contains(form->geometry())) << form->geometry().x() << "," << form->geometry().y() << " "
+                                                  << form->geometry().width() << "x" << form->geometry().height();
+    EXPECT_GT(form->width(), avail.width() / 2);
+
+    // A maximised window comes back maximised.
+    form->show();
+    form->showMaximized();
+    restart();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainFormTest, RecentDataFilesAndAFailedOpen) {
+    form->NuevosDatosClick();
+    host.saveFiles = {(dir / "centro.dat").string()};
+    form->SalvarDatosComoClick();
+    ASSERT_TRUE(form->openDataFileAtStart(QString::fromStdString((dir / "centro.dat").string())));
+    EXPECT_EQ(form->recentFiles(), QStringList{QString::fromStdString((dir / "centro.dat").string())});
+    restart();
+    EXPECT_EQ(form->recentFiles().size(), 1);
+    QMenu* recent = form->menuBar()->findChild<QMenu*>("DatosRecientes");
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(ws().dataPath, dir / "centro.dat");
+    EXPECT_FALSE(form->windowTitle().endsWith(" *"));
+
+    // A file named on the command line that is not there is named in the message; no caption is left
+    // naming a file.
+    host.messages.clear();
+    EXPECT_FALSE(form->openDataFileAtStart(QString::fromStdString((dir / "falta.dat").string())));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Imposible abrir archivo.\n" + (dir / "falta.dat").string());
+    std::ofstream(dir / "roto.dat") << "esto no es un archivo de datos";
+    EXPECT_FALSE(form->openDataFileAtStart(QString::fromStdString((dir / "roto.dat").string())));
+    EXPECT_EQ(form->windowTitle().toStdString(), kApplicationTitle);
+}
+
+TEST_F(MainFormTest, TheSummaryShowsALoadedSolution) {
+    form->NuevosDatosClick();
+    ws().params().solutionLoaded = 1;
+    document->notifySolutionReplaced();
+    EXPECT_TRUE(form->dataWindow()->findChild<QLabel*>("Semana")->text().contains("sesiones colocadas"))
+        << form->dataWindow()->findChild<QLabel*>("Semana")->text().toStdString();
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/ui/about_dialog.h"
 #include "app/ui/backup_dialog.h"
 #include "app/ui/day_hour_names_dialog.h"
+#include "app/ui/document.h"
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
@@ -37,7 +39,8 @@ TEST(Screenshots, ShellWindows) {
     if (dir.isEmpty()) GTEST_SKIP() << "SESTAVAN_SCREENSHOTS not set";
     QDir().mkpath(dir);
     QtHost host;
-    TMainForm form(host);
+    Document document(host, std::filesystem::current_path());
+    TMainForm form(document);
     host.setMainWindow(&form);
     form.resize(1200, 800);
     form.show();

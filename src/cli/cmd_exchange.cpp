@@ -1,0 +1,129 @@
+// sestavan-cli exportar DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIR: the data
+// and the timetable as the school-management program reads them. colvara2002 fills the program's own
+// exchange tables found in DIR and writes Soluc.dbf there; colvara2001 copies the data working tables
+// into DIR with Soluc.dbf beside them.
+// sestavan-cli importar --desde colvara2002|brivolo|import --dir DIR -o NUEVOS.DAT: a new data file from
+// the tables of DIR, read through the working tables and their checks; the error table is printed as
+// `check` prints it and the exit status is 1 when it has faults.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "dataentry/page_checks.h"
+#include "files/data_file.h"
+#include "files/solution_file.h"
+#include "import/exchange_import.h"
+#include "output/exchange_export.h"
+#include "prepare/connection_keys.h"
+#include "store/text_encoding.h"
+#include "tables/table_pages.h"
+#include "tables/working_tables.h"
+
+namespace sestavan::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working directory of its own for the length of a command, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "sestavan-cli-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+int fail(const char* command, const std::string& cp1252) {
+    std::fprintf(stderr, "sestavan-cli %s: %s\n", command, toUtf8(cp1252).c_str());
+    return 2;
+}
+
+int runExport(std::vector<std::string> args) {
+    std::string format, dir;
+    if (!takeOption(args, "--formato", format)) return usageError("exportar", "falta --formato colvara2002|colvara2001");
+    if (!takeOption(args, "--dir", dir) || dir.empty()) return usageError("exportar", "falta --dir DIRECTORIO");
+    if (format != "colvara2002" && format != "colvara2001")
+        return usageError("exportar", "el formato es colvara2002 o colvara2001");
+    if (args.empty() || args.size() > 2) return usageError("exportar", "se esperan un fichero de datos y una solución");
+    CliHost host;
+    Workspace ws(host);
+    if (!ws.store.allocateStore()) return fail("exportar", "memoria insuficiente");
+    ScratchDir work;
+    if (work.path().empty()) return fail("exportar", w("no se puede crear un directorio de trabajo"));
+    WorkingTables tables(work.path());
+    if (!tables.createWorkingTables()) return fail("exportar", tables.lastError());
+    attachWorkingTables(ws, tables);
+    ws.workDir = work.path();
+    ws.validationEnabled = false;
+    if (!readDataFile(ws, args[0])) return 2;
+    if (args.size() == 2 && !readSolution(ws, args[1])) return 2;
+    buildConnectionKeys(ws);
+    for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines,
+                   Page::Assignments, Page::Connections})
+        if (!fillTable(ws, p)) return 2;
+    std::string error;
+    const bool ok = format == "colvara2002" ? exportExchangeTables(ws, dir, error) : exportWorkingTables(ws, dir, error);
+    if (!ok) return fail("exportar", error);
+    std::printf("%zu\n", solutionRows(ws.store).size());
+    return 0;
+}
+
+int runImport(std::vector<std::string> args) {
+    std::string from, dir, out;
+    if (!takeOption(args, "--desde", from)) return usageError("importar", "falta --desde colvara2002|brivolo|import");
+    if (!takeOption(args, "--dir", dir) || dir.empty()) return usageError("importar", "falta --dir DIRECTORIO");
+    if (!takeOption(args, "-o", out) || out.empty()) return usageError("importar", "falta -o NUEVOS.DAT");
+    if (!args.empty()) return usageError("importar", "argumento de sobra: " + args.front());
+    ImportSource source;
+    if (from == "colvara2002") source = ImportSource::ManagementProgram;
+    else if (from == "brivolo") source = ImportSource::GroupOrganiser;
+    else if (from == "import") source = ImportSource::ImportDirectory;
+    else return usageError("importar", "el origen es colvara2002, brivolo o import");
+
+    CliHost host;
+    Workspace ws(host);
+    if (!ws.store.allocateStore()) return fail("importar", "memoria insuficiente");
+    ImportedTables imported;
+    std::string error;
+    if (!readImportSource(source, dir, ws.params().days, imported, error)) return fail("importar", error);
+
+    ScratchDir work;
+    if (work.path().empty()) return fail("importar", w("no se puede crear un directorio de trabajo"));
+    WorkingTables tables(work.path());
+    if (!tables.createWorkingTables()) return fail("importar", tables.lastError());
+    attachWorkingTables(ws, tables);
+    connectPageChecks(ws, tables);
+    ws.workDir = work.path();
+    resetStoreForImport(ws);
+    if (!writeImportedTables(ws, imported, error)) return fail("importar", error);
+    if (!loadStoreFromTables(ws)) return 2;
+    if (!writeDataFile(ws, out)) return 2;
+    for (const ErrorRow& r : ws.errorRows)
+        std::printf("%s\t%s\t%d\t%d\n", toUtf8(r.texto).c_str(), toUtf8(r.tabla).c_str(), r.linea, r.item);
+    return ws.errorRowsWritten ? 1 : 0;
+}
+
+Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO",
+                               "escribe los datos y el horario como tablas dBASE para el programa de gesti\xC3\xB3n "
+                               "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo)",
+                               [](const std::vector<std::string>& a) { return runExport(a); }}};
+Registration regImport{Command{"importar", "--desde colvara2002|brivolo|import --dir DIRECTORIO -o NUEVOS.DAT",
+                               "crea un fichero de datos con las tablas dBASE de otro programa y muestra la tabla "
+                               "de errores; 1 si tiene errores",
+                               [](const std::vector<std::string>& a) { return runImport(a); }}};
+
+}  // namespace
+
+}  // namespace sestavan::cli

@@ -1,0 +1,228 @@
+#include "output/exchange_export.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "files/file_paths.h"
+#include "output/exchange_folder.h"
+#include "store/text_encoding.h"
+#include "tables/working_tables.h"
+
+namespace sestavan {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <size_t N>
+std::string textOf(const char (&field)[N]) {
+    return std::string(fieldText(field, N));
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// One exchange table of the management program and where each of its written fields comes from.
+struct ExchangeTable {
+    const char* fileName;
+    TableId source;
+    std::vector<std::pair<const char*, const char*>> fields;  // exchange field, working-table field
+};
+
+const std::vector<ExchangeTable>& exchangeTables() {
+    static const std::vector<ExchangeTable> t = {
+        {"AsigNomt.DBF", TableId::NomAsg, {{"NOMBRE", "NOMBRE"}, {"COD", "ABREV"}, {"CODLARGO", "ABREV8"}}},
+        {"GRUPOST.DBF",
+         TableId::Grup,
+         {{"ABREV", "ABREV"}, {"TURNO", "TURNO"}, {"NIVEL", "NIVEL"}, {"CURSO", "CURSO"}, {"GRUPO", "GRUPO"}}},
+        {"proft.DBF", TableId::Prof, {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"DEPART", "DEPART"}}},
+        {"AULAT.DBF", TableId::Aula, {{"ABREV", "ABREV"}, {"NOMBRE", "NOMBRE"}, {"EDIFICIO", "EDIFICIO"}}},
+    };
+    return t;
+}
+
+// Copies a file over any file of the same name in another case in the target folder.
+bool copyReplacing(const fs::path& from, const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    const fs::path old = findFileIgnoringCase(folder, from.filename().string());
+    if (!old.empty()) fs::remove(old, ec);
+    fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = w("No se puede copiar ") + pathText(from) + " en " + pathText(folder) + ".";
+        return false;
+    }
+    return true;
+}
+
+bool ensureFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = w("No se puede crear el directorio ") + pathText(folder) + ".";
+        return false;
+    }
+    return true;
+}
+
+bool askOkCancel(Workspace& ws, const std::string& text) {
+    return ws.ui().message(text, kTitleInformation, MessageIcon::Information, buttons::OkCancel) == answer::Ok;
+}
+
+void finish(Workspace& ws, bool ok, const std::string& error) {
+    if (ok) ws.ui().message("Proceso terminado", kTitleInformation, MessageIcon::Information, buttons::Ok);
+    else ws.ui().message(error, kTitleAttention, MessageIcon::Error, buttons::Ok);
+}
+
+}  // namespace
+
+std::vector<SolutionRow> solutionRows(const TimetableStore& store) {
+    std::vector<SolutionRow> rows;
+    const int perDay = store.params.slotsPerDay();
+    const int last = std::min(store.lastSessionIndex, static_cast<int>(store.sessions.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        const Session& s = store.sessions[static_cast<size_t>(i)];
+        // Filler units of a connection have no line; a session table never built holds only blank units.
+        if (s.line < 0 || s.line >= store.lineCount || s.length == 0) continue;
+        SolutionRow r;
+        if (isReal(s.subjectName) && s.subjectName < static_cast<int>(store.subjectNames.size()))
+            r.asig = textOf(store.subjectNames[static_cast<size_t>(s.subjectName)].abbrev);
+        // The reassigned entity first, then the line's own, then the one chosen for a wildcard.
+        const int teacher = isReal(s.teacherR) ? s.teacherR : isReal(s.teacher) ? s.teacher
+                            : s.teacher == WILDCARD_ENTITY && isReal(s.teacher2) ? s.teacher2
+                                                                                  : NO_ENTITY;
+        if (isReal(teacher) && teacher < static_cast<int>(store.teachers.size()))
+            r.prof = textOf(store.teachers[static_cast<size_t>(teacher)].abbrev);
+        const int group = isReal(s.groupR) ? s.groupR : s.group;
+        if (isReal(group) && group < static_cast<int>(store.groups.size())) {
+            const Group& g = store.groups[static_cast<size_t>(group)];
+            r.codgrupo = textOf(g.abbrev);
+            r.turno = std::string(fieldText(g.shift(), 1));
+            r.nivel = std::string(fieldText(g.level(), 5));
+            r.curso = std::string(fieldText(g.course(), 3));
+            r.grupo = std::string(fieldText(g.groupLetter(), 1));
+        }
+        const int room = isReal(s.roomR) ? s.roomR : isReal(s.room) ? s.room
+                         : s.room == WILDCARD_ENTITY && isReal(s.room2) ? s.room2
+                                                                         : NO_ENTITY;
+        if (isReal(room) && room < static_cast<int>(store.rooms.size()))
+            r.aula = textOf(store.rooms[static_cast<size_t>(room)].abbrev);
+        if (s.slot >= 0 && perDay > 0) {
+            r.dia = s.slot / perDay + 1;
+            r.hora = (s.slot % perDay + 2) * 0.5;
+        }
+        r.sesiones = s.length * 0.5;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool writeSolutionTable(const TimetableStore& store, const fs::path& folder, std::string& error) {
+    const WorkingTableDef& def = workingTableDef(TableId::Soluc);
+    const fs::path existing = findFileIgnoringCase(folder, "soluc.dbf");
+    DbfTable table(def.name, existing.empty() ? folder / "Soluc.dbf" : existing, def.fields, def.tags);
+    if (!table.create()) {
+        error = table.lastError();
+        return false;
+    }
+    table.beginBulk();
+    bool ok = true;
+    for (const SolutionRow& r : solutionRows(store)) {
+        if (table.appendRecord({r.asig, r.prof, r.codgrupo, r.turno, r.nivel, r.curso, r.grupo, r.aula,
+                                std::to_string(r.dia), number(r.hora), number(r.sesiones)}) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    table.endBulk();
+    if (!ok) error = table.lastError();
+    table.close();
+    return ok;
+}
+
+bool exportWorkingTables(Workspace& ws, const fs::path& target, std::string& error) {
+    if (!ensureFolder(target, error)) return false;
+    std::error_code ec;
+    for (const char* name : {"nomasg.dbf", "prof.dbf", "grup.dbf", "aula.dbf", "asig.dbf", "soluc.dbf", "nomasg.mdx",
+                             "prof.mdx", "grup.mdx", "aula.mdx", "asig.mdx", "soluc.mdx"}) {
+        const fs::path from = findFileIgnoringCase(ws.workDir, name);
+        if (from.empty()) continue;
+        if (fs::equivalent(from.parent_path(), target, ec)) continue;
+        if (!copyReplacing(from, target, error)) return false;
+    }
+    return writeSolutionTable(ws.store, target, error);
+}
+
+bool exportExchangeTables(Workspace& ws, const fs::path& folder, std::string& error) {
+    if (!ensureFolder(folder, error)) return false;
+    for (const ExchangeTable& x : exchangeTables()) {
+        const fs::path path = findFileIgnoringCase(folder, x.fileName);
+        if (path.empty()) continue;  // the management program did not leave this table
+        if (!ws.tables) {
+            error = w("No hay tablas de trabajo abiertas.");
+            return false;
+        }
+        DbfTable& source = ws.tables->table(x.source);
+        DbfTable target(x.fileName, path, {});
+        if (!target.open() || !target.emptyTable()) {
+            error = target.lastError();
+            return false;
+        }
+        std::vector<std::pair<int, int>> map;  // target field, source field
+        for (const auto& [to, from] : x.fields) {
+            const int t = target.fieldIndex(to), f = source.fieldIndex(from);
+            if (t >= 0 && f >= 0) map.emplace_back(t, f);
+        }
+        target.beginBulk();
+        bool ok = true;
+        for (int rec : source.naturalOrder()) {
+            std::vector<std::string> values(target.fields().size());
+            for (const auto& [t, f] : map) values[static_cast<size_t>(t)] = source.value(rec, f);
+            if (target.appendRecord(std::move(values)) < 0) {
+                ok = false;
+                break;
+            }
+        }
+        target.endBulk();
+        if (!ok) {
+            error = target.lastError();
+            return false;
+        }
+    }
+    return writeSolutionTable(ws.store, folder, error);
+}
+
+bool ExportToExportDirectory(Workspace& ws) {
+    if (!askOkCancel(ws, w("En el directorio EXPORT (hijo del directorio del programa)\nSe grabarán los siguientes "
+                           "archivos DBase:\nNomAsg - Nombres de asignaturas\nProf   - Profesores\nGrup   - "
+                           "Grupos\nAula   - Aulas\nAsig   - Asignaturas\nSoluc  - Solución")))
+        return false;
+    std::string error;
+    bool ok;
+    {
+        BusyScope busy(ws.ui(), std::string());
+        ok = exportWorkingTables(ws, ws.workDir / "Export", error);
+    }
+    finish(ws, ok, error);
+    return ok;
+}
+
+bool ExportToExchangeDirectory(Workspace& ws, const fs::path& exchangeFolder) {
+    if (!askOkCancel(ws, w("En el directorio ") + pathText(exchangeFolder) +
+                             w(" \nSe grabarán los siguientes archivos DBase:\nAsignomt - Nombres de asignaturas\nProft"
+                               "   - Profesores\nGrupt   - Grupos\nAulat   - Aulas\nAsigt   - Asignaturas\nSoluc  - "
+                               "Solución")))
+        return false;
+    std::string error;
+    bool ok;
+    {
+        BusyScope busy(ws.ui(), std::string());
+        ok = exportExchangeTables(ws, exchangeFolder, error);
+    }
+    finish(ws, ok, error);
+    return ok;
+}
+
+}  // namespace sestavan

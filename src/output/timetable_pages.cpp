@@ -1,0 +1,542 @@
+#include "output/timetable_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "output/cell_texts.h"
+#include "store/notations.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+std::string schoolNameOf(const TimetableStore& store) {
+    std::string_view c = fieldText(store.dataComment.data(), store.dataComment.size());
+    const size_t end = c.find_first_of("\r\n");
+    std::string name(c.substr(0, end));
+    trimLeft(name);
+    trimRight(name);
+    return name;
+}
+
+namespace {
+
+const char* kindTitle(LayoutEntity kind) {
+    return kind == LayoutEntity::Teachers ? "PROFESOR" : kind == LayoutEntity::Groups ? "GRUPO" : "AULA";
+}
+
+int titleIndex(LayoutEntity kind) {
+    return kind == LayoutEntity::Teachers ? kTitleTeacher : kind == LayoutEntity::Groups ? kTitleGroup : kTitleRoom;
+}
+
+std::string hourLabel(const DayHourNames& names, int position) {
+    return position >= 0 && position < kHourNameCount ? std::string(fieldText(names.hourNames[position].label))
+                                                      : std::string();
+}
+
+// Cuts characters from the end of a text until it fits the width.
+std::string fitted(const PrintFont& font, std::string text, double width) {
+    while (!text.empty() && textWidth(font, text) > width) text.pop_back();
+    return text;
+}
+
+std::string entityName(const EntityRecord& e, LayoutEntity kind) {
+    if (kind != LayoutEntity::Groups) return std::string(fieldText(e.text));
+    std::string out;
+    for (std::string_view part : {fieldText(e.shift(), 2), fieldText(e.level(), 6), fieldText(e.course(), 4),
+                                  fieldText(e.groupLetter(), 2)}) {
+        if (!out.empty()) out += " - ";
+        out += part;
+    }
+    return out;
+}
+
+// The common measures of a timetable page.
+struct Measures {
+    PrintFont other, bold, small;
+    int fOther = 0, fBold = 0, fSmall = 0;
+    double hT = 0, wO = 0, top = 0, H = 0, W = 0;
+    int first = 1, last = 0, rows = 0, L = 1, halves = 1, days = 0, perDay = 0;
+    double headerH = 0;  // the page header with the program's name and the page number
+
+    Measures(PrintDocument& doc, const TimetableStore& store, const CellLayout& layout) {
+        other = printFont(layout.otherFont);
+        bold = other;
+        bold.bold = true;
+        small = other;
+        small.points = 8;
+        fOther = doc.fontIndex(other);
+        fBold = doc.fontIndex(bold);
+        fSmall = doc.fontIndex(small);
+        hT = textHeight(other) + 2;
+        wO = textWidth(other, "O");
+        top = 1.5 * hT;
+        const Parameters& p = store.params;
+        L = std::clamp(layout.lineCount, 1, kCellElements);
+        halves = p.halfHours ? 2 : 1;
+        H = L * std::max(1, layout.lineHeight) * halves + 4;
+        W = layout.cellWidth > 0 ? layout.cellWidth + 4 : 100;
+        first = std::max(1, layout.firstHour);
+        last = std::min(layout.lastHour, p.hoursPerDay);
+        rows = std::max(0, last - first + 1);
+        days = std::clamp(p.days, 0, kMaxDays);
+        perDay = p.slotsPerDay();
+        headerH = textHeight(small) + 8;
+    }
+};
+
+// Boxes, element texts and free texts of cells, shared by the single timetables and the overview.
+class CellPainter {
+public:
+    CellPainter(PrintDocument& doc, const TimetableStore& store, const CellLayout& layout, const CellTexts& texts)
+        : doc_(doc), store_(store), layout_(layout), texts_(texts) {
+        for (int e = 0; e < kCellElements; ++e) fonts_[e] = doc.fontIndex(printFont(layout.elementFonts[e]));
+        const bool rough = layout.roughPrint;
+        pen_ = !layout.drawLines ? PenStyle::None : rough ? PenStyle::Dotted : PenStyle::Solid;
+        colour_ = layout.inColour && !rough;
+    }
+
+    // Paints one cell; answers the index of its box in the page, or -1 when the cell continues the box
+    // before it (which the caller stretches).
+    int paint(PrintPage& page, int entity, int slot, double boxX, double boxY, double boxW, double boxH,
+              double textX, double lineY, double lineW) {
+        const CellContent c = texts_.cell(entity, slot);
+        if (c.continuation) return -1;
+        PrintBox box{boxX, boxY, boxW, boxH, kWhite, 0, pen_, 1};
+        uint32_t ink = kBlack;
+        if (colour_ && c.firstSession >= 0) {
+            const Session& s = store_.sessions[static_cast<size_t>(c.firstSession)];
+            if (isReal(s.subjectName) && s.subjectName < store_.subjectNameCount) {
+                const SubjectName& n = store_.subjectNames[static_cast<size_t>(s.subjectName)];
+                box.fill = static_cast<uint32_t>(n.backColour) & 0xFFFFFF;
+                box.fillStyle = std::clamp(n.backStyle, 0, 7);
+                ink = static_cast<uint32_t>(n.fontColour) & 0xFFFFFF;
+            }
+        }
+        page.boxes.push_back(box);
+        const int index = static_cast<int>(page.boxes.size() - 1);
+        const double lh = std::max(1, layout_.lineHeight);
+        for (size_t k = 0; k < c.lines.size(); ++k) {
+            const CellLine& line = c.lines[k];
+            const double y = lineY + static_cast<double>(k) * lh;
+            if (!line.freeText.empty()) {
+                PrintText t;
+                t.x = textX;
+                t.y = y;
+                t.w = lineW;
+                t.h = lh;
+                t.text = line.freeText;
+                t.font = fonts_[0];
+                page.texts.push_back(std::move(t));
+                continue;
+            }
+            for (int e = 0; e < kCellElements; ++e) {
+                const std::string& s = line.texts[static_cast<size_t>(e)];
+                const CellRect& r = layout_.elementRects[e];
+                if (s.empty() || r.empty()) continue;
+                PrintText t;
+                t.x = textX + r.left;
+                t.y = y + r.top;
+                t.w = r.width();
+                t.h = r.height();
+                t.text = s;
+                t.font = fonts_[e];
+                t.colour = line.session >= 0 ? ink : kBlack;
+                page.texts.push_back(std::move(t));
+            }
+        }
+        return index;
+    }
+
+private:
+    PrintDocument& doc_;
+    const TimetableStore& store_;
+    const CellLayout& layout_;
+    const CellTexts& texts_;
+    int fonts_[kCellElements] = {};
+    PenStyle pen_;
+    bool colour_;
+};
+
+PrintText label(double x, double y, double w, double h, std::string text, int font) {
+    PrintText t;
+    t.x = x;
+    t.y = y;
+    t.w = w;
+    t.h = h;
+    t.text = std::move(text);
+    t.font = font;
+    return t;
+}
+
+PrintText heading(const CellLayout& layout, double x, double y, double w, double h, std::string text, int font) {
+    PrintText t = label(x, y, w, h, std::move(text), font);
+    t.opaque = true;
+    t.background = layout.roughPrint ? kWhite : kSilver;
+    t.frame = !layout.roughPrint && layout.drawLines;
+    return t;
+}
+
+void pageHeader(PrintDocument& doc, const Measures& m, const PrintOptions& options) {
+    PrintPage& page = doc.pages.emplace_back();
+    page.texts.push_back(label(0, 0, 200, textHeight(m.small), options.programName, m.fSmall));
+    PrintText number = label(doc.areaWidth() - 100, 0, 100, textHeight(m.small),
+                             "P.: " + std::to_string(doc.pages.size()), m.fSmall);
+    number.align = TextAlign::Right;
+    page.texts.push_back(std::move(number));
+}
+
+}  // namespace
+
+std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntity kind, int entity) {
+    std::vector<SubjectListRow> rows;
+    std::set<int> lines;
+    std::set<std::tuple<int, int, int>> seen;  // subject, teacher, group
+    const int last = std::min(store.lastSessionIndex, static_cast<int>(store.sessions.size()) - 1);
+    for (int i = 0; i <= last && rows.size() < 50; ++i) {
+        const Session& s = store.sessions[static_cast<size_t>(i)];
+        if (s.line < 0 || s.line >= store.lineCount || sessionEntity(s, kind) != entity) continue;
+        const auto key = std::make_tuple(s.subjectName, sessionTeacher(s), sessionGroup(s));
+        if (lines.count(s.line) || seen.count(key)) continue;
+        lines.insert(s.line);
+        seen.insert(key);
+        SubjectListRow r;
+        const SubjectLine& l = store.lines[static_cast<size_t>(s.line)];
+        r.subject = fieldText(l.subject);
+        if (isReal(s.subjectName) && s.subjectName < store.subjectNameCount)
+            r.subjectName = fieldText(store.subjectNames[static_cast<size_t>(s.subjectName)].name);
+        const int g = sessionGroup(s), t = sessionTeacher(s);
+        if (kind != LayoutEntity::Groups && isReal(g) && g < store.groupCount)
+            r.group = fieldText(store.groups[static_cast<size_t>(g)].abbrev);
+        if (kind != LayoutEntity::Teachers && isReal(t) && t < store.teacherCount)
+            r.teacher = fieldText(store.teachers[static_cast<size_t>(t)].text);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
+                                    LayoutEntity kind, const PrintOptions& options) {
+    PrintDocument doc;
+    doc.paper = options.paper;
+    doc.landscape = options.landscape;
+    doc.title = std::string(names.title(kTitleTimetable)) + " - " + std::string(names.title(titleIndex(kind)));
+    if (doc.title == " - ") doc.title = std::string("HORARIO - ") + kindTitle(kind);
+    Measures m(doc, store, layout);
+    if (m.rows <= 0 || m.days <= 0) return doc;
+
+    double wh = 10;
+    for (int h = 0; h < store.params.hoursPerDay && 2 * h < kHourNameCount; ++h)
+        wh = std::max(wh, textWidth(m.other, hourLabel(names, 2 * h)));
+    const double Wh = wh + 10;
+    const double gridW = m.days * m.W + Wh + 2;
+    const double gridTop = m.top + 70;
+
+    // The list under each timetable is as long as the longest any entity of the kind needs, so every band
+    // has the same height.
+    const std::vector<EntityRecord>& table = entityTable(store, kind);
+    const int count = entityCount(store, kind);
+    int listSize = 0;
+    if (layout.teacherList) {
+        std::map<std::string, int> perEntity;
+        for (int i = 0; i < store.lineCount; ++i) {
+            const SubjectLine& l = store.lines[static_cast<size_t>(i)];
+            if (!l.inUse()) continue;
+            const std::string_view a = kind == LayoutEntity::Teachers ? fieldText(l.teacher)
+                                       : kind == LayoutEntity::Groups ? fieldText(l.group)
+                                                                      : fieldText(l.room);
+            listSize = std::max(listSize, ++perEntity[std::string(a)]);
+        }
+        listSize = std::min(listSize, 50) + 2;
+    }
+    double bandH = gridTop + m.rows * m.H + 40 + (layout.withComments ? 6 * m.hT : 0) + listSize * m.hT;
+    bandH = std::min(bandH, doc.areaHeight() - m.headerH - 30);
+    const double stride = m.days * m.W + Wh + 20;
+    const int across = std::max(1, static_cast<int>(std::floor(doc.areaWidth() / stride)));
+    const int columns = across > 1 && !layout.onePerPage ? across : 1;
+
+    const CellTexts texts(store, names, layout, kind);
+    CellPainter painter(doc, store, layout, texts);
+    int band = 0, column = columns;
+    double y = 0;
+    for (int e = 0; e < count; ++e) {
+        const EntityRecord& rec = table[static_cast<size_t>(e)];
+        if (!printSelects(options.selection, kind, rec, e + 1)) continue;
+        if (doc.pages.empty() || (layout.onePerPage && band > 0)) {
+            pageHeader(doc, m, options);
+            y = m.headerH;
+            column = 0;
+        } else if (column >= columns) {
+            column = 0;
+            y += bandH;
+            if (y + bandH > doc.areaHeight()) {
+                pageHeader(doc, m, options);
+                y = m.headerH;
+            }
+        }
+        ++band;
+        PrintPage& page = doc.pages.back();
+        const double bx = column * stride;
+        const double by = y;
+        ++column;
+
+        // Above the grid: titles, the school, the band's number, the abbreviation and the name.
+        page.texts.push_back(label(bx, by, gridW, m.hT, doc.title, m.fBold));
+        page.texts.push_back(label(bx, by + m.hT + 2, gridW, m.hT, options.schoolName, m.fOther));
+        const double infoY = by + 2 * m.hT + 6;
+        page.texts.push_back(label(bx, infoY, 8 * m.wO, m.hT, "N\xBA " + std::to_string(band), m.fOther));
+        page.texts.push_back(label(bx + 8 * m.wO, infoY, 6 * m.wO, m.hT, std::string(fieldText(rec.abbrev)), m.fBold));
+        page.texts.push_back(
+            label(bx + 14 * m.wO, infoY, std::max(10.0, gridW - 14 * m.wO), m.hT, entityName(rec, kind), m.fBold));
+
+        for (int d = 0; d < m.days; ++d)
+            page.texts.push_back(heading(layout, bx + d * m.W + Wh + 2, by + 0.2 * m.hT + 70, m.W - 3, m.hT,
+                                         fitted(m.other, " " + std::string(names.dayName(d)), m.W - 3), m.fOther));
+        for (int i = 0; i < m.rows; ++i)
+            page.texts.push_back(heading(layout, bx + 2, by + gridTop + i * m.H + 2, Wh - 4, m.hT,
+                                         " " + hourLabel(names, 2 * (m.first - 1 + i)), m.fOther));
+
+        const double halfH = m.halves == 2 ? (m.H - 2) / 2 : m.H - 2;
+        for (int d = 0; d < m.days; ++d) {
+            int run = -1;  // the box a continuation stretches
+            for (int i = 0; i < m.rows; ++i)
+                for (int half = 0; half < m.halves; ++half) {
+                    const int slot = d * m.perDay + 2 * (m.first - 1 + i) + half;
+                    const double boxY = by + gridTop + i * m.H + 3 + (half ? 1 + (m.H - 4) / 2 : 0);
+                    const double lineY = by + gridTop + i * m.H + 4 + half * m.L * layout.lineHeight;
+                    const int b = painter.paint(page, e, slot, bx + d * m.W + Wh + 2, boxY, m.W - 3, halfH,
+                                                bx + d * m.W + Wh + 7, lineY, m.W - 7);
+                    if (b >= 0)
+                        run = b;
+                    else if (run >= 0)
+                        page.boxes[static_cast<size_t>(run)].h = boxY + halfH - page.boxes[static_cast<size_t>(run)].y;
+                }
+        }
+        if (layout.drawLines)
+            for (int c : store.params.cuts)
+                if (c >= m.first && c <= m.last)
+                    page.rules.push_back({bx + Wh + 1, by + gridTop + (c - m.first + 1) * m.H,
+                                          bx + Wh + 1 + m.days * m.W - 1, by + gridTop + (c - m.first + 1) * m.H, 2});
+
+        double y0 = by + gridTop + m.rows * m.H + 20;
+        if (layout.withComments) {
+            std::string c = options.comment ? options.comment(e) : std::string();
+            if (c.find_first_not_of(' ') == std::string::npos) c = " ";
+            PrintText memo = label(bx, y0, gridW, 6 * m.hT, c, m.fOther);
+            memo.wrap = true;
+            page.texts.push_back(std::move(memo));
+            y0 += 6 * m.hT;
+        }
+        if (layout.teacherList) {
+            const double limit = by + bandH;
+            for (const SubjectListRow& r : subjectList(store, kind, e)) {
+                if (y0 + m.hT > limit) break;
+                page.texts.push_back(label(bx, y0, 5 * m.wO, m.hT, r.subject, m.fOther));
+                page.texts.push_back(label(bx + 6 * m.wO, y0, 5 * m.wO, m.hT, r.group, m.fOther));
+                page.texts.push_back(label(bx + 12 * m.wO, y0, 20 * m.wO, m.hT, r.subjectName, m.fOther));
+                page.texts.push_back(label(bx + 32 * m.wO, y0, 30 * m.wO, m.hT, r.teacher, m.fOther));
+                y0 += m.hT;
+            }
+        }
+    }
+    return doc;
+}
+
+PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
+                            LayoutEntity kind, const PrintOptions& options) {
+    PrintDocument doc;
+    doc.paper = options.paper;
+    doc.landscape = options.landscape;
+    doc.title = std::string(names.title(kTitleTimetable)) + " x " + std::string(names.title(titleIndex(kind)));
+    Measures m(doc, store, layout);
+    if (m.rows <= 0 || m.days <= 0) return doc;
+    const std::vector<EntityRecord>& table = entityTable(store, kind);
+    const int count = entityCount(store, kind);
+    auto nameOf = [&](int e) {
+        const EntityRecord& r = table[static_cast<size_t>(e)];
+        return std::string(kind == LayoutEntity::Teachers ? fieldText(r.text) : fieldText(r.abbrev));
+    };
+    // Every entity is selected once, by its place in the store, so each column page shows the same rows.
+    std::vector<int> chosen;
+    double wn = 10;
+    for (int e = 0; e < count; ++e)
+        if (printSelects(options.selection, kind, table[static_cast<size_t>(e)], e + 1)) {
+            chosen.push_back(e);
+            wn = std::max(wn, textWidth(m.other, nameOf(e)));
+        }
+    const double Wn = wn + 10;
+    const int perPage = std::max(1, static_cast<int>(std::floor((doc.areaWidth() - Wn) / m.W)));
+    const int total = m.days * m.rows;
+    const int columnPages = (total + perPage - 1) / perPage;
+    const double headH = 2 * m.hT + 60;
+    const double rowH = m.H + 3;
+    const CellTexts texts(store, names, layout, kind);
+    CellPainter painter(doc, store, layout, texts);
+    const double halfH = m.halves == 2 ? (m.H - 2) / 2 : m.H - 2;
+
+    for (int cp = 0; cp < columnPages && !chosen.empty(); ++cp) {
+        const int from = cp * perPage;
+        const int n = std::min(perPage, total - from);
+        auto newPage = [&] {
+            pageHeader(doc, m, options);
+            PrintPage& page = doc.pages.back();
+            const double y = m.headerH;
+            page.texts.push_back(label(0, y, doc.areaWidth() - 110, m.hT, doc.title, m.fBold));
+            page.texts.push_back(label(0, y + m.hT + 2, doc.areaWidth(), m.hT, options.schoolName, m.fOther));
+            for (int j = 0; j < n; ++j) {
+                const int col = from + j;
+                const int d = col / m.rows, hr = col % m.rows;
+                const double x = j * m.W + Wn + 2;
+                if (j == 0 || hr == 0)
+                    page.texts.push_back(heading(layout, x, y + headH - 2 * m.hT - 6, m.W - 4, m.hT,
+                                                 fitted(m.other, " " + std::string(names.dayName(d)), m.W - 4),
+                                                 m.fOther));
+                page.texts.push_back(heading(layout, x, y + headH - m.hT - 2, m.W - 4, m.hT,
+                                             " " + hourLabel(names, 2 * (m.first - 1 + hr)), m.fOther));
+            }
+            return y + headH;
+        };
+        double y = newPage();
+        for (int e : chosen) {
+            if (y + rowH > doc.areaHeight()) y = newPage();
+            PrintPage& page = doc.pages.back();
+            page.texts.push_back(label(0, y + 2, Wn - 4, m.hT, nameOf(e), m.fOther));
+            int run = -1;
+            for (int j = 0; j < n; ++j) {
+                const int col = from + j;
+                const int d = col / m.rows, hr = col % m.rows;
+                if (hr == 0) run = -1;  // a run never crosses into the next day
+                for (int half = 0; half < m.halves; ++half) {
+                    const int slot = d * m.perDay + 2 * (m.first - 1 + hr) + half;
+                    const double x = j * m.W + Wn + 2;
+                    const double boxY = y + 1 + (half ? 1 + (m.H - 4) / 2 : 0);
+                    const double lineY = y + 2 + half * m.L * layout.lineHeight;
+                    const int b = painter.paint(page, e, slot, x, boxY, m.W - 4, halfH, x + 3, lineY, m.W - 7);
+                    if (b >= 0) {
+                        if (half == 0) run = b;
+                    } else if (run >= 0 && half == 0) {
+                        PrintBox& r = page.boxes[static_cast<size_t>(run)];
+                        r.w = x + m.W - 4 - r.x;
+                    }
+                }
+            }
+            y += rowH;
+        }
+    }
+    return doc;
+}
+
+PrintDocument buildReport(const ReportTable& table, const PrintOptions& options) {
+    PrintDocument doc;
+    doc.paper = options.paper;
+    doc.landscape = options.landscape;
+    doc.title = table.title;
+    PrintFont plain;
+    PrintFont bold = plain;
+    bold.bold = true;
+    bold.points = 10;
+    PrintFont small = plain;
+    small.points = 8;
+    const int fPlain = doc.fontIndex(plain), fBold = doc.fontIndex(bold), fSmall = doc.fontIndex(small);
+    const double hT = textHeight(plain);
+    const double bandH = 75;
+    const double rowH = hT + 4;
+    double y = 0;
+    auto newPage = [&] {
+        PrintPage& page = doc.pages.emplace_back();
+        page.texts.push_back(label(0, 0, 220, textHeight(bold), table.title, fBold));
+        page.texts.push_back(label(1, 24, 340, hT, options.schoolName, fPlain));
+        page.texts.push_back(label(227, 2, 110, hT, options.dateTime, fPlain));
+        page.texts.push_back(label(342, 1, 150, textHeight(small), options.programName, fSmall));
+        PrintText p = label(doc.areaWidth() - 80, 24, 80, hT, "P.: " + std::to_string(doc.pages.size()), fSmall);
+        p.align = TextAlign::Right;
+        page.texts.push_back(std::move(p));
+        for (const ReportColumn& c : table.columns) {
+            PrintText h = label(c.x, table.headingY, c.width, hT, c.heading, fBold);
+            h.align = c.align;
+            page.texts.push_back(std::move(h));
+        }
+        page.rules.push_back({0, bandH, doc.areaWidth(), bandH, 1});
+        y = bandH + 4;
+    };
+    newPage();
+    for (const std::vector<std::string>& row : table.rows) {
+        if (y + rowH > doc.areaHeight()) newPage();
+        PrintPage& page = doc.pages.back();
+        for (size_t i = 0; i < table.columns.size() && i < row.size(); ++i) {
+            const ReportColumn& c = table.columns[i];
+            PrintText t = label(c.x, y + 2, c.width, hT, row[i], fPlain);
+            t.align = c.align;
+            page.texts.push_back(std::move(t));
+        }
+        y += rowH;
+    }
+    return doc;
+}
+
+ReportTable sessionListReport(const TimetableStore& store, const DayHourNames& names, bool placed) {
+    ReportTable t;
+    t.title = placed ? "Sesiones colocadas" : "Sesiones sin colocar";
+    const char* headings[] = {"N\xBA",  "Asig", "Prof",  "Prof R", "Grup",   "Grup R", "Aula",
+                              "Aula R", "Sesi\xF3n", "Tipo", "Conex", "Con Fl", "Nivel", "Dia (hora)"};
+    const double xs[] = {0, 44, 92, 140, 188, 236, 284, 332, 380, 428, 476, 524, 572, 610};
+    for (int i = 0; i < 14; ++i) t.columns.push_back({headings[i], xs[i], i == 13 ? 110.0 : (i == 12 ? 36.0 : 46.0)});
+    auto abbrevOf = [](const std::vector<EntityRecord>& table, int count, int i) {
+        return isReal(i) && i < count ? std::string(fieldText(table[static_cast<size_t>(i)].abbrev)) : std::string();
+    };
+    auto number = [](int v) { return isReal(v) && v > 0 ? std::to_string(v) : std::string(); };
+    const int last = std::min(store.lastSessionIndex, static_cast<int>(store.sessions.size()) - 1);
+    const int perDay = store.params.slotsPerDay();
+    for (int i = 0; i <= last; ++i) {
+        const Session& s = store.sessions[static_cast<size_t>(i)];
+        if (s.line < 0 || s.line >= store.lineCount || s.unitIndex != 0 || (s.slot >= 0) != placed) continue;
+        const SubjectLine& l = store.lines[static_cast<size_t>(s.line)];
+        std::string when;
+        if (s.slot >= 0 && perDay > 0) {
+            const int pos = s.slot % perDay;
+            when = std::string(names.dayName(s.slot / perDay)) + " (" +
+                   std::string(fieldText(names.hourNames[std::min(pos, kHourNameCount - 1)].number)) + ")";
+        }
+        t.rows.push_back({std::to_string(s.line + 1), std::string(fieldText(l.subject)), std::string(fieldText(l.teacher)),
+                          abbrevOf(store.teachers, store.teacherCount, s.teacherR), std::string(fieldText(l.group)),
+                          abbrevOf(store.groups, store.groupCount, s.groupR), std::string(fieldText(l.room)),
+                          abbrevOf(store.rooms, store.roomCount, s.roomR),
+                          formatHalfHours(s.hours * (store.params.halfHours ? 1 : 2)),
+                          l.hourType ? std::string(1, l.hourType) : std::string(), number(l.connection),
+                          number(l.flexConnection), number(l.flexLevel), when});
+    }
+    return t;
+}
+
+}  // namespace sestavan
+
+#include <fstream>
+#include <iterator>
+
+#include "files/comments_file.h"
+
+namespace sestavan {
+
+std::function<std::string(int entity)> entityComments(const Workspace& ws, LayoutEntity kind) {
+    std::string bytes;
+    const std::filesystem::path path = commentsPath(ws);
+    if (!path.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const CommentTable table = kind == LayoutEntity::Teachers ? CommentTable::Teachers
+                               : kind == LayoutEntity::Groups ? CommentTable::Groups
+                                                              : CommentTable::Rooms;
+    const TimetableStore* store = &ws.store;
+    return [bytes = std::move(bytes), table, kind, store](int e) {
+        std::string text;
+        if (bytes.empty() || e < 0 || e >= entityCount(*store, kind)) return text;
+        const EntityRecord& r = entityTable(*store, kind)[static_cast<size_t>(e)];
+        findCommentRecord(bytes, table, fieldText(r.abbrev), &text);
+        return text;
+    };
+}
+
+}  // namespace sestavan

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/engine_fixture.h"
+#include "output/cell_texts.h"
+#include "output/timetable_pages.h"
+
+namespace sestavan::test {
+namespace {
+
+// Four teachers; T1 teaches MAT to 1A as a two-hour block on Monday hours 1-2 and FIS to 1B on Tuesday
+// hour 3. Departments: T1 and T3 in CIENCIAS.
+struct Printed {
+    School s;
+    DayHourNames names;
+    CellLayout layout;
+    PrintOptions options;
+    Printed() {
+        s.group("1A");
+        s.group("1B");
+        for (const char* t : {"T1", "T2", "T3", "T12"}) s.teacher(t);
+        setField(s.store().teachers[0].text, "Ana Ruiz");
+        setField(s.store().teachers[0].text2, "CIENCIAS");
+        setField(s.store().teachers[2].text2, "ciencias");
+        s.subject("MAT");
+        setField(s.store().subjectNames[0].name, "Matematicas");
+        s.subject("FIS");
+        setField(s.store().subjectNames[1].name, "Fisica");
+        const int lm = s.line("MAT", "1A", "T1", "", "2");
+        const int lf = s.line("FIS", "1B", "T1", "", "1");
+        placeRing(s.store(), s.ring(lm, 2), 0);
+        placeRing(s.store(), s.ring(lf), 12 + 4);
+        setDefaultCellLayout(layout, kViewTeacher, 6);  // "As4" at (4,4)-(44,20), "Gr" at (48,4)-(88,20)
+        options.schoolName = "IES Prueba";
+    }
+    PrintDocument single() {
+        return buildSingleTimetables(s.store(), names, layout, LayoutEntity::Teachers, options);
+    }
+    // The abbreviations of the timetables printed, in order (the bold text after "Nº n").
+    std::vector<std::string> printed() {
+        std::vector<std::string> out;
+        const PrintDocument d = single();
+        for (const PrintPage& p : d.pages)
+            for (size_t i = 0; i + 1 < p.texts.size(); ++i)
+                if (p.texts[i].text.rfind("N\xBA ", 0) == 0) out.push_back(p.texts[i + 1].text);
+        return out;
+    }
+};
+
+const PrintText* findText(const PrintPage& p, const std::string& text, size_t nth = 0) {
+    for (const PrintText& t : p.texts)
+        if (t.text == text && nth-- == 0) return &t;
+    return nullptr;
+}
+
+TEST(TimetablePages, CellsCarryTheLayoutsElementsAtTheirPlaces) {
+    Printed p;
+    p.options.selection.abbrevList = "T1";
+    PrintDocument d = p.single();
+    ASSERT_EQ(d.pages.size(), 1u);
+    const PrintPage& page = d.pages[0];
+    EXPECT_NE(findText(page, "HORARIO - PROFESOR"), nullptr);
+    EXPECT_NE(findText(page, "IES Prueba"), nullptr);
+    EXPECT_NE(findText(page, "Ana Ruiz"), nullptr);
+    EXPECT_NE(findText(page, "Sestavan"), nullptr);
+    EXPECT_NE(findText(page, "P.: 1"), nullptr);
+    const PrintText* mat = findText(page, "MAT");
+    const PrintText* grp = findText(page, "1A");
+    const PrintText* fis = findText(page, "FIS");
+    ASSERT_TRUE(mat && grp && fis);
+    // The element rectangles keep their places inside the cell, 48 units apart.
+    EXPECT_DOUBLE_EQ(grp->x - mat->x, 44);
+    EXPECT_DOUBLE_EQ(mat->w, 40);
+    // FIS: one day (W = 96) to the right and two rows (H = 2 x 24 + 4) down from MAT.
+    EXPECT_DOUBLE_EQ(fis->x - mat->x, 96);
+    EXPECT_DOUBLE_EQ(fis->y - mat->y, 2 * 52);
+    // The two-hour block prints once, in a box two rows high.
+    EXPECT_EQ(findText(page, "MAT", 1), nullptr);
+    auto tallest = std::max_element(page.boxes.begin(), page.boxes.end(),
+                                    [](const PrintBox& a, const PrintBox& b) { return a.h < b.h; });
+    EXPECT_DOUBLE_EQ(tallest->h, 52 + 50);
+    EXPECT_EQ(page.boxes.size(), 5u * 6 - 1);
+    // Written in every cell when asked to.
+    p.layout.repeatInEveryCell = 1;
+    d = p.single();
+    EXPECT_NE(findText(d.pages[0], "MAT", 1), nullptr);
+    EXPECT_EQ(d.pages[0].boxes.size(), 5u * 6);
+}
+
+TEST(TimetablePages, SelectionRules) {
+    Printed p;
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T1", "T2", "T3", "T12"}));
+    p.options.selection.abbrevList = "T1,T3";  // whole abbreviations only: not T12
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T1", "T3"}));
+    p.options.selection.abbrevList = "T1, T3";  // after a space the next one selects nothing
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T1"}));
+    p.options.selection.from = 2;
+    p.options.selection.to = 3;  // the range wins over the list
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T2", "T3"}));
+    p.options.selection = {};
+    p.options.selection.department = "Ciencias";  // without regard to case
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T1", "T3"}));
+    p.options.selection.onlyCurrent = true;
+    p.options.selection.currentAbbrev = "T12";
+    EXPECT_EQ(p.printed(), (std::vector<std::string>{"T12"}));
+}
+
+TEST(TimetablePages, SeveralAcrossAnA3SheetOrOnePerSheet) {
+    Printed p;
+    p.options.paper = Paper::A3;
+    p.options.landscape = true;
+    PrintDocument d = p.single();
+    // 1512 units across: two timetables of 5 x 96 + hour column + 20 side by side, two rows of them.
+    ASSERT_EQ(d.pages.size(), 1u);
+    const PrintText* first = findText(d.pages[0], "T1");
+    const PrintText* second = findText(d.pages[0], "T2");
+    const PrintText* third = findText(d.pages[0], "T3");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_DOUBLE_EQ(first->y, second->y);
+    EXPECT_GT(second->x, first->x + 5 * 96);
+    EXPECT_DOUBLE_EQ(third->x, first->x);
+    EXPECT_GT(third->y, first->y);
+    p.layout.onePerPage = 1;
+    d = p.single();
+    EXPECT_EQ(d.pages.size(), 4u);
+    EXPECT_EQ(d.pages[3].texts[1].text, "P.: 4");
+}
+
+TEST(TimetablePages, SubjectListCommentsAndCuts) {
+    Printed p;
+    p.layout.teacherList = 1;
+    p.layout.withComments = 1;
+    p.options.selection.abbrevList = "T1";
+    p.options.comment = [](int e) { return e == 0 ? std::string("Tutor de 1A") : std::string(); };
+    p.s.params().cuts[0] = 3;  // a break after the third hour
+    p.s.params().cuts[1] = 6;  // the last hour shown: along the bottom
+    p.s.params().cuts[2] = 7;  // past the hours shown: no line
+    PrintDocument d = p.single();
+    const PrintPage& page = d.pages[0];
+    const PrintText* memo = findText(page, "Tutor de 1A");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->wrap);
+    const PrintText* name1 = findText(page, "Matematicas");
+    const PrintText* name2 = findText(page, "Fisica");
+    ASSERT_TRUE(name1 && name2);
+    EXPECT_GT(name1->y, memo->y);
+    EXPECT_GT(name2->y, name1->y);
+    // The list rows: subject and group; no teacher name in a teacher's timetable.
+    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0).size(), 2u);
+    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0)[0].group, "1A");
+    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0)[0].teacher, "");
+    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Groups, 0)[0].teacher, "Ana Ruiz");
+    ASSERT_EQ(page.rules.size(), 2u);
+    EXPECT_DOUBLE_EQ(page.rules[1].y1 - page.rules[0].y1, 3 * 52);
+}
+
+TEST(TimetablePages, DraftPrintsWithoutColoursOrFrames) {
+    Printed p;
+    p.s.store().subjectNames[0].backColour = 0x00FF00;
+    p.options.selection.abbrevList = "T1";
+    PrintDocument d = p.single();
+    const PrintPage& coloured = d.pages[0];
+    EXPECT_TRUE(std::any_of(coloured.boxes.begin(), coloured.boxes.end(), [](const PrintBox& b) { return b.fill == 0x00FF00; }));
+    const PrintText* monday = findText(coloured, " LUNES");
+    ASSERT_NE(monday, nullptr);
+    EXPECT_EQ(monday->background, kSilver);
+    EXPECT_TRUE(monday->frame);
+    p.layout.roughPrint = 1;
+    d = p.single();
+    for (const PrintBox& b : d.pages[0].boxes) {
+        EXPECT_EQ(b.fill, kWhite);
+        EXPECT_EQ(b.pen, PenStyle::Dotted);
+    }
+    monday = findText(d.pages[0], " LUNES");
+    EXPECT_EQ(monday->background, kWhite);
+    EXPECT_FALSE(monday->frame);
+}
+
+TEST(TimetablePages, OverviewRowsAndColumnPages) {
+    Printed p;
+    CellLayout l;
+    setDefaultCellLayout(l, kViewTeachers, 6);
+    // A4 portrait: 718 units; the name column and 7 columns of 96 fit, so 30 columns need 5 column pages.
+    PrintDocument d = buildOverview(p.s.store(), p.names, l, LayoutEntity::Teachers, p.options);
+    ASSERT_EQ(d.pages.size(), 5u);
+    EXPECT_NE(findText(d.pages[0], "HORARIO x PROFESOR"), nullptr);
+    EXPECT_NE(findText(d.pages[0], "Ana Ruiz"), nullptr);
+    EXPECT_NE(findText(d.pages[0], " LUNES"), nullptr);
+    EXPECT_NE(findText(d.pages[1], " MARTES"), nullptr);  // a column page starts mid-week with its day
+    // The two-hour block stretches across its two hour columns.
+    const PrintText* mat = findText(d.pages[0], "MAT");
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(findText(d.pages[0], "MAT", 1), nullptr);
+    EXPECT_TRUE(std::any_of(d.pages[0].boxes.begin(), d.pages[0].boxes.end(),
+                            [](const PrintBox& b) { return b.w == 2 * 96 - 4; }));
+}
+
+TEST(TimetablePages, SessionListReport) {
+    Printed p;
+    p.s.line("MAT", "1B", "T2", "", "1");
+    p.s.ring(2);  // left unplaced
+    const ReportTable placed = sessionListReport(p.s.store(), p.names, true);
+    const ReportTable unplaced = sessionListReport(p.s.store(), p.names, false);
+    EXPECT_EQ(placed.rows.size(), 2u);  // the block once, FIS once
+    ASSERT_EQ(unplaced.rows.size(), 1u);
+    EXPECT_EQ(unplaced.rows[0][1], "MAT");
+    EXPECT_EQ(unplaced.rows[0][4], "1B");
+    EXPECT_EQ(placed.rows[1][13], "MARTES (3)");
+    PrintOptions o;
+    o.dateTime = "13/12/2026 10:00";
+    const PrintDocument d = buildReport(unplaced, o);
+    ASSERT_EQ(d.pages.size(), 1u);
+    EXPECT_EQ(d.pages[0].texts[0].text, "Sesiones sin colocar");
+    EXPECT_NE(findText(d.pages[0], "Dia (hora)"), nullptr);
+    EXPECT_NE(findText(d.pages[0], "13/12/2026 10:00"), nullptr);
+}
+
+}  // namespace
+}  // namespace sestavan::test
