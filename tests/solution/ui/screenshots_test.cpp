@@ -8,7 +8,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <filesystem>
 
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "solution/ui/solution_window.h"
@@ -35,7 +37,8 @@ TEST(Screenshots, SolutionWindow) {
         GTEST_SKIP() << "SESTAVAN_SCREENSHOTS, SESTAVAN_EXAMPLE or SESTAVAN_SOLUTION not set";
     QDir().mkpath(dir);
     QtHost host;
-    TMainForm form(host);
+    Document document(host, std::filesystem::current_path());
+    TMainForm form(document);
     host.setMainWindow(&form);
     form.setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
     form.resize(1280, 800);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
@@ -32,6 +33,7 @@ namespace {
 
 struct SolutionWindowTest : ::testing::Test {
     ScriptedHost host;
+    std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
     std::filesystem::path dir, previousDir;
 
@@ -42,12 +44,14 @@ struct SolutionWindowTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
-        form = std::make_unique<TMainForm>(host);
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
         form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
         form->resize(1280, 800);
     }
     void TearDown() override {
         form.reset();
+        document.reset();
         std::filesystem::current_path(previousDir);
         std::filesystem::remove_all(dir);
     }
