@@ -114,6 +114,7 @@ private:
     void permuteCommand(const CursorCell& c);
     void syncPermutation();
     void configureCell();
+    void copyTimetables();
     void listPlaceOrMove(bool place);
     void editListSession();
     void loadEntityComment();
