@@ -27,6 +27,7 @@
 
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/exchange_dialog.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
 #include "app/ui/document.h"
@@ -187,6 +188,12 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
     registry().push_back(this);
     // A new window shows the first teacher, with no edited session.
     permuteDialog = [this] { return runPermuteDialog(this); };
+    exchangeDialog = [this](ExchangeRequest& r) {
+        TFormIntercambiar d(r, ws_.params().days, this);
+        const int a = d.exec();
+        r = d.request();
+        return a;
+    };
     editor().permutationClear();
     permutation_.clear();
     ws_.editedSession = -1;
@@ -649,7 +656,19 @@ void TMarcoSoluc::command(const QString& name) {
     else if (name == "FijarHorario") out = ed.fixSolution(*c), caption = u("Fijar horario");
     else if (name == "MarcarSesion") out = ed.mark(*c), caption = u("Marcar");
     else if (name == "MarcarTodo") out = ed.markTimetable(*c), caption = u("Marcar todo");
-    else if (name == "Permutar") {
+    else if (name == "Intercambiar") {
+        ExchangeRequest request;
+        // The filter of the kind shown starts as the shown entity's code.
+        if (isSingleView(kind_)) {
+            const std::string code(fieldText(entityTable(ws_.store, entityOfKind(kind_))[static_cast<size_t>(currentEntity(kind_))].abbrev));
+            (kind_ == kKindTeacher ? request.teacherFilter : kind_ == kKindGroup ? request.groupFilter : request.roomFilter) = code;
+        }
+        const int a = exchangeDialog(request);
+        if (a == 1) out = ed.exchangeDaysHours(request);
+        else if (a == 6) out = ed.exchangeTeachers(request);
+        else return;
+        caption = u("Intercambiar");
+    } else if (name == "Permutar") {
         permuteCommand(*c);
         return;
     } else if (name == "EditarSesion") {

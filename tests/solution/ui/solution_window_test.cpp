@@ -319,6 +319,44 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     EXPECT_EQ(first->activeList()->sessionAt(0), sessionOfLine(1));
 }
 
+TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
+    buildSchool();
+    place(0, 0, 0);  // T1 MAT 1A, Monday 1
+    place(1, 2, 3);  // T1 LEN 1B, Wednesday 4
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0), len = sessionOfLine(1);
+    std::vector<int> answers{6, 6, 1};
+    w->permuteDialog = [&] {
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    w->command("Permutar");
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 2, 6});
+    w->command("Permutar");
+    EXPECT_EQ(w->permutationList(), (std::vector<int>{mat, len}));
+    w->command("Permutar");
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 0));
+    EXPECT_TRUE(w->permutationList().empty());
+
+    // Exchange Monday and Wednesday for teacher T1: the filter starts on the teacher shown.
+    std::string teacherFilter;
+    w->exchangeDialog = [&](ExchangeRequest& r) {
+        teacherFilter = r.teacherFilter;
+        r.day1 = 0;
+        r.day2 = 2;
+        return 1;
+    };
+    w->command("Intercambiar");
+    EXPECT_EQ(teacherFilter, "T1");
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 6));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(2, 0));
+    EXPECT_TRUE(form->action("Deshacer")->text().contains("Intercambiar"));
+}
+
 TEST_F(SolutionWindowTest, SummaryLabelAndTeacherReports) {
     buildSchool();
     place(0, 0, 0);
