@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
+#include "files/comments_file.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
@@ -418,6 +421,28 @@ TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount)
     // Closing the program afterwards asks nothing more about the solution.
     form->close();
     EXPECT_EQ(host.messages.size(), before + 1);
+}
+
+TEST_F(SolutionWindowTest, CommentsTabWritesTheSolutionCommentAndAppliesTheEntityComment) {
+    buildSchool();
+    ws().dataPath = dir / "ESCUELA.DAT";
+    setField(st().solutionComment.data(), kDataCommentSize, "Primera\r\n");
+    TMarcoSoluc* w = openWindow();
+    w->showTab("Comentarios");
+    EXPECT_EQ(w->solutionCommentEdit()->toPlainText(), QString("Primera"));  // the trailing empty line dropped
+    EXPECT_EQ(w->applyToEdit()->text(), QString("T1"));
+    w->solutionCommentEdit()->setPlainText("Revisada");
+    w->entityCommentEdit()->setPlainText("Reunión los lunes");
+    w->applyToEdit()->setText("*");
+    w->showTab("Prof.");
+    EXPECT_EQ(std::string(fieldText(st().solutionComment.data(), kDataCommentSize)), "Revisada");
+    EXPECT_EQ(st().params.solutionDirty, 0);
+    // Every teacher took the comment, in the comments file beside the data.
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_GE(readEntityComment(ws(), CommentTable::Teachers, t), 0) << t;
+        EXPECT_EQ(toUtf8(fieldText(st().entityComment.data(), kEntityCommentSize)), "Reunión los lunes");
+    }
+    EXPECT_EQ(readEntityComment(ws(), CommentTable::Groups, 0), kCommentNoRecord);
 }
 
 TEST_F(SolutionWindowTest, CellConfigurationPlacesElementsInSlotOrder) {
