@@ -52,13 +52,16 @@ public:
     explicit GenerateHost(bool quiet = false) : CliHost(quiet) {}
     bool countingChecks = false;
     bool save = false;
+    using CliHost::message;
     int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
         int a = answer::No;
-        if (text.find("HACER COMPROBACIONES") != std::string::npos) a = countingChecks ? answer::Yes : answer::No;
-        else if (text.find("Inspeccionarlos") != std::string::npos) a = answer::No;
-        else if (text.find("Salvar soluci") == 0) a = save ? answer::Yes : answer::No;
-        else if (text.find("ha sido modificada") != std::string::npos) a = answer::No;
-        else a = (b & buttons::Ok) ? answer::Ok : (b & buttons::Yes) ? answer::Yes : answer::No;
+        switch (currentMessageId()) {
+            case MessageId::CountingChecksQuestion: a = countingChecks ? answer::Yes : answer::No; break;
+            case MessageId::InspectWarningsQuestion: a = answer::No; break;
+            case MessageId::SaveSolutionQuestion: a = save ? answer::Yes : answer::No; break;
+            case MessageId::ModifiedSolutionQuestion: a = answer::No; break;
+            default: a = (b & buttons::Ok) ? answer::Ok : (b & buttons::Yes) ? answer::Yes : answer::No;
+        }
         answers.push_front(a);
         return CliHost::message(text, title, icon, b);
     }
