@@ -26,21 +26,18 @@ struct ExchangeMenuTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
-    fs::path dir, previousDir;
+    fs::path dir;
     void SetUp() override {
-        previousDir = fs::current_path();
         dir = fs::temp_directory_path() /
               ("sestavan-exchange-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::current_path(dir);
         document = std::make_unique<Document>(host, dir);
         form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
         document.reset();
-        fs::current_path(previousDir);
         fs::remove_all(dir);
     }
     Workspace& ws() { return form->workspace(); }
