@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <filesystem>
 
 #include "app/ui/main_form.h"
