@@ -114,26 +114,6 @@ void MainMdiArea::paintEvent(QPaintEvent* e) {
 
 TMainForm::TMainForm(Document& document, QWidget* parent)
     : QMainWindow(parent), document_(document), workspace_(&document.workspace()) {
-    construct();
-}
-
-namespace {
-std::filesystem::path currentFolder() {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::current_path(ec);
-    return ec ? std::filesystem::path(".") : p;
-}
-}  // namespace
-
-TMainForm::TMainForm(Host& host, QWidget* parent)
-    : TMainForm(std::make_unique<Document>(host, currentFolder()), parent) {}
-
-TMainForm::TMainForm(std::unique_ptr<Document> own, QWidget* parent)
-    : QMainWindow(parent), ownDocument_(std::move(own)), document_(*ownDocument_), workspace_(&document_.workspace()) {
-    construct();
-}
-
-void TMainForm::construct() {
     setObjectName("MainForm");
     // A failed allocation is silent: the program goes on with an empty store.
     if (workspace_->store.allocateStore()) {

@@ -63,9 +63,6 @@ public:
     // The program owns the document (and with it the store and the working folder); the main window
     // shows it and announces through it what its commands changed.
     explicit TMainForm(Document& document, QWidget* parent = nullptr);
-    // A window with a document of its own on the process's current directory, for tests and tools that
-    // need no other window on the same document.
-    explicit TMainForm(Host& host, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     Document& document() { return document_; }
@@ -161,8 +158,6 @@ private:
     bool saveSolution() override;
     SolutionCommandHooks solutionHooks();
 
-    TMainForm(std::unique_ptr<Document> own, QWidget* parent);
-    void construct();
     void FormCreate();
     void FormDestroy();
     QAction* makeAction(const QString& name, const QString& caption, const QString& hint, const QString& icon,
@@ -194,7 +189,6 @@ private:
     // The commands that act on the lines of the data window.
     static QStringList editingCommands();
 
-    std::unique_ptr<Document> ownDocument_;  // set only when the window made its own document
     Document& document_;
     Workspace* workspace_;
     MainMdiArea* mdi_ = nullptr;
