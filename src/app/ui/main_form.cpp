@@ -278,6 +278,7 @@ void TMainForm::buildActions() {
         if (tab == u("Sin colocar") || tab == u("Colocadas"))
             printReport(this, *workspace_, sessionListReport(workspace_->store, config_.names, tab == u("Colocadas")));
     });
+    action("Imprimir")->setEnabled(false);  // the solution window enables it on its printable tabs
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
     auto importFrom = [this](ImportSource source) {
