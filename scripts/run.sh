@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Sestavan and starts it with the example school open. The program
+# Installs what the build needs, builds Sestavan and starts it with the example school and a timetable for
+# it open (generated beside the build, build/work/instituto.R01, when there is none yet). The program
 # keeps its working tables, its start-up configuration and its backups in the current directory, so it
 # runs in build/work. On a machine without a display it runs the batch front end on the example instead.
 set -euo pipefail
@@ -13,7 +14,13 @@ example="$root/examples/instituto.DAT"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   mkdir -p build/work
   cd build/work
-  if [ -f "$example" ]; then exec "$root/build/sestavan" "$example"; else exec "$root/build/sestavan"; fi
+  if [ ! -f "$example" ]; then exec "$root/build/sestavan"; fi
+  solution="$root/build/work/instituto.R01"
+  if [ ! -f "$solution" ]; then
+    "$root/build/sestavan-cli" generate "$example" --seed 1 --until-placed -o "$solution" >/dev/null 2>&1 || true
+  fi
+  if [ -f "$solution" ]; then exec "$root/build/sestavan" "$example" "$solution"; fi
+  exec "$root/build/sestavan" "$example"
 else
   echo "No hay pantalla: se usa sestavan-cli." >&2
   if [ ! -f "$example" ]; then exec build/sestavan-cli --help; fi

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "engine/conditions.h"
-#include "engine/session_grids.h"
+#include "engine/session_rings.h"
+#include "solution/placement_check.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::ui {
@@ -29,26 +30,10 @@ const char* listTableName(const std::string& list) {
 
 namespace {
 
-// The worst availability mark over the slots a placed unit covers: its line's, group's, teacher's and
-// room's, as the placement check reads them.
-char worstMark(const TimetableStore& store, const Session& s) {
-    const Parameters& p = store.params;
-    const EntityRecord* ents[3] = {nullptr, nullptr, nullptr};
-    const int g = effectiveGroup(s), t = effectiveTeacher(s), r = effectiveRoom(s);
-    if (isReal(g) && g < store.groupCount) ents[0] = &store.groups[static_cast<size_t>(g)];
-    if (isReal(t) && t < store.teacherCount) ents[1] = &store.teachers[static_cast<size_t>(t)];
-    if (isReal(r) && r < store.roomCount) ents[2] = &store.rooms[static_cast<size_t>(r)];
-    char worst = '.';
-    for (int k = s.slot; k < s.slot + std::max<int>(1, s.length) && k < p.weekSlots(); ++k) {
-        char m = lineMarkAt(p, store.lines[static_cast<size_t>(s.line)], k);
-        for (const EntityRecord* e : ents)
-            if (e) {
-                const char c = entityMarkAt(p, *e, k);
-                if ((c == 'p' || c == 'x' || c == 'z') && c > m) m = c;
-            }
-        if ((m == 'p' || m == 'x' || m == 'z') && m > worst) worst = m;
-    }
-    return worst;
+// The cell check of a placed session where it stands.
+int cellCheck(const TimetableStore& store, int i) {
+    const int start = ringStart(store, i);
+    return start < 0 ? cell::Acceptable : checkCells(store, i, start);
 }
 
 std::string code(const std::vector<EntityRecord>& table, int count, int i) {
@@ -72,10 +57,13 @@ bool listShows(Workspace& ws, const std::string& list, int i) {
     if (list == "libres") return isReal(s.teacherR) || isReal(s.groupR) || isReal(s.roomR);
     if (!placed) return false;
     if (list == "noprohib") {
-        const char m = worstMark(store, s);
-        return m == 'x' || m == 'z';
+        const int c = cellCheck(store, i);
+        return c == cell::GroupProhibited || c == cell::TeacherProhibited || c == cell::RoomProhibited || c == cell::LineProhibited;
     }
-    if (list == "nopref") return worstMark(store, s) == 'p';
+    if (list == "nopref") {
+        const int c = cellCheck(store, i);
+        return c == cell::GroupUndesired || c == cell::TeacherUndesired || c == cell::RoomUndesired || c == cell::LineUndesired;
+    }
     if (list == "noalter") return !alternationTest(store, s, s.slot, 1);
     return false;
 }

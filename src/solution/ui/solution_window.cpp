@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +27,10 @@
 
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/exchange_dialog.h"
 #include "files/comments_file.h"
+#include "output/clipboard_text.h"
+#include "app/ui/document.h"
 #include "app/data_commands.h"
 #include "files/config_file.h"
 #include "store/notations.h"
@@ -137,14 +141,12 @@ void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome
     }
     ws_.ui().setStatus(1, editor().statusText());
     refreshAll();
+    if (outcome.changed()) form_.document().notifyModifiedChanged();
     updateUndoActions();
 }
 
 void TMarcoSoluc::refreshAll() {
-    for (TMarcoSoluc* w : registry()) {
-        w->syncPermutation();
-        w->refreshThis();
-    }
+    if (!registry().empty()) registry().front()->form_.document().notifySessionsChanged();
 }
 
 TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(parent), form_(form), ws_(form.workspace()) {
@@ -169,11 +171,29 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
         if (g) {
             g->setPermutationList(&permutation_);
         }
+    // The document says what changed; every window redraws what its active tab shows.
+    Document& doc = form_.document();
+    connect(&doc, &Document::sessionsChanged, this, [this] {
+        syncPermutation();
+        refreshThis();
+    });
+    connect(&doc, &Document::solutionReplaced, this, [this] {
+        forgetHistory();
+        syncPermutation();
+        refreshActivePage();
+    });
+    connect(&doc, &Document::dataChanged, this, [this] { refreshActivePage(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(reports_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     registry().push_back(this);
     // A new window shows the first teacher, with no edited session.
     permuteDialog = [this] { return runPermuteDialog(this); };
+    exchangeDialog = [this](ExchangeRequest& r) {
+        TFormIntercambiar d(r, ws_.params().days, this);
+        const int a = d.exec();
+        r = d.request();
+        return a;
+    };
     editor().permutationClear();
     permutation_.clear();
     ws_.editedSession = -1;
@@ -615,6 +635,10 @@ void TMarcoSoluc::command(const QString& name) {
         configureCell();
         return;
     }
+    if (name == "CopiarHorarios") {
+        copyTimetables();
+        return;
+    }
     if (name == "EditarSesion" && !isGridKind(kind_)) {
         editListSession();
         return;
@@ -632,7 +656,19 @@ void TMarcoSoluc::command(const QString& name) {
     else if (name == "FijarHorario") out = ed.fixSolution(*c), caption = u("Fijar horario");
     else if (name == "MarcarSesion") out = ed.mark(*c), caption = u("Marcar");
     else if (name == "MarcarTodo") out = ed.markTimetable(*c), caption = u("Marcar todo");
-    else if (name == "Permutar") {
+    else if (name == "Intercambiar") {
+        ExchangeRequest request;
+        // The filter of the kind shown starts as the shown entity's code.
+        if (isSingleView(kind_)) {
+            const std::string code(fieldText(entityTable(ws_.store, entityOfKind(kind_))[static_cast<size_t>(currentEntity(kind_))].abbrev));
+            (kind_ == kKindTeacher ? request.teacherFilter : kind_ == kKindGroup ? request.groupFilter : request.roomFilter) = code;
+        }
+        const int a = exchangeDialog(request);
+        if (a == 1) out = ed.exchangeDaysHours(request);
+        else if (a == 6) out = ed.exchangeTeachers(request);
+        else return;
+        caption = u("Intercambiar");
+    } else if (name == "Permutar") {
         permuteCommand(*c);
         return;
     } else if (name == "EditarSesion") {
@@ -689,6 +725,26 @@ void TMarcoSoluc::syncPermutation() {
     for (int i = 1; i < 10; ++i)
         if (editorSlot()->permutation[static_cast<size_t>(i)].session >= 0)
             permutation_.push_back(editorSlot()->permutation[static_cast<size_t>(i)].session);
+}
+
+void TMarcoSoluc::copyTimetables() {
+    if (!isGridKind(kind_)) return;
+    const int view = layoutIndexOf(kind_);
+    ClipboardOptions options;
+    const int row = isSingleView(kind_) ? currentEntity(kind_) : 0;
+    const EntityKind e = entityOfKind(kind_);
+    if (row < 0 || row >= entityCount(ws_.store, e)) return;
+    if (isSingleView(kind_)) {
+        // A single view copies the timetable it shows.
+        options.selection.onlyCurrent = true;
+        options.selection.currentAbbrev = std::string(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev));
+    }
+    options.days = options.hours = true;
+    const ClipboardText text = clipboardText(ws_.store, form_.names(), form_.cellLayouts()[static_cast<size_t>(view)], view, row, options);
+    QApplication::clipboard()->setText(qtext(text.text));
+    if (text.cut)
+        ws_.ui().message(w("El texto no cabe entero en el portapapeles: se ha copiado hasta la última fila completa."),
+                         kTitleInformation, MessageIcon::Information, buttons::Ok);
 }
 
 void TMarcoSoluc::configureCell() {

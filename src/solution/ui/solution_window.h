@@ -83,6 +83,8 @@ public:
     // The answer the permutation dialog gives ("&Marcar" 6, "&Permutar" 1, "&Limpiar" 7, "&Cerrar" 2);
     // replaced by tests.
     std::function<int()> permuteDialog;
+    // The exchange dialog: fills the request and answers 1 (days and hours), 6 (teachers) or 2 (cancel).
+    std::function<int(ExchangeRequest&)> exchangeDialog;
 
     // A named popup of the window: "grid", "sincolocar" or "lists".
     QMenu* popup(const QString& which) const;
@@ -114,6 +116,7 @@ private:
     void permuteCommand(const CursorCell& c);
     void syncPermutation();
     void configureCell();
+    void copyTimetables();
     void listPlaceOrMove(bool place);
     void editListSession();
     void loadEntityComment();

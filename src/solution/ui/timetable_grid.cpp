@@ -142,9 +142,11 @@ void TimetableGrid::applyLayout() {
         verticalHeader()->setFixedWidth((kind() == kKindTeachers ? 10 : 4) * headerHeight);
     }
     tints_.clear();
+    texts_.reset();
 }
 
 void TimetableGrid::refresh() {
+    texts_.reset();
     if (model_->rowCount() != gridRowCount(ws_.store, kind(), layout_) - 1 ||
         model_->columnCount() != gridColumnCount(ws_.store, kind(), layout_) - 1)
         applyLayout();
@@ -218,141 +220,125 @@ void TimetableGrid::paintCell(QPainter& p, const QRect& rect, int row, int col) 
                           : QRect(rect.left(), rect.top() + h, rect.width(), rect.height() - h);
         }
         paintHalf(p, r, *c, single);
+        // The drag's verdict over everything else, so the whole week reads at a glance.
+        if (dragging_)
+            if (const auto v = tintAt(*c)) {
+                QColor t = tintColour(*v);
+                p.save();
+                p.setPen(QPen(t, 3));
+                p.drawRect(r.adjusted(2, 2, -2, -2));
+                t.setAlpha(90);
+                p.fillRect(r, t);
+                p.restore();
+            }
     }
+}
+
+const CellTexts& TimetableGrid::texts() const {
+    // Rebuilt when the layout or the data may have changed (applyLayout, refresh); kept between paints so a
+    // whole week or overview reads each entity's preference marks once.
+    if (!texts_) texts_ = std::make_unique<CellTexts>(ws_.store, names_, layout_, layoutEntity(entityOfKind(kind())));
+    return *texts_;
 }
 
 void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cell, bool single) const {
     const TimetableStore& store = ws_.store;
-    const CellContent content = cellContent(store, cell.kind, cell.row, cell.day, cell.halfHour, layout_, single);
+    const int slot = slotOf(store.params, cell);
+    const auto& rec = entityTable(store, cell.kind)[static_cast<size_t>(cell.row)];
+    const int limit = std::min<int>(store.lastSessionIndex + 1, static_cast<int>(store.sessions.size()));
+    int occupant = slot < static_cast<int>(rec.occupancy.size()) ? rec.occupancy[static_cast<size_t>(slot)] : -1;
+    if (occupant >= limit) occupant = -1;
+    const sestavan::CellContent content = texts().cell(cell.row, slot);
+    const bool continuation = single && occupant >= 0 && content.continuation;
     QColor back = Qt::white;
     QColor text = Qt::black;
-    if (content.occupant >= 0) {
-        const Session& s = store.sessions[static_cast<size_t>(content.occupant)];
+    if (occupant >= 0) {
+        const Session& s = store.sessions[static_cast<size_t>(occupant)];
         if (s.fixed()) back = QColor(192, 192, 192);
         else if (s.marked()) {
             back = QColor(128, 128, 128);
             text = Qt::white;
         }
-        if (relatedSessions(store, cursorSession_, content.occupant)) {
+        if (relatedSessions(store, cursorSession_, occupant)) {
             back = Qt::black;
             text = Qt::white;
         }
     }
     p.fillRect(r, back);
-    if (content.occupant >= 0) {
+    if (occupant >= 0) {
         p.setPen(kFrameGrey);
-        if (content.continuation) {
-            p.drawLine(r.topLeft() + QPoint(0, 0), r.bottomLeft());
+        if (continuation) {
+            p.drawLine(r.topLeft(), r.bottomLeft());
             p.drawLine(r.topRight(), r.bottomRight());
         } else {
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
     }
-    if (cell.day == layout_.cursorDay && cell.halfHour == layout_.cursorSlot &&
-        (single || cell.row == layout_.cursorEntity)) {
+    if (cell.day == layout_.cursorDay && cell.halfHour == layout_.cursorSlot && (single || cell.row == layout_.cursorEntity)) {
         QPen pen(QColor(0, 0, 200));
         pen.setWidth(2);
         p.setPen(pen);
         p.drawRect(r.adjusted(1, 1, -2, -2));
     }
-    // The drag's verdict over everything else, so the whole week reads at a glance.
-    if (dragging_) {
-        if (const auto v = tintAt(cell)) {
-            QColor t = tintColour(*v);
-            t.setAlpha(110);
-            p.fillRect(r, t);
-        }
-    }
-    if (content.continuation) return;
+    if (continuation) return;
 
     const int lineHeight = std::clamp(layout_.lineHeight, 4, 400);
-    const int lineCount = std::clamp(layout_.lineCount, 1, 10);
-    const int position = cell.halfHour;
     p.save();
     p.setClipRect(r);
-    if (content.occupant >= 0) {
-        std::vector<int> lines = content.lines;
-        const bool merge = layout_.mergeGroups && cell.kind == EntityKind::Teacher;
-        for (size_t i = 0; i < lines.size() && static_cast<int>(i) < lineCount; ++i) {
-            const int s = lines[i];
-            const Session& ses = store.sessions[static_cast<size_t>(s)];
-            const QRect band(r.left(), r.top() + static_cast<int>(i) * lineHeight, r.width(), lineHeight);
-            QColor elementBack = back, elementInk = text;
+    auto drawTexts = [&](const CellLine& line, const QRect& band, const QColor& ink) {
+        for (int k = 0; k < kCellElements; ++k) {
+            const std::string& t = line.texts[static_cast<size_t>(k)];
+            if (t.empty()) continue;
+            const CellRect& er = layout_.elementRects[k];
+            const QRect box = er.empty() ? band : QRect(band.left() + er.left, band.top() + er.top, std::max(1, er.width()), std::max(1, er.height()));
+            p.setFont(fonts_[static_cast<size_t>(k)]);
+            p.setPen(ink);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(t));
+        }
+    };
+    for (size_t i = 0; i < content.lines.size(); ++i) {
+        const CellLine& line = content.lines[i];
+        const QRect band(r.left(), r.top() + static_cast<int>(i) * lineHeight, r.width(), lineHeight);
+        if (line.session >= 0 && line.session < limit) {
+            const Session& ses = store.sessions[static_cast<size_t>(line.session)];
+            QColor ink = text;
             if (layout_.inColour) {
-                // The flexible connection's colour, then the connection's, in strips at the left.
+                // The subject's own colours on a plain cell; the strips of the flexible connection and of the
+                // connection at the left.
+                if (back == Qt::white && isReal(ses.subjectName) && ses.subjectName < store.subjectNameCount) {
+                    const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
+                    p.fillRect(band.adjusted(1, 1, -1, 0), colourOf(sn.backColour));
+                    ink = colourOf(sn.fontColour);
+                }
                 if (isReal(ses.flexConnection) && ses.flexConnection < static_cast<int>(store.connections.size()))
                     p.fillRect(QRect(band.left(), band.top(), 10, band.height()),
                                colourOf(store.connections[static_cast<size_t>(ses.flexConnection)].backColour));
                 if (isReal(ses.connection) && ses.connection < static_cast<int>(store.connections.size()))
                     p.fillRect(QRect(band.left() + 10, band.top(), 10, band.height()),
                                colourOf(store.connections[static_cast<size_t>(ses.connection)].backColour));
-                if (back == Qt::white && isReal(ses.subjectName) && ses.subjectName < store.subjectNameCount) {
-                    const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
-                    elementBack = colourOf(sn.backColour);
-                    elementInk = colourOf(sn.fontColour);
-                }
             }
-            for (int k = 0; k < kCellElements; ++k) {
-                const std::string_view code = layout_.code(k);
-                if (!layout_.slotUsed(k)) continue;
-                std::string t = elementText(store, names_, cell.kind, cell.row, s, code, cell.day, position, i == 0);
-                if (merge && (code == "Gr" || code == "GR" || code == "gr"))
-                    for (size_t j = i + 1; j < lines.size(); ++j) {
-                        const std::string more = elementText(store, names_, cell.kind, cell.row, lines[j], code, cell.day, position, false);
-                        if (!more.empty() && t.find(more) == std::string::npos) t += "," + more;
-                    }
-                if (t.empty()) continue;
-                const CellRect& er = layout_.elementRects[k];
-                QRect box(band.left() + er.left, band.top() + er.top, std::max(1, er.width()), std::max(1, er.height()));
-                if (er.empty()) box = band;
-                if (elementBack != back) p.fillRect(box, elementBack);
-                p.setFont(fonts_[static_cast<size_t>(k)]);
-                p.setPen(elementInk);
-                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(t));
-            }
-            if (merge) break;
-        }
-        // The place of the session in the permutation list.
-        if (permutation_) {
-            for (size_t i = 0; i < permutation_->size() && i < 9; ++i) {
-                const int m = (*permutation_)[i];
-                bool inRing = false;
-                for (int s : lines) inRing |= s == m;
-                inRing |= m == content.occupant;
-                if (!inRing) continue;
-                const QRect badge(r.left() + 1, r.top() + 1, 10, 13);
-                p.fillRect(badge, Qt::black);
-                p.setPen(Qt::white);
-                p.setFont(fonts_[kCellElements]);
-                p.drawText(badge, Qt::AlignCenter, QString::number(static_cast<int>(i) + 1));
-                break;
-            }
-        }
-    } else if (content.freeText >= 0) {
-        const FreeText& ft = store.freeTexts[static_cast<size_t>(content.freeText)];
-        p.setPen(Qt::black);
-        p.setFont(fonts_[kCellElements]);
-        int line = 0;
-        for (const auto& l : ft.lines) {
-            const std::string_view s = fieldText(l);
-            if (s.empty()) continue;
-            if (line >= lineCount) break;
-            p.drawText(QRect(r.left() + 20, r.top() + line * lineHeight, r.width() - 20, lineHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(s));
-            ++line;
-        }
-    } else {
-        // An empty cell shows only its preference marks.
-        for (int k = 0; k < kCellElements; ++k) {
-            if (!layout_.slotUsed(k) || (layout_.code(k) != "Pref" && layout_.code(k) != "PREF" && layout_.code(k) != "pref"))
-                continue;
-            const std::string t = elementText(store, names_, cell.kind, cell.row, -1, "Pref", cell.day, position, true);
-            if (t.empty()) continue;
-            const CellRect& er = layout_.elementRects[k];
-            p.setFont(fonts_[static_cast<size_t>(k)]);
+            drawTexts(line, band, ink);
+        } else if (!line.freeText.empty()) {
             p.setPen(Qt::black);
-            p.drawText(QRect(r.left() + er.left, r.top() + er.top, std::max(1, er.width()), std::max(1, er.height())),
-                       Qt::AlignLeft | Qt::AlignVCenter, qtext(t));
+            p.setFont(fonts_[kCellElements]);
+            p.drawText(band.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(line.freeText));
+        } else {
+            drawTexts(line, band, text);  // the preference marks of an empty cell
+        }
+    }
+    // The place of the session in the permutation list.
+    if (permutation_ && occupant >= 0) {
+        for (size_t i = 0; i < permutation_->size() && i < 9; ++i) {
+            const int m = (*permutation_)[i];
+            bool listed = m == occupant || store.blockHead(m) == store.blockHead(occupant);
+            for (const CellLine& l : content.lines) listed |= l.session == m;
+            if (!listed) continue;
+            const QRect badge(r.left() + 1, r.top() + 1, 10, 13);
+            p.fillRect(badge, Qt::black);
+            p.setPen(Qt::white);
+            p.setFont(fonts_[kCellElements]);
+            p.drawText(badge, Qt::AlignCenter, QString::number(static_cast<int>(i) + 1));
+            break;
         }
     }
     p.restore();
@@ -410,7 +396,7 @@ int TimetableGrid::computeAllTints() {
 
 void TimetableGrid::beginDrag(const CursorCell& source) {
     dragSource_ = source;
-    dragSession_ = cellContent(ws_.store, source.kind, source.row, source.day, source.halfHour, layout_, false).occupant;
+    dragSession_ = cellOccupant(ws_.store, source);
     dragging_ = true;
     tints_.assign(static_cast<size_t>(std::max(1, entityCount(ws_.store, source.kind)) * ws_.store.params.weekSlots()), 0);
     viewport()->setCursor(Qt::DragMoveCursor);
@@ -444,9 +430,7 @@ void TimetableGrid::mouseMoveEvent(QMouseEvent* e) {
     if (!pressed_ || dragging_) return;
     if ((e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
     // Only a cell with a session or a free text has something to drag.
-    const CellContent content = cellContent(ws_.store, dragSource_.kind, dragSource_.row, dragSource_.day,
-                                            dragSource_.halfHour, layout_, false);
-    if (content.occupant < 0 && content.freeText < 0) return;
+    if (cellOccupant(ws_.store, dragSource_) < 0 && freeTextAt(ws_.store, dragSource_) < 0) return;
     beginDrag(dragSource_);
 }
 

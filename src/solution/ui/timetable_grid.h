@@ -10,9 +10,11 @@
 #include <QTableView>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "output/cell_texts.h"
 #include "solution/ui/timetable_view.h"
 
 namespace sestavan::ui {
@@ -111,6 +113,7 @@ private:
     void readCursor(const CursorCell& c);
     void paintHalf(QPainter& p, const QRect& r, const CursorCell& cell, bool single) const;
     QFont fontOf(const FontSpec& f) const;
+    const CellTexts& texts() const;
     int cacheKey(const CursorCell& c) const;
 
     Workspace& ws_;
@@ -126,6 +129,7 @@ private:
     CursorCell dragSource_;
     mutable std::vector<uint8_t> tints_;  // one per slot and entity row, 0 not yet asked
     mutable std::array<QFont, kCellElements + 1> fonts_;
+    mutable std::unique_ptr<CellTexts> texts_;
 };
 
 }  // namespace sestavan::ui

@@ -1,6 +1,6 @@
 // What a timetable grid of the solution window shows, without painting: the view kinds, the grid
-// geometry of single views and overviews, the cursor cell a grid cell stands for, the sessions a cell
-// lists for its entity, continuation cells, free texts and the summary label. The models, the delegate
+// geometry of single views and overviews, the cursor cell a grid cell stands for, the session and free
+// text in a cell, and the summary label. (The texts of a cell come from output/cell_texts.h.) The models, the delegate
 // and the tests share these answers, so the mouse, the keyboard and the painting never disagree.
 #pragma once
 
@@ -32,6 +32,7 @@ inline bool isGridKind(int kind) { return isSingleView(kind) || isOverview(kind)
 // The cell layout a kind is drawn with (one per view kind, in the configuration's order).
 int layoutIndexOf(int kind);
 EntityKind entityOfKind(int kind);
+LayoutEntity layoutEntity(EntityKind e);
 std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e);
 const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e);
 int entityCount(const TimetableStore& store, EntityKind e);
@@ -62,25 +63,9 @@ std::pair<int, int> gridPosition(const TimetableStore& store, int kind, const Ce
 int gridColumnCount(const TimetableStore& store, int kind, const CellLayout& layout);
 int gridRowCount(const TimetableStore& store, int kind, const CellLayout& layout);
 
-// Which teacher, group or room a session is taught by, to, or in, the reassigned one first.
-int sessionEntity(const Session& s, EntityKind e);
-
-// What one half of a cell shows: the session in the entity's grid, the sessions of its ring that
-// belong to the entity, whether it continues the lessons of the cell above, and a free text.
-struct CellContent {
-    int slot = -1;
-    int occupant = -1;              // the session in the entity's grid at the slot, -1 none
-    std::vector<int> lines;         // sessions written one per line
-    bool continuation = false;      // painted as the rest of the block above: no top border, no text
-    int freeText = -1;              // a free text of the entity at the slot, when no session holds it
-};
-// The half-hour index within the day is halfHour; single is true in the one-entity views (only they
-// paint continuations).
-CellContent cellContent(const TimetableStore& store, EntityKind e, int row, int day, int halfHour,
-                        const CellLayout& layout, bool single);
-
-// The first used free text at slot whose code for the entity kind equals the abbreviation, or -1.
-int freeTextAt(const TimetableStore& store, EntityKind e, int row, int slot);
+// The session in a cell's entity grid (-1 none), and the free text of the cell's entity there (-1 none).
+int cellOccupant(const TimetableStore& store, const CursorCell& c);
+int freeTextAt(const TimetableStore& store, const CursorCell& c);
 
 // Sessions related to the one under the cursor (same subject line, or same connection when it has one).
 bool relatedSessions(const TimetableStore& store, int cursorSession, int s);
@@ -93,11 +78,5 @@ struct TeacherFigures {
     int placed = 0, unplaced = 0, gaps = 0, span = 0;
 };
 TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row);
-
-// The text of an element for a session (or for a slot, for "Pref" and "Hora") in a view of entity e.
-// position is the half-hour position within the day; firstLine says the text stands on the first line
-// of the cell or of its second half (the only place for "Pref", "Hora" and "Dura").
-std::string elementText(const TimetableStore& store, const DayHourNames& names, EntityKind e, int row, int session,
-                        std::string_view code, int day, int position, bool firstLine);
 
 }  // namespace sestavan::ui

@@ -8,11 +8,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <filesystem>
 
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
+#include "files/comments_file.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
@@ -30,6 +36,7 @@ namespace {
 
 struct SolutionWindowTest : ::testing::Test {
     ScriptedHost host;
+    std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
     std::filesystem::path dir, previousDir;
 
@@ -40,12 +47,14 @@ struct SolutionWindowTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
-        form = std::make_unique<TMainForm>(host);
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
         form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
         form->resize(1280, 800);
     }
     void TearDown() override {
         form.reset();
+        document.reset();
         std::filesystem::current_path(previousDir);
         std::filesystem::remove_all(dir);
     }
@@ -87,11 +96,17 @@ struct SolutionWindowTest : ::testing::Test {
             setField(n.abbrev, a);
             setField(n.name, std::string("Asignatura ") + a);
             n.backColour = 0xFFFFFF;
+            n.weight = 1;
         }
         entity(s.teachers, s.teacherCount, "T1", "Ana");
         entity(s.teachers, s.teacherCount, "T2", "Luis");
-        entity(s.groups, s.groupCount, "1A", "");
-        entity(s.groups, s.groupCount, "1B", "");
+        for (const char* g : {"1A", "1B"}) {
+            EntityRecord& e = s.groups[static_cast<size_t>(entity(s.groups, s.groupCount, g, ""))];
+            setField(e.shift(), 2, "M");
+            setField(e.level(), 6, "ESO");
+            setField(e.course(), 4, "1");
+            setField(e.groupLetter(), 2, g + 1);
+        }
         entity(s.rooms, s.roomCount, "A1", "Aula 1");
         entity(s.rooms, s.roomCount, "A2", "Aula 2");
         line("MAT", "1A", "T1", "A1", "1", "1");
@@ -99,7 +114,11 @@ struct SolutionWindowTest : ::testing::Test {
         line("ING", "1A", "T2", "A2", "1", "1");
         line("MAT", "1B", "T2", "A1", "1", "1");
         s.params.dataPresent = 1;
-        ASSERT_EQ(buildLineOrder(ws()), 1);
+        buildConnectionKeys(ws());
+        const int ordered = buildLineOrder(ws());
+        if (ordered != 1)
+            for (const ErrorRow& r : ws().errorRows) ADD_FAILURE() << toUtf8(r.texto);
+        ASSERT_EQ(ordered, 1);
         ASSERT_EQ(buildSessions(ws()), 1);
         s.params.solutionLoaded = 1;
         s.params.solutionDirty = 0;
@@ -286,11 +305,13 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     EXPECT_TRUE(form->action("Deshacer")->text().contains("Quitar"));
 
     // Sorting on a column title shows that title in red.
-    unplaced->sort(2);
-    EXPECT_EQ(unplaced->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    first->listView("sincolocar")->horizontalHeader()->sectionClicked(5);
+    EXPECT_EQ(unplaced->headerData(5, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_EQ(unplaced->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
-    EXPECT_EQ(unplaced->sortKey(), "SinColocASIG");
-    EXPECT_EQ(unplaced->data(unplaced->index(0, 2), Qt::DisplayRole).toString(), QString("LEN"));
+    EXPECT_EQ(unplaced->sortKey(), "SinColocGRUP");
+    EXPECT_EQ(unplaced->data(unplaced->index(0, 5), Qt::DisplayRole).toString(), QString("1A"));
+    EXPECT_EQ(unplaced->data(unplaced->index(1, 5), Qt::DisplayRole).toString(), QString("1B"));
+    EXPECT_EQ(unplaced->data(unplaced->index(0, 14), Qt::DisplayRole).toString(), QString("......."));
 
     // Fixing on the grid shows in the list of fixed sessions.
     second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 2});
@@ -299,6 +320,44 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     ASSERT_TRUE(first->activeList());
     EXPECT_EQ(first->activeList()->rowCount(), 1);
     EXPECT_EQ(first->activeList()->sessionAt(0), sessionOfLine(1));
+}
+
+TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
+    buildSchool();
+    place(0, 0, 0);  // T1 MAT 1A, Monday 1
+    place(1, 2, 3);  // T1 LEN 1B, Wednesday 4
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0), len = sessionOfLine(1);
+    std::vector<int> answers{6, 6, 1};
+    w->permuteDialog = [&] {
+        const int a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    w->command("Permutar");
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 2, 6});
+    w->command("Permutar");
+    EXPECT_EQ(w->permutationList(), (std::vector<int>{mat, len}));
+    w->command("Permutar");
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 0));
+    EXPECT_TRUE(w->permutationList().empty());
+
+    // Exchange Monday and Wednesday for teacher T1: the filter starts on the teacher shown.
+    std::string teacherFilter;
+    w->exchangeDialog = [&](ExchangeRequest& r) {
+        teacherFilter = r.teacherFilter;
+        r.day1 = 0;
+        r.day2 = 2;
+        return 1;
+    };
+    w->command("Intercambiar");
+    EXPECT_EQ(teacherFilter, "T1");
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 6));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(2, 0));
+    EXPECT_TRUE(form->action("Deshacer")->text().contains("Intercambiar"));
 }
 
 TEST_F(SolutionWindowTest, SummaryLabelAndTeacherReports) {
@@ -338,17 +397,23 @@ TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount)
     ASSERT_EQ(form->solutionWindowCount(), 2);
     st().params.solutionDirty = 1;
     host.answers = {answer::No};
-    QMdiSubWindow* active = form->mdiArea()->activeSubWindow();
-    ASSERT_TRUE(active);
+    auto solutionFrames = [&] {
+        QList<QMdiSubWindow*> out;
+        for (QMdiSubWindow* f : form->mdiArea()->subWindowList())
+            if (f->objectName().startsWith("MarcoSoluc")) out << f;
+        return out;
+    };
+    QMdiSubWindow* active = solutionFrames().front();
     const size_t before = host.messages.size();
     active->close();
-    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form->solutionWindowCount(), 1);
     EXPECT_EQ(host.messages.size(), before);
     EXPECT_TRUE(form->action("MosaicoH")->isEnabled());
     EXPECT_TRUE(form->action("MosaicoV")->isEnabled());
-    form->mdiArea()->subWindowList().back()->close();
-    QApplication::processEvents();
+    solutionFrames().back()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->solutionWindowCount(), 0);
     ASSERT_EQ(host.messages.size(), before + 1);
     EXPECT_EQ(toUtf8(host.messages.back().text), "La solución ESCUELA.R01 se va a cerrar y ha sido modificada. ¿Salvar?");
     EXPECT_EQ(st().params.solutionDirty, 0);
@@ -356,6 +421,28 @@ TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount)
     // Closing the program afterwards asks nothing more about the solution.
     form->close();
     EXPECT_EQ(host.messages.size(), before + 1);
+}
+
+TEST_F(SolutionWindowTest, CommentsTabWritesTheSolutionCommentAndAppliesTheEntityComment) {
+    buildSchool();
+    ws().dataPath = dir / "ESCUELA.DAT";
+    setField(st().solutionComment.data(), kDataCommentSize, "Primera\r\n");
+    TMarcoSoluc* w = openWindow();
+    w->showTab("Comentarios");
+    EXPECT_EQ(w->solutionCommentEdit()->toPlainText(), QString("Primera"));  // the trailing empty line dropped
+    EXPECT_EQ(w->applyToEdit()->text(), QString("T1"));
+    w->solutionCommentEdit()->setPlainText("Revisada");
+    w->entityCommentEdit()->setPlainText("Reunión los lunes");
+    w->applyToEdit()->setText("*");
+    w->showTab("Prof.");
+    EXPECT_EQ(std::string(fieldText(st().solutionComment.data(), kDataCommentSize)), "Revisada");
+    EXPECT_EQ(st().params.solutionDirty, 0);
+    // Every teacher took the comment, in the comments file beside the data.
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_GE(readEntityComment(ws(), CommentTable::Teachers, t), 0) << t;
+        EXPECT_EQ(toUtf8(fieldText(st().entityComment.data(), kEntityCommentSize)), "Reunión los lunes");
+    }
+    EXPECT_EQ(readEntityComment(ws(), CommentTable::Groups, 0), kCommentNoRecord);
 }
 
 TEST_F(SolutionWindowTest, CellConfigurationPlacesElementsInSlotOrder) {

@@ -1,0 +1,102 @@
+#include "solution/ui/exchange_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "store/text_encoding.h"
+
+namespace sestavan::ui {
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString qtext(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
+std::string ctext(const QLineEdit* e) { return fromUtf8(e->text().trimmed().toStdString()); }
+}  // namespace
+
+TFormIntercambiar::TFormIntercambiar(const ExchangeRequest& start, int days, QWidget* parent) : QDialog(parent) {
+    setObjectName("FormIntercambiar");
+    setWindowTitle(u("Intercambiar"));
+    auto* top = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    top->addWidget(tabs_);
+
+    auto* bands = new QWidget;
+    auto* g = new QGridLayout(bands);
+    auto spin = [&](int max) {
+        auto* s = new QSpinBox(bands);
+        s->setRange(0, max);
+        return s;
+    };
+    day1_ = spin(days);
+    hour1_ = spin(20);
+    day2_ = spin(days);
+    hour2_ = spin(20);
+    g->addWidget(new QLabel(u("Día:"), bands), 0, 0);
+    g->addWidget(day1_, 0, 1);
+    g->addWidget(new QLabel(u("Hora:"), bands), 0, 2);
+    g->addWidget(hour1_, 0, 3);
+    g->addWidget(new QLabel(u("Día:"), bands), 1, 0);
+    g->addWidget(day2_, 1, 1);
+    g->addWidget(new QLabel(u("Hora:"), bands), 1, 2);
+    g->addWidget(hour2_, 1, 3);
+    auto* hint = new QLabel(u("Poner 0 en días o en horas para que el cambio afecte a toda la banda"), bands);
+    hint->setWordWrap(true);
+    g->addWidget(hint, 2, 0, 1, 4);
+    teacherFilter_ = new QLineEdit(qtext(start.teacherFilter), bands);
+    groupFilter_ = new QLineEdit(qtext(start.groupFilter), bands);
+    roomFilter_ = new QLineEdit(qtext(start.roomFilter), bands);
+    g->addWidget(new QLabel(u("Prof:"), bands), 3, 0);
+    g->addWidget(teacherFilter_, 3, 1, 1, 3);
+    g->addWidget(new QLabel(u("Grupo:"), bands), 4, 0);
+    g->addWidget(groupFilter_, 4, 1, 1, 3);
+    g->addWidget(new QLabel(u("Aula:"), bands), 5, 0);
+    g->addWidget(roomFilter_, 5, 1, 1, 3);
+    tabs_->addTab(bands, u("Días y horas"));
+
+    auto* teachers = new QWidget;
+    auto* t = new QGridLayout(teachers);
+    const char* captions[3] = {"Asignatura:", "Grupo:", "de profesor:"};
+    for (int side = 0; side < 2; ++side)
+        for (int r = 0; r < 3; ++r) {
+            t->addWidget(new QLabel(u(captions[r]), teachers), r, side * 2);
+            fields_[side * 3 + r] = new QLineEdit(teachers);
+            fields_[side * 3 + r]->setMaxLength(4);
+            t->addWidget(fields_[side * 3 + r], r, side * 2 + 1);
+        }
+    tabs_->addTab(teachers, u("Profesores"));
+
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(u("&OK"), QDialogButtonBox::AcceptRole);
+    box->addButton(u("&Cancelar"), QDialogButtonBox::RejectRole);
+    // OK answers 1 on the bands and 6 on the teachers.
+    connect(box, &QDialogButtonBox::accepted, this, [this] { done(tabs_->currentIndex() == 0 ? 1 : 6); });
+    connect(box, &QDialogButtonBox::rejected, this, [this] { done(2); });
+    top->addWidget(box);
+}
+
+ExchangeRequest TFormIntercambiar::request() const {
+    ExchangeRequest r;
+    r.day1 = day1_->value() - 1;
+    r.hour1 = hour1_->value() - 1;
+    r.day2 = day2_->value() - 1;
+    r.hour2 = hour2_->value() - 1;
+    r.teacherFilter = ctext(teacherFilter_);
+    r.groupFilter = ctext(groupFilter_);
+    r.roomFilter = ctext(roomFilter_);
+    r.subject1 = ctext(fields_[0]);
+    r.group1 = ctext(fields_[1]);
+    r.teacher1 = ctext(fields_[2]);
+    r.subject2 = ctext(fields_[3]);
+    r.group2 = ctext(fields_[4]);
+    r.teacher2 = ctext(fields_[5]);
+    return r;
+}
+
+}  // namespace sestavan::ui
