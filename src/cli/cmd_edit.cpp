@@ -47,6 +47,8 @@ public:
             onMessage = echo;
             return given;
         }
+        // Recovering a state asks whether to save first: the batch front end saves only with -o.
+        if (text.find("\xBFSalvar?") != std::string::npos && (b & buttons::No)) answers.push_front(answer::No);
         return CliHost::message(text, title, icon, b);
     }
 };

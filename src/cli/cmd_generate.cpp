@@ -1,15 +1,20 @@
 // sestavan-cli generate DATA.DAT [-o SOLUTION] [--seed N] [--power 1..6] [--conditions NODE=CHILD,...]
 // [--advanced] [--max-minutes M] [--counting-checks] [--mode MODE --solution FILE [--session N]
-// [--displaced L,...]] [--until-placed]: builds a new timetable with every session ("PonerTodas") or
-// repairs a saved one in another mode, then, with --until-placed, places what is left with rising power;
-// saves it when -o is given, and prints a JSON summary with every stage. Progress goes to standard error.
+// [--displaced L,...]] [--until-placed [--threads N] [--max-seconds S]] [--staged]: builds a new timetable
+// with every session ("PonerTodas") or repairs a saved one in another mode; with --until-placed the
+// completion search then places what is left (on several threads, the first complete timetable kept), with
+// --staged the placing is run again with rising power instead. Saves it when -o is given, and prints a JSON
+// summary with every stage. Progress goes to standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "cli/commands.h"
+#include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
 #include "engine/repair_modes.h"
@@ -44,15 +49,19 @@ bool parseInt(const std::string& text, int lo, int hi, int& out) {
 // warnings never inspected, the solution saved only when a file was named.
 class GenerateHost : public CliHost {
 public:
+    explicit GenerateHost(bool quiet = false) : CliHost(quiet) {}
     bool countingChecks = false;
     bool save = false;
+    using CliHost::message;
     int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
         int a = answer::No;
-        if (text.find("HACER COMPROBACIONES") != std::string::npos) a = countingChecks ? answer::Yes : answer::No;
-        else if (text.find("Inspeccionarlos") != std::string::npos) a = answer::No;
-        else if (text.find("Salvar soluci") == 0) a = save ? answer::Yes : answer::No;
-        else if (text.find("ha sido modificada") != std::string::npos) a = answer::No;
-        else a = (b & buttons::Ok) ? answer::Ok : (b & buttons::Yes) ? answer::Yes : answer::No;
+        switch (currentMessageId()) {
+            case MessageId::CountingChecksQuestion: a = countingChecks ? answer::Yes : answer::No; break;
+            case MessageId::InspectWarningsQuestion: a = answer::No; break;
+            case MessageId::SaveSolutionQuestion: a = save ? answer::Yes : answer::No; break;
+            case MessageId::ModifiedSolutionQuestion: a = answer::No; break;
+            default: a = (b & buttons::Ok) ? answer::Ok : (b & buttons::Yes) ? answer::Yes : answer::No;
+        }
         answers.push_front(a);
         return CliHost::message(text, title, icon, b);
     }
@@ -69,20 +78,27 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     const bool haveMinutes = takeOption(args, "--max-minutes", minutesText);
     const bool advanced = takeFlag(args, "--advanced");
     const bool counting = takeFlag(args, "--counting-checks");
-    std::string runMode = mode::PlaceAll, startSolution, sessionText, displacedText;
-    takeOption(args, "--mode", runMode);
+    std::string modeName = runModeName(RunMode::PlaceAll), startSolution, sessionText, displacedText;
+    takeOption(args, "--mode", modeName);
     const bool haveSolution = takeOption(args, "--solution", startSolution);
     const bool haveSession = takeOption(args, "--session", sessionText);
     const bool haveDisplaced = takeOption(args, "--displaced", displacedText);
     const bool untilPlaced = takeFlag(args, "--until-placed");
+    const bool staged = takeFlag(args, "--staged");
+    std::string threadsText, maxSecondsText;
+    const bool haveThreads = takeOption(args, "--threads", threadsText);
+    const bool haveMaxSeconds = takeOption(args, "--max-seconds", maxSecondsText);
     if (args.size() != 1) return usageError("generate", "se espera un archivo de datos");
+    const std::optional<RunMode> knownMode = runModeFromName(modeName);
+    if (!knownMode) {
+        std::string names;
+        for (const RunModeName& n : kRunModeNames) names += std::string(names.empty() ? "" : ", ") + n.name;
+        return usageError("generate", "modo desconocido: " + modeName + " (" + names + ")");
+    }
+    const RunMode runMode = *knownMode;
     const bool repair = isRepairMode(runMode);
-    if (!repair && runMode != mode::PlaceAll)
-        return usageError("generate", "modo desconocido: " + runMode +
-                                          " (PonerTodas, PonerNoColocadas, PonerEditada, PonerDesplazadas, "
-                                          "MoverNoCondic, MoverMarcadas, MoverEditada)");
     if (repair != haveSolution)
-        return usageError("generate", repair ? "el modo " + runMode + " parte de una soluci\xC3\xB3n: falta --solution"
+        return usageError("generate", repair ? "el modo " + modeName + " parte de una soluci\xC3\xB3n: falta --solution"
                                              : "--solution s\xC3\xB3lo sirve con los modos de reparaci\xC3\xB3n");
     const bool editedMode = runMode == mode::PlaceEdited || runMode == mode::MoveEdited;
     int editedSession = -1;
@@ -107,6 +123,11 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     if (haveMinutes && !parseInt(minutesText, 0, 100000, options.maxMinutesPerSession))
         return usageError("generate", "--max-minutes espera minutos (0 = sin l\xC3\xADmite)");
     options.advancedGeneration = advanced ? 1 : 0;
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (haveThreads && !parseInt(threadsText, 1, 256, threads)) return usageError("generate", "--threads va de 1 a 256");
+    int maxSeconds = 0;
+    if (haveMaxSeconds && !parseInt(maxSecondsText, 1, 10000000, maxSeconds))
+        return usageError("generate", "--max-seconds espera segundos (1 o m\xC3\xA1s)");
     uint32_t seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (haveSeed) {
         char* end = nullptr;
@@ -171,14 +192,53 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         };
     };
     const auto start = std::chrono::steady_clock::now();
-    std::vector<GenerationStage> stages = {runStage(ws, options, runMode, seed, prepare)};
-    bool ended = stages.front().ended;
-    if (untilPlaced && ended) {
-        for (GenerationStage& st : placeUntilPlaced(ws, options, seed, prepare)) {
-            ended = ended && st.ended;
-            stages.push_back(std::move(st));
+    const bool completing = untilPlaced && !staged;
+    CompletionControl control;
+    if (maxSeconds > 0) control.deadline = start + std::chrono::seconds(maxSeconds);
+    control.onProgress = [](int waiting) { std::fprintf(stderr, "Completando: %d por colocar\n", waiting); };
+    std::optional<CompletionFigures> completion;
+    std::vector<GenerationStage> stages;
+    bool ended = false;
+    if (completing && threads > 1) {
+        // Every thread makes its own first stage with its own seed, so that the winning seed alone
+        // repeats the winning timetable.
+        struct ThreadStart {
+            GenerationStage stage;
+            size_t incidents = 0;
+        };
+        std::vector<ThreadStart> starts(static_cast<size_t>(threads));
+        auto startThread = [&](Workspace& w, GenerationOptions& o, uint32_t s, int k) {
+            ThreadStart& ts = starts[static_cast<size_t>(k)];
+            ts.stage = runStage(w, o, runMode, s, [&ts](GenerationRun& run) {
+                run.ctx.onIncident = [&ts](const Incident&) { ++ts.incidents; };
+            });
+            return ts.stage.ended;
+        };
+        auto hostForThread = [&]() -> std::unique_ptr<Host> {
+            auto h = std::make_unique<GenerateHost>(true);
+            h->countingChecks = counting;
+            return h;
+        };
+        completion = completeInParallel(ws, options, seed, threads, control, startThread, hostForThread);
+        const ThreadStart& won = starts[static_cast<size_t>(completion->thread)];
+        stages = {won.stage};
+        incidents = won.incidents;
+        ended = won.stage.ended;
+    } else {
+        stages = {runStage(ws, options, runMode, seed, prepare)};
+        ended = stages.front().ended;
+        if (completing && ended) {
+            completion = completeTimetable(ws, options, seed, control);
+            completion->threads = 1;
+        } else if (untilPlaced && ended) {
+            for (GenerationStage& st : placeUntilPlaced(ws, options, seed, prepare)) {
+                ended = ended && st.ended;
+                stages.push_back(std::move(st));
+            }
         }
     }
+    // The completion changed the timetable the first stage may have saved.
+    if (completion && haveOut && ended) written = writeSolution(ws, out);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!stages.front().ended) {
         // The run was refused (the checks, the rebuild or the mode said no): what is in the store is no
@@ -202,17 +262,30 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         std::snprintf(item, sizeof item,
                       "%s{\"mode\": \"%s\", \"power\": %d, \"seconds\": %.3f, \"ended\": %s, \"placed\": %d, "
                       "\"unplaced\": %d}",
-                      stageList.empty() ? "" : ", ", st.mode.c_str(), st.power, st.seconds, st.ended ? "true" : "false",
+                      stageList.empty() ? "" : ", ", runModeName(st.mode), st.power, st.seconds, st.ended ? "true" : "false",
                       f.realSessions - st.unplacedAfter, st.unplacedAfter);
         stageList += item;
+    }
+    std::string completionText;
+    if (completion) {
+        const CompletionFigures& c = *completion;
+        char item[512];
+        std::snprintf(item, sizeof item,
+                      ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
+                      "\"stopped\": %s, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
+                      "\"evictions\": %ld, \"restarts\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, \"gapsAfter\": %d}",
+                      c.seed, c.threads, c.seconds, c.complete ? "true" : "false", c.stopped ? "true" : "false",
+                      c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts, c.gapMoves, c.gapsBefore,
+                      c.gapsAfter);
+        completionText = item;
     }
     std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"realSessions\": %d, \"placed\": %d, "
                 "\"unplaced\": %d, \"teacherGaps\": %d, \"prohibitedUnits\": %d, \"notPreferredUnits\": %d, "
                 "\"weightingFailures\": %d, \"alternationFailures\": %d, \"incidents\": %zu, \"ended\": %s, "
-                "\"solution\": %s, \"stages\": [%s]}\n",
-                seed, runMode.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
+                "\"solution\": %s, \"stages\": [%s]%s}\n",
+                seed, modeName.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
                 f.notPreferredUnits, f.weightingFailures, f.alternationFailures, incidents, ended ? "true" : "false",
-                written ? jsonString(fromUtf8(out)).c_str() : "null", stageList.c_str());
+                written ? jsonString(fromUtf8(out)).c_str() : "null", stageList.c_str(), completionText.c_str());
     if (haveOut && !written) return 1;
     return ended ? 0 : 1;
 }
@@ -220,7 +293,8 @@ int runGenerate(const std::vector<std::string>& argsIn) {
 Registration reg{Command{"generate",
                          "DATA.DAT [-o SOLUCION] [--seed N] [--power 1..6] [--conditions NODO=OPCION,...] "
                          "[--advanced] [--max-minutes M] [--counting-checks] [--mode MODO --solution SOLUCION "
-                         "[--session N] [--displaced L,...]] [--until-placed]",
+                         "[--session N] [--displaced L,...]] [--until-placed [--threads N] [--max-seconds S]] "
+                         "[--staged]",
                          "genera una soluci\xC3\xB3n con todas las sesiones (o repara una con --mode) y muestra un "
                          "resumen JSON por etapas; el progreso va a la salida de errores",
                          runGenerate}};

@@ -30,6 +30,19 @@ int runResaveSolution(const std::vector<std::string>& args) {
     if (!ws.store.allocateStore()) return 2;
     if (!readDataFile(ws, args[0])) return 1;
     if (!readSolution(ws, args[1])) return 1;
+    // A solution read against data it was not made for keeps its sessions but loses their lines; written
+    // back it would lose them for good. Filler units name no line either, but they are a few.
+    const int sessions = ws.store.lastSessionIndex + 1;
+    int lineless = 0;
+    for (int i = 0; i < sessions; ++i)
+        if (ws.store.sessions[i].line < 0) ++lineless;
+    if (sessions > 0 && 2 * lineless > sessions) {
+        std::fprintf(stderr,
+                     "sestavan-cli resave-solution: la soluci\xC3\xB3n no corresponde a los datos (%d de %d sesiones sin "
+                     "l\xC3\xADnea); no se escribe nada\n",
+                     lineless, sessions);
+        return 1;
+    }
     return writeSolution(ws, args[2]) ? 0 : 1;
 }
 

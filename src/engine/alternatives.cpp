@@ -68,7 +68,7 @@ int collectAlternatives(GenerationContext& ctx, int h, int avoidSlot) {
         disp.power = std::to_string(d + 1);
         ctx.displayChanged();
         // Every condition off: the alternatives are compared by their figures instead.
-        if (searchFromHead(ctx, h, avoidSlot, d, 0, 0, 0, 0) < 0) return 0;
+        if (searchFromHead(ctx, h, avoidSlot, d, ConditionLevels{}) == SearchOutcome::OutOfMemory) return 0;
     }
     if (log.alternativeCount == 0) {
         ctx.showRunningButtons();

@@ -29,23 +29,6 @@ int dayCuts(const Parameters& p, int cuts[6]) {
     return n;
 }
 
-// Segment boundaries of a day: a segment starts at slot 0 and at every cut, and ends before every cut
-// and at the day's last slot.
-struct Segments {
-    bool start[2 * kMaxHoursPerDay + 1] = {};
-    bool end[2 * kMaxHoursPerDay + 1] = {};
-    explicit Segments(const Parameters& p) {
-        const int h2 = p.slotsPerDay();
-        start[0] = true;
-        end[h2 - 1] = true;
-        for (int c : p.cuts) {
-            if (c <= 0 || 2 * c >= h2) continue;
-            start[2 * c] = true;
-            end[2 * c - 1] = true;
-        }
-    }
-};
-
 bool isBlankBuilding(char b) { return b == 0 || b == ' '; }
 
 }  // namespace
@@ -314,7 +297,7 @@ bool contiguityTest(GenerationContext& ctx, const Session& s, int t, int level) 
     const UnitPlace up = unitPlace(p, s, t);
     const int teacher = effectiveTeacher(s);
     const int32_t* tg = occupancyOf(store.teachers, teacher);
-    const Segments seg(p);
+    const DaySegments seg(p);
     bool result = true;
     if (tg) {
         // The teacher's gaps on the day as it is.

@@ -9,15 +9,16 @@
 
 namespace sestavan {
 
-// Refusal codes of a slot.
-namespace refusal {
-inline constexpr int SameSubject = 31;     // the group has the subject that day already
-inline constexpr int DayOrCut = 32;        // past the day's end, on a later day, or across a cut
-inline constexpr int FixedInWay = 33;      // a fixed or tentatively placed session holds a cell
-inline constexpr int TeacherMaximum = 34;  // the teacher's daily maximum
-inline constexpr int NoRoom = 35;          // no room for a wildcard room
-inline constexpr int NoTeacher = 36;       // no teacher for a wildcard teacher
-}  // namespace refusal
+// Why a slot is refused to a unit.
+enum class Refusal {
+    None,
+    SameSubject,     // the group has the subject that day already
+    DayOrCut,        // past the day's end, on a later day, or across a cut
+    FixedInWay,      // a fixed or tentatively placed session holds a cell
+    TeacherMaximum,  // the teacher's daily maximum
+    NoRoom,          // no room for a wildcard room
+    NoTeacher,       // no teacher for a wildcard teacher
+};
 
 // Adds the ring of session s to a displaced list (its head); 1 added, 0 already there or full.
 int addDisplaced(const TimetableStore& store, DisplacedList& list, int s);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/generation_options.h"
+#include "engine/run_mode.h"
 #include "store/workspace.h"
 
 namespace sestavan {
@@ -74,7 +75,7 @@ public:
     GenerationOptions& options;
 
     // Run state.
-    std::string mode = "PonerTodas";
+    RunMode mode = RunMode::PlaceAll;
     int runState = run::Running;
     int currentSession = 0;
     int previousSession = 0;

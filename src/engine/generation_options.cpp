@@ -39,7 +39,7 @@ void levels(int child, int& from, int& to) {
 }
 }  // namespace
 
-bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, std::string_view mode, bool halfHours) {
+bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, RunMode mode, bool halfHours) {
     if (child < 0 || child >= conditionChildCount(node)) return false;
     switch (node) {
         case ConditionNode::Weighting: levels(child, o.weightingFrom, o.weightingTo); break;
@@ -49,7 +49,7 @@ bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, s
             if (child == 0) o.contiguityFrom = o.contiguityTo = 0;
             else if (child == 1) {
                 o.contiguityFrom = 2;
-                o.contiguityTo = mode.find("Mover") != std::string_view::npos ? 1 : 0;
+                o.contiguityTo = isPlacingMode(mode) ? 0 : 1;
             } else o.contiguityFrom = o.contiguityTo = 2;
             break;
         case ConditionNode::Prohibitions: o.prohibitions = child; break;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_mode.h"
+
 namespace sestavan {
 
 // One row of the weight sets ("confgen.DBF"): how heavily each kind of broken wish counts when the
@@ -18,6 +20,15 @@ struct WeightSet {
     int preferences = 20;     // PREFER
     int alternation = 20;     // ALTER
     int weighting = 20;       // PONDER
+};
+
+// The levels of the four conditions that one search honours (0 switches a test off): weighting 0..1,
+// alternation 0..1, contiguity 0..2 (100 no gaps at all), preferences 0..1.
+struct ConditionLevels {
+    int weighting = 0;
+    int alternation = 0;
+    int contiguity = 0;
+    int preferences = 0;
 };
 
 struct GenerationOptions {
@@ -52,7 +63,7 @@ struct GenerationOptions {
 };
 
 // The condition nodes of the generation window's tree, with the captions of their parents. Checking child
-// `child` of a node sets the option values listed for it; the mode's name matters for contiguity.
+// `child` of a node sets the option values listed for it; whether the mode moves sessions matters for contiguity.
 enum class ConditionNode {
     Weighting,           // "Ponderación"
     Alternation,         // "Alternancia"
@@ -72,7 +83,7 @@ std::string conditionCaption(ConditionNode node);
 int conditionChildCount(ConditionNode node);
 // Sets the options from the checked child; false when the child does not exist. halfHours forces
 // mid-hour starts off.
-bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, std::string_view mode, bool halfHours);
+bool applyConditionChoice(GenerationOptions& o, ConditionNode node, int child, RunMode mode, bool halfHours);
 // The child that shows the current option values (the one the tree checks when it is loaded).
 int currentConditionChoice(const GenerationOptions& o, ConditionNode node);
 

@@ -22,10 +22,10 @@ int unplacedSessions(const TimetableStore& store, int above) {
     return n;
 }
 
-GenerationRun::GenerationRun(Workspace& ws, GenerationOptions& options, std::string m, uint32_t seed)
+GenerationRun::GenerationRun(Workspace& ws, GenerationOptions& options, RunMode m, uint32_t seed)
     : ctx(ws, options, seed) {
-    ctx.mode = std::move(m);
-    ctx.placingMode = ctx.mode.rfind("Poner", 0) == 0 ? 1 : 0;
+    ctx.mode = m;
+    ctx.placingMode = isPlacingMode(m) ? 1 : 0;
     ctx.showProgress = [this](int s) { showProgress(s); };
 }
 
@@ -112,7 +112,8 @@ bool GenerationRun::preparePlaceAll() {
         char text[512];
         std::snprintf(text, sizeof text, "Soluci\xF3n %s%s ha sido modificada. Salvar ?", fromUtf8(name).c_str(),
                       fromUtf8(ext).c_str());
-        const int answer = ws.host->message(text, kTitleAttention, MessageIcon::Warning, buttons::YesNoCancel);
+        const int answer = ws.host->message(MessageId::ModifiedSolutionQuestion, text, kTitleAttention,
+                                            MessageIcon::Warning, buttons::YesNoCancel);
         // Cancel, or a save that was asked for and failed, keeps the solution as it is.
         if (answer == answer::Cancel || (answer == answer::Yes && saveSolution && !saveSolution())) {
             ctx.showIdleButtons();
@@ -246,7 +247,8 @@ void GenerationRun::endRun() {
     ctx.displayChanged();
     bool saved = false;
     if (ctx.mode == mode::PlaceAll || ctx.mode == mode::PlaceUnplaced) {
-        const int answer = ctx.ws.host->message(w("Salvar solución?"), kTitleConfirm, MessageIcon::Warning, buttons::YesNo);
+        const int answer = ctx.ws.host->message(MessageId::SaveSolutionQuestion, w("Salvar solución?"), kTitleConfirm,
+                                                MessageIcon::Warning, buttons::YesNo);
         if (answer == answer::Yes && saveSolution) saved = saveSolution();
     }
     store.params.solutionLoaded = 1;

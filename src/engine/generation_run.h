@@ -12,20 +12,9 @@
 
 namespace sestavan {
 
-// The modes a run is started with.
-namespace mode {
-inline constexpr const char* PlaceAll = "PonerTodas";
-inline constexpr const char* PlaceUnplaced = "PonerNoColocadas";
-inline constexpr const char* PlaceEdited = "PonerEditada";
-inline constexpr const char* PlaceDisplaced = "PonerDesplazadas";
-inline constexpr const char* MoveFailing = "MoverNoCondic";
-inline constexpr const char* MoveMarked = "MoverMarcadas";
-inline constexpr const char* MoveEdited = "MoverEditada";
-}  // namespace mode
-
 class GenerationRun {
 public:
-    GenerationRun(Workspace& ws, GenerationOptions& options, std::string mode, uint32_t seed);
+    GenerationRun(Workspace& ws, GenerationOptions& options, RunMode mode, uint32_t seed);
     virtual ~GenerationRun() = default;
 
     GenerationContext ctx;
@@ -59,7 +48,7 @@ public:
     bool isOpen() const { return open_; }
     bool ended() const { return ended_; }
     bool resumeArmed() const { return resumeArmed_; }
-    const std::string& mode() const { return ctx.mode; }
+    RunMode mode() const { return ctx.mode; }
 
     // Shown for the ring of session s.
     void showProgress(int s);

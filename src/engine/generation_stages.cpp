@@ -7,7 +7,7 @@
 
 namespace sestavan {
 
-GenerationStage runStage(Workspace& ws, GenerationOptions& options, const std::string& mode, uint32_t seed,
+GenerationStage runStage(Workspace& ws, GenerationOptions& options, RunMode mode, uint32_t seed,
                          const std::function<void(GenerationRun&)>& prepare) {
     GenerationStage stage;
     stage.mode = mode;

@@ -14,7 +14,7 @@ namespace sestavan {
 
 // What one run did.
 struct GenerationStage {
-    std::string mode;
+    RunMode mode = RunMode::PlaceAll;
     int power = 0;
     bool ended = false;       // the run reached its end (not stopped, not refused)
     int unplacedBefore = 0;   // real sessions not placed when it started (after its rebuild)
@@ -26,7 +26,7 @@ struct GenerationStage {
 inline constexpr int kMaxFinishingStages = 12;
 
 // Runs one mode to its end. prepare is called with the run before it starts (to set its hooks).
-GenerationStage runStage(Workspace& ws, GenerationOptions& options, const std::string& mode, uint32_t seed,
+GenerationStage runStage(Workspace& ws, GenerationOptions& options, RunMode mode, uint32_t seed,
                          const std::function<void(GenerationRun&)>& prepare);
 
 // "PonerNoColocadas" run after run, the power one step higher each time (up to 6), until every

@@ -129,16 +129,16 @@ void resetFreedRoomCells(TimetableStore& store) {
             if (c < 0) c = -1;
 }
 
-int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displaced, int p) {
+UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList& displaced, int preferencesLevel) {
     TimetableStore& store = ctx.store;
     const Parameters& par = store.params;
     Session& u = at(store, unit);
-    const SameSubject same = sameSubjectRule(store, unit, t);
-    if (same == SameSubject::NoGrid) return displacedCount(displaced);
-    if (same == SameSubject::Refuse) return refusal::SameSubject;
-    if (!dayRules(par, u, t)) return refusal::DayOrCut;
-    if (!buildingRule(ctx, unit, t, displaced)) return refusal::FixedInWay;
-    const UnitPlace up = unitPlace(par, u, t);
+    const SameSubject same = sameSubjectRule(store, unit, slot);
+    if (same == SameSubject::NoGrid) return {Refusal::None, displacedCount(displaced)};
+    if (same == SameSubject::Refuse) return {Refusal::SameSubject};
+    if (!dayRules(par, u, slot)) return {Refusal::DayOrCut};
+    if (!buildingRule(ctx, unit, slot, displaced)) return {Refusal::FixedInWay};
+    const UnitPlace up = unitPlace(par, u, slot);
     const int h2 = par.slotsPerDay();
     const int dayEnd = (up.startDay + 1) * h2;
     const int32_t* g = occupancyOf(store.groups, effectiveGroup(u));
@@ -162,16 +162,16 @@ int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displace
             // A unit holds its slots one after the other: the same occupant was dealt with at the slot before.
             if (occ < 0 || occ == previous[k] || occ >= static_cast<int>(store.sessions.size())) continue;
             previous[k] = occ;
-            if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return refusal::FixedInWay;
+            if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return {Refusal::FixedInWay};
             addDisplaced(store, displaced, occ);
         }
     }
     if (!isReal(u.teacherR) && u.teacher == WILDCARD_ENTITY && !isReal(u.teacher2) &&
         !chooseWildcardTeacher(ctx, unit, up))
-        return refusal::NoTeacher;
+        return {Refusal::NoTeacher};
     if (!isReal(u.roomR) && u.room == WILDCARD_ENTITY && !isReal(u.room2) &&
-        !chooseWildcardRoom(ctx, unit, store.blockHead(unit), up, p))
-        return refusal::NoRoom;
+        !chooseWildcardRoom(ctx, unit, store.blockHead(unit), up, preferencesLevel))
+        return {Refusal::NoRoom};
     // The load the displaced sessions free on the teacher's day: the cells of that day the teacher's grid
     // gives to a non-'G' unit of a displaced ring.
     int freed = 0;
@@ -186,12 +186,13 @@ int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displace
             });
         }
     }
-    if (!teacherDayMaximum(store, u, t, freed)) return refusal::TeacherMaximum;
-    return displacedCount(displaced);
+    if (!teacherDayMaximum(store, u, slot, freed)) return {Refusal::TeacherMaximum};
+    return {Refusal::None, displacedCount(displaced)};
 }
 
-int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int p, DisplacedList& displaced) {
-    if (t < 0) return 11;
+SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const ConditionLevels& levels,
+                         DisplacedList& displaced) {
+    if (slot < 0) return {};
     TimetableStore& store = ctx.store;
     displaced.fill(-1);
     // Only the tallies the last evaluation set need resetting.
@@ -199,18 +200,18 @@ int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int 
     ctx.touchedRooms.clear();
     ctx.pump();
     if (ctx.placingMode) {
-        forEachMember(store, h, [&](int, Session& m) {
+        forEachMember(store, head, [&](int, Session& m) {
             if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
             const int teacher = teachingTeacher(m);
             ctx.roomTally[static_cast<size_t>(m.room)].teacher = teacher;
             ctx.touchedRooms.push_back(m.room);
-            forEachMember(store, h, [&](int, Session& o) {
+            forEachMember(store, head, [&](int, Session& o) {
                 if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
             });
         });
         for (int t : ctx.touchedTeachers) ctx.teacherTally[static_cast<size_t>(t)] = 0;
         ctx.touchedTeachers.clear();
-        forEachMember(store, h, [&](int, Session& m) {
+        forEachMember(store, head, [&](int, Session& m) {
             const int teacher = teachingTeacher(m);
             if (m.line >= 0 && isReal(teacher) && teacher < static_cast<int>(ctx.teacherTally.size())) {
                 ctx.teacherTally[static_cast<size_t>(teacher)] += m.pupils;
@@ -220,25 +221,27 @@ int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int 
     }
     bool ok = true;
     int last = 0;
-    forEachMember(store, h, [&](int i, Session& m) {
+    forEachMember(store, head, [&](int i, Session& m) {
         if (!ok || m.line < 0) return;
-        if (!alternationTest(store, m, t, a)) {
+        if (!alternationTest(store, m, slot, levels.alternation)) {
             ok = false;
             return;
         }
-        const int r = checkUnitAt(ctx, i, t, displaced, p);
-        if (r >= 10) {
+        const UnitCheck r = checkUnitAt(ctx, i, slot, displaced, levels.preferences);
+        if (!r.allowed()) {
             ok = false;
             return;
         }
-        last = r;
-        if (!weightingTest(ctx, m, t, w) || !contiguityTest(ctx, m, t, c) || availabilityTest(ctx, m, t, p) == 0) ok = false;
+        last = r.displacedRings;
+        if (!weightingTest(ctx, m, slot, levels.weighting) || !contiguityTest(ctx, m, slot, levels.contiguity) ||
+            availabilityTest(ctx, m, slot, levels.preferences) == 0)
+            ok = false;
     });
     if (!ok) {
-        if (!ctx.options.advancedGeneration) forEachMember(store, h, [](int, Session& m) { m.room2 = NO_ENTITY; });
-        return 11;
+        if (!ctx.options.advancedGeneration) forEachMember(store, head, [](int, Session& m) { m.room2 = NO_ENTITY; });
+        return {};
     }
-    return last;
+    return {true, last};
 }
 
 void undoChildArray(GenerationContext& ctx, int nodeArray) {
@@ -276,7 +279,7 @@ void undoChildArray(GenerationContext& ctx, int nodeArray) {
     putBack(putBack, nodeArray);
 }
 
-int search(GenerationContext& ctx, int arr, int depth, int w, int a, int c, int p) {
+bool search(GenerationContext& ctx, int arr, int depth, const ConditionLevels& levels) {
     TimetableStore& store = ctx.store;
     if (ctx.runState == run::Stopped && ctx.currentSession != run::kUnwinding) ctx.currentSession = run::kUnwinding;
     const int u = store.params.unitSlots();
@@ -309,10 +312,11 @@ int search(GenerationContext& ctx, int arr, int depth, int w, int a, int c, int 
             const int t = list[static_cast<size_t>(k)];
             if (t < 0) continue;
             DisplacedList displaced;
-            const int r = evaluateSlot(ctx, ring, t, w, a, c, p, displaced);
-            if (!(r <= 10 && (r <= 0 || depth > 0) && (!advanced || ctx.ws.changeLog.alternativeCount < kAlternatives)))
+            const SlotVerdict v = evaluateSlot(ctx, ring, t, levels, displaced);
+            if (!(v.fits && (v.displacedRings == 0 || depth > 0) &&
+                  (!advanced || ctx.ws.changeLog.alternativeCount < kAlternatives)))
                 continue;
-            if (r == 0) {
+            if (v.displacedRings == 0) {
                 ctx.node(arr).entries[static_cast<size_t>(j)].chosenSlot = t;
                 placeRing(store, ring, t);
                 if (!topAdvanced) {
@@ -352,10 +356,10 @@ int search(GenerationContext& ctx, int arr, int depth, int w, int a, int c, int 
             ctx.node(arr).entries[static_cast<size_t>(j)].chosenSlot = t;
             placeRing(store, ring, t);
             ctx.markTransient(ring);
-            int ok = search(ctx, child, depth - 1, w, a, c, p);
+            bool ok = search(ctx, child, depth - 1, levels);
             if (ok && topAdvanced) {
                 recordAlternative(ctx, arr);
-                ok = 0;
+                ok = false;
             }
             if (ok) {
                 done = true;
@@ -372,25 +376,25 @@ int search(GenerationContext& ctx, int arr, int depth, int w, int a, int c, int 
     }
     ctx.memoryShown -= listMemory;
     for (bool b : placed)
-        if (!b) return 0;
-    return 1;
+        if (!b) return false;
+    return true;
 }
 
 namespace {
-void showLevels(GenerationContext& ctx, int d, int w, int a, int c, int p) {
+void showLevels(GenerationContext& ctx, int depth, const ConditionLevels& levels) {
     GenerationDisplay& disp = ctx.display;
-    disp.power = std::to_string(d + 1);
-    disp.weighting = w ? "S" : "N";
-    disp.alternation = a ? "S" : "N";
-    disp.contiguity = c ? "S" : "N";
-    disp.preferences = p ? "S" : "N";
+    disp.power = std::to_string(depth + 1);
+    disp.weighting = levels.weighting ? "S" : "N";
+    disp.alternation = levels.alternation ? "S" : "N";
+    disp.contiguity = levels.contiguity ? "S" : "N";
+    disp.preferences = levels.preferences ? "S" : "N";
     disp.prohibitions = ctx.options.prohibitions ? "S" : "N";
     disp.memory = ctx.memoryShown;
     ctx.displayChanged();
 }
 }  // namespace
 
-int searchFromHead(GenerationContext& ctx, int h, int avoidSlot, int depth, int w, int a, int c, int p) {
+SearchOutcome searchFromHead(GenerationContext& ctx, int head, int avoidSlot, int depth, const ConditionLevels& levels) {
     ctx.clearTransientMarks();
     resetFreedRoomCells(ctx.store);
     int root;
@@ -400,37 +404,39 @@ int searchFromHead(GenerationContext& ctx, int h, int avoidSlot, int depth, int 
         reportOutOfMemory(*ctx.ws.host, "EN COLOCA 2");
         ctx.runState = run::Stopped;
         ctx.currentSession = run::kUnwinding;
-        return -1;
+        return SearchOutcome::OutOfMemory;
     }
     SearchEntry& e = ctx.node(root).entries[0];
-    e.session = ctx.store.blockHead(h);
+    e.session = ctx.store.blockHead(head);
     e.avoidSlot = avoidSlot;
     ctx.topDepth = depth;
-    const int ok = search(ctx, root, depth, w, a, c, p);
+    const bool ok = search(ctx, root, depth, levels);
     ctx.releaseNodeArray(root);
-    return ok;
+    return ok ? SearchOutcome::Placed : SearchOutcome::NotPlaced;
 }
 
-int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot) {
+bool searchWithRelaxation(GenerationContext& ctx, int head, int avoidSlot) {
     const GenerationOptions& o = ctx.options;
-    for (int w = o.weightingFrom; w >= o.weightingTo; --w)
-        for (int a = o.alternationFrom; a >= o.alternationTo; --a)
-            for (int c = o.contiguityFrom; c >= o.contiguityTo; --c)
-                for (int p = o.preferencesFrom; p >= o.preferencesTo; --p)
+    ConditionLevels l;
+    for (l.weighting = o.weightingFrom; l.weighting >= o.weightingTo; --l.weighting)
+        for (l.alternation = o.alternationFrom; l.alternation >= o.alternationTo; --l.alternation)
+            for (l.contiguity = o.contiguityFrom; l.contiguity >= o.contiguityTo; --l.contiguity)
+                for (l.preferences = o.preferencesFrom; l.preferences >= o.preferencesTo; --l.preferences)
                     for (int d = 0; d < std::clamp(o.power, 1, 6); ++d) {
-                        showLevels(ctx, d, w, a, c, p);
-                        const int ok = searchFromHead(ctx, h, avoidSlot, d, w, a, c, p);
-                        if (ok < 0) return 0;
-                        if (ok) return 1;
+                        showLevels(ctx, d, l);
+                        const SearchOutcome r = searchFromHead(ctx, head, avoidSlot, d, l);
+                        if (r == SearchOutcome::OutOfMemory) return false;
+                        if (r == SearchOutcome::Placed) return true;
                     }
-    return ctx.currentSession < -110 ? 1 : 0;
+    return ctx.currentSession < -110;
 }
 
-int searchRing(GenerationContext& ctx, int h, int avoidSlot) {
-    return ctx.options.advancedGeneration ? collectAlternatives(ctx, h, avoidSlot) : searchWithRelaxation(ctx, h, avoidSlot);
+bool searchRing(GenerationContext& ctx, int head, int avoidSlot) {
+    return ctx.options.advancedGeneration ? collectAlternatives(ctx, head, avoidSlot) != 0
+                                          : searchWithRelaxation(ctx, head, avoidSlot);
 }
 
-int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
+bool placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
     TimetableStore& store = ctx.store;
     if (!ctx.indexed()) ctx.indexSessions();
     ctx.settleData();
@@ -446,7 +452,7 @@ int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
         m.room2 = NO_ENTITY;
         if (ctx.placingMode) m.teacher2 = NO_ENTITY;
     });
-    int result = 0;
+    bool result = false;
     if (!ctx.placingMode) {
         result = searchRing(ctx, s, avoidSlot);
         if (!result) ctx.runState = run::Stopped;
@@ -458,8 +464,9 @@ int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
                 if (m.line >= 0 && !isReal(m.teacherR) && m.teacher == WILDCARD_ENTITY && !isReal(m.teacher2)) needsTeacher = true;
             });
             if (needsTeacher) {
-                result = placeWithTeacherChoice(ctx, s, avoidSlot);
-                if (result == kPlaceAgain) continue;
+                const RingPlacement r = placeWithTeacherChoice(ctx, s, avoidSlot);
+                if (r == RingPlacement::PlaceAgain) continue;
+                result = r == RingPlacement::Placed;
                 break;
             }
             result = searchRing(ctx, s, avoidSlot);

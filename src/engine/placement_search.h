@@ -4,29 +4,41 @@
 // The grids are written only through placeRing and removeRing.
 #pragma once
 
+#include "engine/conditions.h"
 #include "engine/generation_context.h"
 
 namespace sestavan {
 
-// placeWithTeacherChoice asks placeRingBySearch to start its placing loop again after a flexible
-// connection was rearranged.
-inline constexpr int kPlaceAgain = -1;
-
-// Places the ring of session s, never at avoidSlot. 1 placed (or the run was stopped), 0 not placed.
-int placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot);
+// Places the ring of session, never at avoidSlot. True when placed (or the run was stopped).
+bool placeRingBySearch(GenerationContext& ctx, int session, int avoidSlot);
 // The search with the conditions relaxed from strict to loose, deeper displacement first.
-int searchWithRelaxation(GenerationContext& ctx, int h, int avoidSlot);
+bool searchWithRelaxation(GenerationContext& ctx, int head, int avoidSlot);
 // searchWithRelaxation, or collectAlternatives in advanced generation.
-int searchRing(GenerationContext& ctx, int h, int avoidSlot);
-// Places every entry of a node array (and the rings they displace, below depth 0). 1 when all placed.
-int search(GenerationContext& ctx, int nodeArray, int depth, int w, int a, int c, int p);
-// One search for the ring of session h at one depth and one set of condition levels, from a fresh
-// node array: 1 placed, 0 not, -1 when memory ran out (the run is then stopped).
-int searchFromHead(GenerationContext& ctx, int h, int avoidSlot, int depth, int w, int a, int c, int p);
-// 0 fits, 1..9 fits after displacing that many rings (listed in displaced), 11 does not fit.
-int evaluateSlot(GenerationContext& ctx, int h, int t, int w, int a, int c, int p, DisplacedList& displaced);
-// The hard rules for one unit: the number of rings to displace, or a refusal code (31..36).
-int checkUnitAt(GenerationContext& ctx, int unit, int t, DisplacedList& displaced, int p);
+bool searchRing(GenerationContext& ctx, int head, int avoidSlot);
+// Places every entry of a node array (and the rings they displace, below depth 0). True when all placed.
+bool search(GenerationContext& ctx, int nodeArray, int depth, const ConditionLevels& levels);
+
+enum class SearchOutcome { NotPlaced, Placed, OutOfMemory };
+// One search for the ring of session head at one depth and one set of condition levels, from a fresh
+// node array. OutOfMemory stops the run.
+SearchOutcome searchFromHead(GenerationContext& ctx, int head, int avoidSlot, int depth, const ConditionLevels& levels);
+
+// Whether the ring of head may start at slot: it fits at once (displacedRings 0), or after the rings listed
+// in displaced are taken out (displacedRings of them, up to 9).
+struct SlotVerdict {
+    bool fits = false;
+    int displacedRings = 0;
+};
+SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const ConditionLevels& levels,
+                         DisplacedList& displaced);
+// The hard rules for one unit at ring start slot: refused for a reason, or allowed after displacing the
+// rings in displaced (displacedRings: how many the list holds now).
+struct UnitCheck {
+    Refusal refusal = Refusal::None;
+    int displacedRings = 0;
+    bool allowed() const { return refusal == Refusal::None; }
+};
+UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList& displaced, int preferencesLevel);
 // Takes every ring of a child array's subtree off its chosen slot and puts the displaced ones back.
 void undoChildArray(GenerationContext& ctx, int nodeArray);
 // Sets every room cell freed by a removal back to plain free.

@@ -90,16 +90,16 @@ bool rewriteSessions(TimetableStore& store, int c, int first, int count) {
 
 }  // namespace
 
-int recombineFlexible(GenerationContext& ctx, int s) {
+bool recombineFlexible(GenerationContext& ctx, int s) {
     TimetableStore& store = ctx.store;
-    if (ctx.mode != "PonerTodas" || !ctx.anotherCombination) return 0;
-    if (s < 0 || s > store.lastSessionIndex) return 0;
+    if (ctx.mode != RunMode::PlaceAll || !ctx.anotherCombination) return false;
+    if (s < 0 || s > store.lastSessionIndex) return false;
     const int c = store.sessions[static_cast<size_t>(s)].flexConnection;
-    if (c < 0 || c >= kConnectionCount) return 0;
+    if (c < 0 || c >= kConnectionCount) return false;
     Connection& con = store.connections[static_cast<size_t>(c)];
     if (con.cells.empty() || con.rows <= 0 || con.cols <= 0 ||
         con.cells.size() < static_cast<size_t>(con.rows + 1) * static_cast<size_t>(con.cols))
-        return 0;
+        return false;
 
     // The sessions of the connection, which the session table keeps together.
     int first = -1, count = 0;
@@ -108,9 +108,9 @@ int recombineFlexible(GenerationContext& ctx, int s) {
             if (first < 0) first = j;
             ++count;
         }
-    if (first < 0) return 0;
+    if (first < 0) return false;
     for (int j = first; j < first + count; ++j)
-        if (store.sessions[static_cast<size_t>(j)].flexConnection != c) return 0;
+        if (store.sessions[static_cast<size_t>(j)].flexConnection != c) return false;
 
     for (int r = 0; r < con.rows; ++r)
         for (int col = 0; col < con.cols; ++col) con.cells[static_cast<size_t>(r) * con.cols + col].session = -1;
@@ -130,17 +130,17 @@ int recombineFlexible(GenerationContext& ctx, int s) {
 
     const int rows = con.rows;
     for (int attempt = 0; attempt < kRecombineAttempts; ++attempt) {
-        if (!ctx.anotherCombination(c)) return 0;
+        if (!ctx.anotherCombination(c)) return false;
         std::vector<Session> before(store.sessions.begin() + first, store.sessions.begin() + first + count);
         if (!rewriteSessions(store, c, first, count)) continue;
         ctx.indexSessions();
         for (int j = std::max(first, s - rows + 1); j <= s && j < first + count; ++j) {
             const Session& now = store.sessions[static_cast<size_t>(j)];
             const Session& old = before[static_cast<size_t>(j - first)];
-            if (now.line != old.line || now.unitIndex != old.unitIndex) return 1;
+            if (now.line != old.line || now.unitIndex != old.unitIndex) return true;
         }
     }
-    return 0;
+    return false;
 }
 
 }  // namespace sestavan

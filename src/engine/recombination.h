@@ -6,8 +6,8 @@
 
 namespace sestavan {
 
-// 1 when the flexible connection of session s was rearranged so that s names another ring.
-int recombineFlexible(GenerationContext& ctx, int s);
+// True when the flexible connection of session s was rearranged so that s names another ring.
+bool recombineFlexible(GenerationContext& ctx, int s);
 inline constexpr int kRecombineAttempts = 6;
 
 }  // namespace sestavan

@@ -34,9 +34,8 @@ bool lineDisplaced(const Workspace& ws, int line) {
 
 }  // namespace
 
-bool isRepairMode(std::string_view m) {
-    return m == mode::PlaceUnplaced || m == mode::PlaceEdited || m == mode::PlaceDisplaced || m == mode::MoveFailing ||
-           m == mode::MoveMarked || m == mode::MoveEdited;
+bool isRepairMode(RunMode m) {
+    return m != RunMode::PlaceAll;
 }
 
 int moveRing(GenerationContext& ctx, int s) {
@@ -87,7 +86,7 @@ bool ringMeetsConditions(GenerationContext& ctx, int s) {
 bool RepairModes::rebuild(GenerationRun& run) {
     GenerationContext& ctx = run.ctx;
     ctx.regenerating = true;
-    if (!reorganise(ctx.ws, ctx.mode)) return false;
+    if (!reorganise(ctx.ws, runModeName(ctx.mode))) return false;
     // The session table is new: the run starts from its top, with its arrays and caches renewed.
     ctx.sizeWorkingArrays();
     ctx.indexSessions();
@@ -98,7 +97,7 @@ bool RepairModes::rebuild(GenerationRun& run) {
 }
 
 void RepairModes::runLoop(GenerationRun& run) {
-    const std::string& m = run.ctx.mode;
+    const RunMode m = run.ctx.mode;
     if (m == mode::PlaceUnplaced) run.placeAllLoop();
     else if (m == mode::PlaceEdited) placeEditedStep(run, run.ctx.ws.editedSession);
     else if (m == mode::PlaceDisplaced) placeDisplacedLoop(run);

@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "engine/generation_context.h"
+#include "engine/run_mode.h"
 
 namespace sestavan {
 
 class GenerationRun;
 
 // True for the six modes that repair the current solution.
-bool isRepairMode(std::string_view mode);
+bool isRepairMode(RunMode mode);
 
 // Moves the ring of placed session s to another start slot. When no other slot takes it, the ring goes
 // back to where it was, with the teachers and rooms chosen for it. 1 moved, 0 left where it was.

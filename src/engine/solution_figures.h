@@ -18,4 +18,8 @@ struct SolutionFigures {
 
 SolutionFigures solutionFigures(GenerationContext& ctx);
 
+// The worst unwanted mark ('p', then 'x', then 'z') of the slots a placed unit holds, for its line, group,
+// teacher or room; '.' when none.
+char unwantedMark(const TimetableStore& store, const Session& s);
+
 }  // namespace sestavan

@@ -139,7 +139,7 @@ int chooseTeacher(GenerationContext& ctx, int s, int k, std::vector<TeacherIncre
     return 1;
 }
 
-int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
+RingPlacement placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
     TimetableStore& store = ctx.store;
     const int head = store.blockHead(s);
     const int firstLine = at(store, head).line;
@@ -157,12 +157,12 @@ int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
             for (int o : ctx.sessionsOfLine(m.line))
                 if (at(store, o).slot < 0) at(store, o).teacher2 = m.teacher2;
         });
-        const int r = searchRing(ctx, s, avoidSlot);
+        const bool r = searchRing(ctx, s, avoidSlot);
         if (!r) {
-            if (recombineFlexible(ctx, s)) return kPlaceAgain;
+            if (recombineFlexible(ctx, s)) return RingPlacement::PlaceAgain;
             ctx.runState = run::Stopped;
         }
-        return r;
+        return r ? RingPlacement::Placed : RingPlacement::NotPlaced;
     }
 
     int best = 0, bestChoice = 0, k = 0;
@@ -176,13 +176,13 @@ int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
         if (!chooseTeacher(ctx, first, k, &made)) {
             if (k == 0 && !final) {
                 ctx.stopSessionClock();
-                return 0;
+                return RingPlacement::NotPlaced;
             }
             if (final) {  // the best choice cannot be made again: give up the ring
                 ctx.runState = run::Stopped;
                 ctx.currentSession = first;
                 ctx.stopSessionClock();
-                return 0;
+                return RingPlacement::NotPlaced;
             }
             final = true;
             k = bestChoice;
@@ -192,14 +192,14 @@ int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
         bool failed = false;
         for (;;) {
             if (ctx.showProgress) ctx.showProgress(s);
-            const int r = searchRing(ctx, s, s == first ? avoidSlot : -1);
+            const bool r = searchRing(ctx, s, s == first ? avoidSlot : -1);
             if (!r) {
                 if (final) {
-                    if (recombineFlexible(ctx, s)) return kPlaceAgain;
+                    if (recombineFlexible(ctx, s)) return RingPlacement::PlaceAgain;
                     ctx.runState = run::Stopped;
                     ctx.currentSession = s;
                     ctx.stopSessionClock();
-                    return 0;
+                    return RingPlacement::NotPlaced;
                 }
                 failed = true;
                 break;
@@ -226,7 +226,7 @@ int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot) {
             // The run's next step down reaches the first ring below those placed.
             ctx.currentSession = s < 0 ? 0 : s + 1;
             ctx.stopSessionClock();
-            return 1;
+            return RingPlacement::Placed;
         }
         if (static_cast<int>(placedList.size()) > best) {
             best = static_cast<int>(placedList.size());

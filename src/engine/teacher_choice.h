@@ -15,9 +15,11 @@ struct TeacherIncrement {
     int column = -1;
 };
 
-// Places ring s and the rings of its line below it with one chosen teacher. 1 placed, 0 not placed,
-// kPlaceAgain when a flexible connection was rearranged and the placement must start again.
-int placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot);
+// What placing a ring with a teacher choice came to. PlaceAgain: a flexible connection was rearranged and
+// the placement must start again.
+enum class RingPlacement { NotPlaced, Placed, PlaceAgain };
+// Places ring s and the rings of its line below it with one chosen teacher.
+RingPlacement placeWithTeacherChoice(GenerationContext& ctx, int s, int avoidSlot);
 
 // Choice number k of teachers for the wildcard sessions that belong with s (its line, or every line of
 // its connection); 1 when made, 0 when there is no choice k. Choice 0 takes, line by line, the first

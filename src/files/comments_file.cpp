@@ -108,7 +108,7 @@ int readEntityComment(Workspace& ws, CommentTable table, int row) {
     if (path.empty() || !std::filesystem::exists(path, ec)) return kCommentNoFile;
     CommentsFile file;
     if (!readFileBytes(path, file.bytes, kReadLimit)) {
-        ws.ui().message(kCannotOpenForReading, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        ws.ui().message(MessageId::CannotOpenFile, kCannotOpenForReading, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return kCommentNoRecord;
     }
     const TableRef t = tableOf(st, table);
@@ -126,7 +126,7 @@ int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_
     CommentsFile file;
     std::error_code ec;
     if (path.empty() || (std::filesystem::exists(path, ec) && !readFileBytes(path, file.bytes, kReadLimit))) {
-        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        ws.ui().message(MessageId::CannotOpenFile, kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return -1;
     }
     const TableRef t = tableOf(st, table);
@@ -139,7 +139,7 @@ int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_
     }
     if (written == 0) return 0;
     if (!writeFileSafely(path, file.bytes)) {
-        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        ws.ui().message(MessageId::CannotOpenFile, kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return -1;
     }
     return written;
@@ -154,12 +154,12 @@ bool writeEntityComment(Workspace& ws, CommentTable table, int row) {
     CommentsFile file;
     std::error_code ec;
     if (path.empty() || (std::filesystem::exists(path, ec) && !readFileBytes(path, file.bytes, kReadLimit))) {
-        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        ws.ui().message(MessageId::CannotOpenFile, kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return false;
     }
     file.set(table, fieldText((*t.records)[row].abbrev), text);
     if (!writeFileSafely(path, file.bytes)) {
-        ws.ui().message(kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
+        ws.ui().message(MessageId::CannotOpenFile, kCannotOpenForWriting, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return false;
     }
     return true;

@@ -28,6 +28,10 @@ void showError(Workspace& ws, const char* text) {
     ws.ui().message(text, kTitleAttention, MessageIcon::Error, buttons::Ok);
 }
 
+void showCannotOpen(Workspace& ws) {
+    ws.ui().message(MessageId::CannotOpenFile, kCannotOpen, kTitleAttention, MessageIcon::Error, buttons::Ok);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Header: the magic and fifteen decimal integers, each followed by one blank.
 
@@ -522,7 +526,7 @@ bool decodeDataFile(Workspace& ws, std::string_view bytes) {
 bool readDataFile(Workspace& ws, const std::filesystem::path& path) {
     std::string bytes;
     if (!readFileBytes(path, bytes, kReadLimit)) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     bool ok;
@@ -661,7 +665,7 @@ bool writeDataFile(Workspace& ws, const std::filesystem::path& path) {
         ok = writeFileSafely(path, encodeDataFile(ws.store));
     }
     if (!ok) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     ws.dataModified = false;

@@ -31,7 +31,7 @@ void closeWindowsQuietly(Workspace& ws, const SolutionCommandHooks& hooks) {
 int askSaveModified(Workspace& ws, Buttons buttons) {
     const std::string text = w("Solución ") + fromUtf8(dataNameText(ws)) + fromUtf8(ws.solutionPath.extension().string()) +
                              w(" ha sido modificada. ¿Salvar?");
-    return ws.ui().message(text, kTitleAttention, MessageIcon::Question, buttons);
+    return ws.ui().message(MessageId::ModifiedSolutionQuestion, text, kTitleAttention, MessageIcon::Question, buttons);
 }
 
 void error(Workspace& ws, const std::string& text) {

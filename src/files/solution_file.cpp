@@ -33,6 +33,10 @@ void showError(Workspace& ws, const char* text) {
     ws.ui().message(text, kTitleAttention, MessageIcon::Error, buttons::Ok);
 }
 
+void showCannotOpen(Workspace& ws) {
+    ws.ui().message(MessageId::CannotOpenFile, kCannotOpen, kTitleAttention, MessageIcon::Error, buttons::Ok);
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // "MAGIC N": a white-space delimited word and a decimal integer. `end` is the position after the number.
@@ -106,11 +110,19 @@ Session emptySession() {
     return s;
 }
 
+// A record without a subject code (the filler units of a connection are written all zero) names no
+// line; a line found must be in use, never a blank one that happens to match empty codes.
+int lineFor(const TimetableStore& st, const Codes& c, int connection, bool byConnection) {
+    if (!c.subject[0]) return -1;
+    const int line = byConnection ? findLine(st, c.subject, c.group, c.teacher, connection)
+                                  : findLine(st, c.subject, c.group, c.teacher);
+    return line >= 0 && st.lines[line].inUse() ? line : -1;
+}
+
 void resolveCodes(const TimetableStore& st, const Codes& c, Session& s, bool lineByConnection) {
     const int subject = findSubjectName(st, c.subject);
     s.subjectName = subject >= 0 && c.subject[0] ? subject : NO_ENTITY;
-    s.line = lineByConnection ? findLine(st, c.subject, c.group, c.teacher, s.connection)
-                              : findLine(st, c.subject, c.group, c.teacher);
+    s.line = lineFor(st, c, s.connection, lineByConnection);
     s.group = groupIndex(st, c.group);
     s.groupR = groupIndex(st, c.groupR);
     s.teacher = teacherOrRoomIndex(st.teachers, st.teacherCount, c.teacher);
@@ -358,7 +370,8 @@ bool decodeSolution(Workspace& ws, std::string_view bytes) {
     for (int i = 0; i < count; ++i) {
         recountAssignment(st, i);
         const Session& s = st.sessions[i];
-        if (s.slot < 0 || s.line < 0) continue;
+        // A session whose line is no longer in the data still holds its hours until the rebuild.
+        if (s.slot < 0) continue;
         markGrid(st.groups, st.groupCount, isReal(s.groupR) ? s.groupR : s.group, s.slot, s.length, i);
         markGrid(st.teachers, st.teacherCount, gridEntity(s.teacherR, s.teacher, s.teacher2), s.slot, s.length, i);
         markGrid(st.rooms, st.roomCount, gridEntity(s.roomR, s.room, s.room2), s.slot, s.length, i);
@@ -400,7 +413,7 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path) {
     TimetableStore& st = ws.store;
     std::string bytes;
     if (!readFileBytes(path, bytes, kReadLimit)) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     {
@@ -412,7 +425,7 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path) {
             std::string textBytes;
             if (!readFileBytes(texts, textBytes, kReadLimit)) {
                 st.clearSessions(true);
-                showError(ws, kCannotOpen);
+                showCannotOpen(ws);
                 return false;
             }
             decodeFreeTexts(ws, textBytes);
@@ -522,7 +535,7 @@ bool writeSolution(Workspace& ws, const std::filesystem::path& path) {
         ok = writeFileSafely(path, encodeSolution(st)) && writeFileSafely(freeTextPathFor(path), encodeFreeTexts(st));
     }
     if (!ok) {
-        showError(ws, kCannotOpen);
+        showCannotOpen(ws);
         return false;
     }
     st.params.solutionDirty = 0;

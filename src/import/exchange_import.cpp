@@ -116,38 +116,28 @@ bool readBaseTables(const fs::path& folder, ImportedTables& out, Source& groupsO
             ++i;
         }
     }
-    if (groupsOut.present()) {
-        if (!fits(groupsOut, groupsOut.rows().size(), kGroupCapacity, error)) return false;
-        auto& rows = out.of(TableId::Grup).emplace();
+    // Groups, teachers and rooms: the same fields by name, numbered 10, 20, 30, ..., with empty grids.
+    const struct {
+        const Source& source;
+        TableId id;
+        int capacity;
+        std::vector<const char*> fields;
+        ImportRow fixed;
+    } entities[] = {
+        {groupsOut, TableId::Grup, kGroupCapacity, {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"}, {{"MAXALUM", "0"}}},
+        {teachers, TableId::Prof, kTeacherCapacity, {"ABREV", "NOMBRE", "DEPART"}, {{"MAXHDIA", "5"}, {"MINHDIA", "2"}}},
+        {rooms, TableId::Aula, kRoomCapacity, {"ABREV", "NOMBRE", "EDIFICIO"}, {{"MAXALUM", "0"}}},
+    };
+    for (const auto& e : entities) {
+        if (!e.source.present()) continue;
+        if (!fits(e.source, e.source.rows().size(), e.capacity, error)) return false;
+        auto& rows = out.of(e.id).emplace();
         int n = 10;
-        for (int rec : groupsOut.rows()) {
+        for (int rec : e.source.rows()) {
             ImportRow r{{"N", std::to_string(n)}};
-            for (const char* f : {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"}) r.emplace_back(f, groupsOut.value(rec, f));
-            r.insert(r.end(), {{"MAXALUM", "0"}, {"CUAD1", kEmptyGrid}, {"CUAD2", kEmptyGrid}});
-            rows.push_back(std::move(r));
-            n += 10;
-        }
-    }
-    if (teachers.present()) {
-        if (!fits(teachers, teachers.rows().size(), kTeacherCapacity, error)) return false;
-        auto& rows = out.of(TableId::Prof).emplace();
-        int n = 10;
-        for (int rec : teachers.rows()) {
-            ImportRow r{{"N", std::to_string(n)}};
-            for (const char* f : {"ABREV", "NOMBRE", "DEPART"}) r.emplace_back(f, teachers.value(rec, f));
-            r.insert(r.end(), {{"MAXHDIA", "5"}, {"MINHDIA", "2"}, {"CUAD1", kEmptyGrid}, {"CUAD2", kEmptyGrid}});
-            rows.push_back(std::move(r));
-            n += 10;
-        }
-    }
-    if (rooms.present()) {
-        if (!fits(rooms, rooms.rows().size(), kRoomCapacity, error)) return false;
-        auto& rows = out.of(TableId::Aula).emplace();
-        int n = 10;
-        for (int rec : rooms.rows()) {
-            ImportRow r{{"N", std::to_string(n)}};
-            for (const char* f : {"ABREV", "NOMBRE", "EDIFICIO"}) r.emplace_back(f, rooms.value(rec, f));
-            r.insert(r.end(), {{"MAXALUM", "0"}, {"CUAD1", kEmptyGrid}, {"CUAD2", kEmptyGrid}});
+            for (const char* f : e.fields) r.emplace_back(f, e.source.value(rec, f));
+            r.insert(r.end(), e.fixed.begin(), e.fixed.end());
+            r.insert(r.end(), {{"CUAD1", kEmptyGrid}, {"CUAD2", kEmptyGrid}});
             rows.push_back(std::move(r));
             n += 10;
         }
@@ -349,7 +339,8 @@ bool readImportSource(ImportSource source, const fs::path& folder, int days, Imp
     if (source == ImportSource::ImportDirectory) return readImportDirectory(folder, out, error);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = w("No existe el directorio de intercambio ") + pathText(folder) + w(". No se ha importado nada.");
+        error = w("No existe el directorio de intercambio ") + pathText(folder) +
+                w(" (se elige en Opciones / Carpeta de intercambio). No se ha importado nada.");
         return false;
     }
     Source groups;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "files/file_paths.h"
+#include "files/safe_write.h"
 #include "output/exchange_folder.h"
 #include "store/text_encoding.h"
+#include "tables/dbf_layout.h"
 #include "tables/working_tables.h"
 
 namespace sestavan {
@@ -13,6 +16,9 @@ namespace sestavan {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The management program's tables are small; a larger file is not one of them.
+constexpr size_t kExchangeTableLimit = 256u * 1024 * 1024;
 
 template <size_t N>
 std::string textOf(const char (&field)[N]) {
@@ -77,6 +83,56 @@ void finish(Workspace& ws, bool ok, const std::string& error) {
 }
 
 }  // namespace
+
+bool rewriteExchangeTable(const fs::path& path, const std::vector<std::vector<std::pair<std::string, std::string>>>& rows,
+                          std::string& error) {
+    std::string bytes;
+    if (!readFileBytes(path, bytes, kExchangeTableLimit)) {
+        error = w("No se puede leer la tabla ") + pathText(path) + ".";
+        return false;
+    }
+    DbfLayout layout;
+    std::string why;
+    if (!inspectDbfHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), layout, why)) {
+        error = w("La tabla ") + pathText(path) + w(" no es válida: ") + w(why) + ".";
+        return false;
+    }
+    if (rows.size() > 0xFFFFFFF0u / static_cast<size_t>(std::max(1, layout.recordLength))) {
+        error = w("Demasiadas filas para la tabla ") + pathText(path) + ".";
+        return false;
+    }
+    std::string out = bytes.substr(0, static_cast<size_t>(layout.headerLength));
+    // Date of the last change, record count, and no production index: the old one no longer matches.
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    out[1] = static_cast<char>(std::clamp(today.tm_year, 0, 255));  // years since 1900
+    out[2] = static_cast<char>(today.tm_mon + 1);
+    out[3] = static_cast<char>(today.tm_mday);
+    const auto count = static_cast<uint32_t>(rows.size());
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(4 + i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    out[28] = 0;
+    for (const auto& row : rows) {
+        std::string record(static_cast<size_t>(layout.recordLength), ' ');
+        for (const auto& [name, value] : row) {
+            for (const DbfFieldLayout& f : layout.fields) {
+                if (!equalsIgnoringCase(f.name, name)) continue;
+                const std::string v = value.substr(0, static_cast<size_t>(f.width));
+                const size_t at = static_cast<size_t>(f.offset);
+                if (f.type == 'C') record.replace(at, v.size(), v);
+                else if (f.type == 'N' || f.type == 'F') record.replace(at + static_cast<size_t>(f.width) - v.size(), v.size(), v);
+                break;  // other kinds of field (dates, logicals) stay blank
+            }
+        }
+        out += record;
+    }
+    out += '\x1A';
+    if (!writeFileSafely(path, out)) {
+        error = w("No se puede escribir la tabla ") + pathText(path) + ".";
+        return false;
+    }
+    return true;
+}
 
 std::vector<SolutionRow> solutionRows(const TimetableStore& store) {
     std::vector<SolutionRow> rows;
@@ -165,31 +221,15 @@ bool exportExchangeTables(Workspace& ws, const fs::path& folder, std::string& er
             return false;
         }
         DbfTable& source = ws.tables->table(x.source);
-        DbfTable target(x.fileName, path, {});
-        if (!target.open() || !target.emptyTable()) {
-            error = target.lastError();
-            return false;
-        }
-        std::vector<std::pair<int, int>> map;  // target field, source field
-        for (const auto& [to, from] : x.fields) {
-            const int t = target.fieldIndex(to), f = source.fieldIndex(from);
-            if (t >= 0 && f >= 0) map.emplace_back(t, f);
-        }
-        target.beginBulk();
-        bool ok = true;
+        std::vector<std::vector<std::pair<std::string, std::string>>> rows;
         for (int rec : source.naturalOrder()) {
-            std::vector<std::string> values(target.fields().size());
-            for (const auto& [t, f] : map) values[static_cast<size_t>(t)] = source.value(rec, f);
-            if (target.appendRecord(std::move(values)) < 0) {
-                ok = false;
-                break;
+            auto& row = rows.emplace_back();
+            for (const auto& [to, from] : x.fields) {
+                const int f = source.fieldIndex(from);
+                if (f >= 0) row.emplace_back(to, source.value(rec, f));
             }
         }
-        target.endBulk();
-        if (!ok) {
-            error = target.lastError();
-            return false;
-        }
+        if (!rewriteExchangeTable(path, rows, error)) return false;
     }
     return writeSolutionTable(ws.store, folder, error);
 }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/workspace.h"
@@ -31,6 +32,13 @@ std::vector<SolutionRow> solutionRows(const TimetableStore& store);
 // Writes "Soluc.dbf" into folder (an existing file of that name in any case is replaced). False with a
 // Spanish reason in error.
 bool writeSolutionTable(const TimetableStore& store, const std::filesystem::path& folder, std::string& error);
+
+// Rewrites an exchange table of the management program with the given rows (field name and value; fields
+// not named stay blank). The table's own header is kept byte for byte (field kinds, widths, language
+// driver), so the program finds its layout again; only the date, the record count and the index flag
+// change. The file is replaced only once the new one is complete.
+bool rewriteExchangeTable(const std::filesystem::path& path,
+                          const std::vector<std::vector<std::pair<std::string, std::string>>>& rows, std::string& error);
 
 // The work of the two commands without their questions (the batch front end calls these).
 // Copies the data working tables of ws.workDir into target and writes the solution table there.

@@ -42,6 +42,20 @@ std::string fitted(const PrintFont& font, std::string text, double width) {
     return text;
 }
 
+// A long text cut after its last whole word that fits, with an ellipsis, so no word is cut in half.
+std::string fittedWords(const PrintFont& font, const std::string& text, double width) {
+    if (textWidth(font, text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        const size_t space = cut.find_last_of(' ');
+        cut = space == std::string::npos ? std::string() : cut.substr(0, space);
+        while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ';' || cut.back() == '.'))
+            cut.pop_back();
+        if (textWidth(font, cut + "\x85") <= width) return cut + "\x85";
+    }
+    return fitted(font, text, width);
+}
+
 std::string entityName(const EntityRecord& e, LayoutEntity kind) {
     if (kind != LayoutEntity::Groups) return std::string(fieldText(e.text));
     std::string out;
@@ -284,7 +298,8 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
 
         // Above the grid: titles, the school, the band's number, the abbreviation and the name.
         page.texts.push_back(label(bx, by, gridW, m.hT, doc.title, m.fBold));
-        page.texts.push_back(label(bx, by + m.hT + 2, gridW, m.hT, options.schoolName, m.fOther));
+        page.texts.push_back(
+            label(bx, by + m.hT + 2, gridW, m.hT, fittedWords(m.other, options.schoolName, gridW), m.fOther));
         const double infoY = by + 2 * m.hT + 6;
         page.texts.push_back(label(bx, infoY, 8 * m.wO, m.hT, "N\xBA " + std::to_string(band), m.fOther));
         page.texts.push_back(label(bx + 8 * m.wO, infoY, 6 * m.wO, m.hT, std::string(fieldText(rec.abbrev)), m.fBold));
@@ -384,7 +399,8 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
             PrintPage& page = doc.pages.back();
             const double y = m.headerH;
             page.texts.push_back(label(0, y, doc.areaWidth() - 110, m.hT, doc.title, m.fBold));
-            page.texts.push_back(label(0, y + m.hT + 2, doc.areaWidth(), m.hT, options.schoolName, m.fOther));
+            page.texts.push_back(label(0, y + m.hT + 2, doc.areaWidth(), m.hT,
+                                       fittedWords(m.other, options.schoolName, doc.areaWidth()), m.fOther));
             for (int j = 0; j < n; ++j) {
                 const int col = from + j;
                 const int d = col / m.rows, hr = col % m.rows;

@@ -303,7 +303,8 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         for (int n = 1; n < kConnectionCount; ++n) prep.connectionSize[n] = static_cast<float>(connectionSize(ws, n));
 
         if (p.askChecks &&
-            host.message(w(" ¿ HACER COMPROBACIONES ? "), kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
+            host.message(MessageId::CountingChecksQuestion, w(" ¿ HACER COMPROBACIONES ? "), kTitleAttention,
+                         MessageIcon::Question, buttons::YesNo) == answer::Yes)
             counting = true;
     }
 
@@ -442,7 +443,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
             if (!none && permitted < prep.classHoursTeachers[t])
                 addErrorRow(ws, w("Nº de h. de clase mayor que nº de h. permit. en prof. ") + abbrev, "PROFES", t, -1);
             if (teacherWeekBeyondDayMaximum(st, t, prep.classHoursTeachers[t]))
-                addErrorRow(ws, w("Nº de h. de clase mayor que el máximo de h. por día permite en prof. ") + abbrev, "PROFES",
+                addErrorRow(ws, w("El máximo de h. por día no permite las h. de clase en prof. ") + abbrev, "PROFES",
                             t, -1);
         }
         for (int r = 0; r < st.roomCount; ++r) {
@@ -462,7 +463,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
     }
     if (ws.errorRowsWritten) {
         const int a = host.message(
-            "Hay errores y/o advertencias que NO IMPIDEN poner en marcha el generador.\xBFInspeccionarlos?",
+            MessageId::InspectWarningsQuestion, "Hay errores y/o advertencias que NO IMPIDEN poner en marcha el generador.\xBFInspeccionarlos?",
             kTitleAttention, MessageIcon::Question, buttons::YesNo);
         if (a != answer::Yes) return 1;
         ws.errorRowsWritten = true;

@@ -533,13 +533,14 @@ bool rebuildSolution(Workspace& ws) {
         ws.ui().message(kRebuildNoMemory, kTitleAttention, MessageIcon::Error, buttons::Ok);
         return false;
     }
-    // Lessons whose line was deleted before the solution was read: they have no line to be written
-    // with, so they are not carried over, and the user is told. An empty unit of a connection has no
-    // subject either.
+    // Lessons whose line (or subject) was deleted before the solution was read: they have no line to
+    // be written with, so they are not carried over, and the user is told. An empty unit of a
+    // connection names no subject, group, teacher or room.
     int lessonsWithoutLine = 0;
     for (int i = 0; i <= st.lastSessionIndex && i < kSessionCapacity; ++i) {
         const Session& s = st.sessions[static_cast<size_t>(i)];
-        if (s.line < 0 && isReal(s.subjectName)) ++lessonsWithoutLine;
+        if (s.line < 0 && (s.subjectName != NO_ENTITY || s.group != NO_ENTITY || s.teacher != NO_ENTITY || s.room != NO_ENTITY))
+            ++lessonsWithoutLine;
     }
     OldSolution old;
     if (!decodeOldSolution(ws, old)) {

@@ -100,6 +100,20 @@ void restore(Workspace& ws, const EditChange& change, bool toBefore) {
     ws.dataModified = toBefore ? change.dataModifiedBefore : change.dataModifiedAfter;
 }
 
+// Whether the records a change touched still stand as the change left them (or found them): a
+// generation, a rebuild or another solution in between makes the change meaningless.
+bool stillStands(const Workspace& ws, const EditChange& change, bool asAfter) {
+    const TimetableStore& store = ws.store;
+    for (const auto& c : change.sessions)
+        if (c.index > store.lastSessionIndex || !sameSession(store.sessions[static_cast<size_t>(c.index)], asAfter ? c.after : c.before))
+            return false;
+    for (const auto& c : change.texts)
+        if (!sameText(store.freeTexts[static_cast<size_t>(c.index)], asAfter ? c.after : c.before)) return false;
+    for (const auto& c : change.lines)
+        if (!sameLine(store.lines[static_cast<size_t>(c.index)], asAfter ? c.after : c.before)) return false;
+    return true;
+}
+
 }  // namespace
 
 int EditChange::sessionsMoved() const {
@@ -154,15 +168,25 @@ void EditHistory::push(EditChange change) {
 
 bool EditHistory::undo(Workspace& ws) {
     if (!canUndo()) return false;
-    revertChange(ws, steps_[steps_.size() - 1 - undone_]);
+    const EditChange& step = steps_[steps_.size() - 1 - undone_];
+    if (!stillStands(ws, step, true)) {
+        clear();
+        return false;
+    }
+    revertChange(ws, step);
     ++undone_;
     return true;
 }
 
 bool EditHistory::redo(Workspace& ws) {
     if (!canRedo()) return false;
+    const EditChange& step = steps_[steps_.size() - undone_];
+    if (!stillStands(ws, step, false)) {
+        clear();
+        return false;
+    }
     --undone_;
-    reapplyChange(ws, steps_[steps_.size() - 1 - undone_]);
+    reapplyChange(ws, step);
     return true;
 }
 

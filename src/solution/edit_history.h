@@ -68,7 +68,9 @@ public:
     void push(EditChange change);
     bool canUndo() const { return undone_ < steps_.size(); }
     bool canRedo() const { return undone_ > 0; }
-    // Undoes the last change still done; false when there is none.
+    // Undoes the last change still done; false when there is none. A change whose sessions, texts or
+    // lines no longer stand as it left them (the timetable was replaced or generated meanwhile) is not
+    // undone: the history is cleared instead.
     bool undo(Workspace& ws);
     bool redo(Workspace& ws);
     // A generation, a rebuild, opening or creating a solution: nothing before it can be undone.

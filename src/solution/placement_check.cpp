@@ -205,6 +205,17 @@ void textDeletionLine(const Workspace& ws, PlacementReport& report, const FreeTe
     report.add(buf);
 }
 
+// The cell code of the group's, teacher's and room's marks of one slot: prohibitions before wishes.
+int entityMarksCode(const char m[3]) {
+    if (m[0] > 'w') return cell::GroupProhibited;
+    if (m[1] > 'w') return cell::TeacherProhibited;
+    if (m[2] > 'w') return cell::RoomProhibited;
+    if (m[0] == 'p') return cell::GroupUndesired;
+    if (m[1] == 'p') return cell::TeacherUndesired;
+    if (m[2] == 'p') return cell::RoomUndesired;
+    return cell::Acceptable;
+}
+
 bool sameCode(const char (&field)[5], std::string_view code) { return !code.empty() && fieldText(field) == code; }
 
 }  // namespace
@@ -248,12 +259,7 @@ int checkCells(const TimetableStore& store, int si, int start) {
         char m[3] = {'.', '.', '.'};
         for (int k = 0; k < 3; ++k)
             if (ents[k]) m[k] = seams::entityMark(p, *ents[k], q);
-        if (m[0] > 'w') return cell::GroupProhibited;
-        if (m[1] > 'w') return cell::TeacherProhibited;
-        if (m[2] > 'w') return cell::RoomProhibited;
-        if (m[0] == 'p') return cell::GroupUndesired;
-        if (m[1] == 'p') return cell::TeacherUndesired;
-        if (m[2] == 'p') return cell::RoomUndesired;
+        if (const int code = entityMarksCode(m); code != cell::Acceptable) return code;
         const char lm = seams::lineMark(p, line, q);
         if (lm >= 'x') return cell::LineProhibited;
         if (lm == 'p') return cell::LineUndesired;
@@ -290,13 +296,7 @@ int checkTextCells(const TimetableStore& store, const FreeText& text, int slot) 
     char m[3] = {'.', '.', '.'};
     for (int k = 0; k < 3; ++k)
         if (isReal(ids[k])) m[k] = seams::entityMark(p, (*tables[k])[static_cast<size_t>(ids[k])], slot);
-    if (m[0] > 'w') return cell::GroupProhibited;
-    if (m[1] > 'w') return cell::TeacherProhibited;
-    if (m[2] > 'w') return cell::RoomProhibited;
-    if (m[0] == 'p') return cell::GroupUndesired;
-    if (m[1] == 'p') return cell::TeacherUndesired;
-    if (m[2] == 'p') return cell::RoomUndesired;
-    return cell::Acceptable;
+    return entityMarksCode(m);
 }
 
 namespace {

@@ -217,10 +217,12 @@ int SolutionEditor::showReport(const PlacementReport& report, bool displacesLine
     if (lastReport.canPlaceDisplaced) b |= kReportPlaceDisplaced;
     for (;;) {
         const int a = ws.ui().message(text, kReportTitle, report.impossible ? MessageIcon::Warning : MessageIcon::Information, b);
-        if (a == answer::Retry) {
-            // "Salvar estado actual": the state is saved and the report stays.
+        if (a == answer::Retry && (b & kReportSaveState)) {
+            // "Salvar estado actual": the state is saved and the report stays. Nothing changes while it
+            // is shown, so a second save would write the same state again: the button goes.
             if (saveState) saveState();
             else sestavan::saveState(ws);
+            b &= ~kReportSaveState;
             continue;
         }
         if (a == answer::Ok && !report.impossible) return answer::Accept;
@@ -298,10 +300,28 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 
 void SolutionEditor::runPlaceDisplaced() {
     if (placeDisplacedByGeneration) placeDisplacedByGeneration();
+    else if (runGenerationMode) runGenerationMode(mode::PlaceDisplaced);
     else runStage(ws, generationOptions, mode::PlaceDisplaced, generationSeed, {});
     // Nothing before a generation can be undone.
     history.clear();
 }
+
+namespace {
+int byGeneration(SolutionEditor& e, int session, bool placed, const char* mode) {
+    Workspace& ws = e.ws;
+    if (session < 0 || session > ws.store.lastSessionIndex || ws.store.sessions[static_cast<size_t>(session)].line < 0 ||
+        (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
+        return 0;
+    e.describeSession(session);
+    if (e.runGenerationMode) e.runGenerationMode(mode);
+    else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
+    e.history.clear();
+    return 1;
+}
+}  // namespace
+
+int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, mode::PlaceEdited); }
+int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, mode::MoveEdited); }
 
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};
@@ -376,6 +396,29 @@ bool SolutionEditor::deleteCoveredTexts() {
     return any;
 }
 
+// One move of a permutation or an exchange: checked and reported, then (unless impossible) the
+// sessions in the way taken out and the ring put at its target. The whole operation is accepted or put
+// back at its end.
+bool SolutionEditor::checkAndPlace(int ring, int target, PlacementReport& report) {
+    TimetableStore& store = ws.store;
+    ws.editedSession = ring;
+    DisplacedList displaced = emptyDisplaced();
+    reportPlacement(ws, ring, editedText_, report, target, displaced);
+    if (report.impossible) return false;
+    for (int x : displaced)
+        if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : target);
+    placeRing(store, ring, target);
+    return true;
+}
+
+// The answer to the report of several moves: shown when impossible or with remarks; 2 when impossible.
+int SolutionEditor::answerMoves(PlacementReport& report) {
+    if (report.impossible) report.add(kImpossibleChanges);
+    int a = answer::Accept;
+    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
+    return report.impossible ? answer::Refuse : a;
+}
+
 // --- Permutation ---
 
 int SolutionEditor::permutationCount() const {
@@ -425,21 +468,11 @@ EditOutcome SolutionEditor::permute() {
         const PermutationEntry& e = permutation[static_cast<size_t>(i)];
         removeRing(store, e.session, e.slot);
     }
-    for (int i = 1; i <= k && !report.impossible; ++i) {
-        const int target = permutation[static_cast<size_t>(i == k ? 1 : i + 1)].slot;
-        const int s = permutation[static_cast<size_t>(i)].session;
-        ws.editedSession = s;
-        DisplacedList displaced = emptyDisplaced();
-        reportPlacement(ws, s, editedText_, report, target, displaced);
-        if (report.impossible) break;
-        for (int x : displaced)
-            if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : target);
-        placeRing(store, s, target);
-    }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+    // Each session takes the place of the next; the last takes the place of the first.
+    for (int i = 1; i <= k && !report.impossible; ++i)
+        checkAndPlace(permutation[static_cast<size_t>(i)].session, permutation[static_cast<size_t>(i == k ? 1 : i + 1)].slot,
+                      report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         recountAssignments();
         deleteCoveredTexts();
@@ -490,13 +523,13 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     };
     // Each ring once, by its start; a ring in both bands counts in band 2.
     std::vector<Move> band1, band2;
-    std::vector<int> seen;
+    std::vector<uint8_t> seen(static_cast<size_t>(sessionCount(store)), 0);  // rings taken, by head
     for (int i = sessionCount(store) - 1; i >= 0; --i) {
         const Session& s = at(store, i);
         if (s.line < 0 || s.slot < 0) continue;
         const int head = store.blockHead(i);
-        if (std::find(seen.begin(), seen.end(), head) != seen.end()) continue;
-        seen.push_back(head);
+        if (seen[static_cast<size_t>(head)]) continue;
+        seen[static_cast<size_t>(head)] = 1;
         const int start = ringStart(store, i);
         if (start < 0 || !passesFilters(store, s, r)) continue;
         const int day = start / H, pos = start % H;
@@ -515,20 +548,9 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     for (const auto* list : {&band1, &band2})
         for (const Move& m : *list) removeRing(store, m.ring, m.from);
     for (const auto* list : {&band1, &band2})
-        for (const Move& m : *list) {
-            if (report.impossible) break;
-            ws.editedSession = m.ring;
-            DisplacedList displaced = emptyDisplaced();
-            reportPlacement(ws, m.ring, editedText_, report, m.to, displaced);
-            if (report.impossible) break;
-            for (int x : displaced)
-                if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : m.to);
-            placeRing(store, m.ring, m.to);
-        }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+        for (const Move& m : *list)
+            if (!report.impossible) checkAndPlace(m.ring, m.to, report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         store.params.solutionDirty = 1;
         recountAssignments();
@@ -569,16 +591,16 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
     const int tch1 = findEntityByAbbrev(store.teachers, store.teacherCount, t1);
     const int tch2 = findEntityByAbbrev(store.teachers, store.teacherCount, t2);
     std::vector<Move> list1, list2;
-    std::vector<int> seen;
+    std::vector<uint8_t> seen(static_cast<size_t>(sessionCount(store)), 0);  // rings taken, by head
     for (int i = sessionCount(store) - 1; i >= 0; --i) {
         const Session& s = at(store, i);
         if (s.line < 0) continue;
         const int head = store.blockHead(i);
-        if (std::find(seen.begin(), seen.end(), head) != seen.end()) continue;
+        if (seen[static_cast<size_t>(head)]) continue;
         const bool one = s.subjectName == subj1 && s.group == grp1 && tch1 >= 0 && s.teacher == tch1;
         const bool two = s.subjectName == subj2 && s.group == grp2 && tch2 >= 0 && s.teacher == tch2;
         if (!one && !two) continue;
-        seen.push_back(head);
+        seen[static_cast<size_t>(head)] = 1;
         const int start = ringStart(store, i);
         (one ? list1 : list2).push_back({i, start, start});
     }
@@ -604,20 +626,9 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
     for (const Move& m : list1) give(m, tch2);
     for (const Move& m : list2) give(m, tch1);
     for (const auto* list : {&list1, &list2})
-        for (const Move& m : *list) {
-            if (report.impossible || m.from < 0) continue;
-            ws.editedSession = m.ring;
-            DisplacedList displaced = emptyDisplaced();
-            reportPlacement(ws, m.ring, editedText_, report, m.to, displaced);
-            if (report.impossible) break;
-            for (int x : displaced)
-                if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : m.to);
-            placeRing(store, m.ring, m.to);
-        }
-    if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
-    if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    if (report.impossible) a = answer::Refuse;
+        for (const Move& m : *list)
+            if (!report.impossible && m.from >= 0) checkAndPlace(m.ring, m.to, report);
+    const int a = answerMoves(report);
     if (a != answer::Refuse) {
         for (const Move& m : list1) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t2);
         for (const Move& m : list2) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t1);

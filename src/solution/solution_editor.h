@@ -118,6 +118,12 @@ public:
     int findSession(int start);
     int nextIdenticalSession(int i);
 
+    // "&Poner (Generar)" on an unplaced session and "Mover (&Generar)" on a placed one: the session is
+    // described and the generation mode "PonerEditada" or "MoverEditada" run on it. 0 when the session
+    // is not one to place (or move), else 1. The history is cleared: a generation is not undone.
+    int placeByGeneration(int session);
+    int moveByGeneration(int session);
+
     // Clears every used free text covered by a session of one of its entities.
     bool deleteCoveredTexts();
 
@@ -129,6 +135,9 @@ public:
     // Places the displaced sessions by generation (answer 6). Set by the window to run its generation
     // window; without it a run of "PonerDesplazadas" is made with these options.
     std::function<void()> placeDisplacedByGeneration;
+    // Runs a generation mode ("PonerEditada", "MoverEditada", "PonerDesplazadas") in the window; without
+    // it the run is made here without a window.
+    std::function<void(const std::string& mode)> runGenerationMode;
     GenerationOptions generationOptions;
     uint32_t generationSeed = 1;
     // "Salvar estado actual" of the report: saves a state and the report is asked again.
@@ -149,6 +158,8 @@ private:
     void restoreRings(const std::vector<std::pair<int, int>>& rings);
     void setFixedOrMarked(const CursorCell& c, uint8_t bit, bool wholeSolution);
     void toggle(const CursorCell& c, uint8_t bit);
+    bool checkAndPlace(int ring, int target, PlacementReport& report);
+    int answerMoves(PlacementReport& report);
 };
 
 // The report is shown through the Host as a message titled "Informe" whose buttons stand for the

@@ -26,6 +26,18 @@ inline constexpr int Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes =
 inline constexpr int Accept = 1, Refuse = 2, Stop = 3, AcceptAndPlace = 6;
 }  // namespace answer
 
+// A stable name for the messages a program answers without a person (the batch front end, tests): they
+// go by it, never by the wording, so rewording a message cannot change what they answer. Messages no
+// one answers that way carry None.
+enum class MessageId {
+    None,
+    CountingChecksQuestion,   // " ¿ HACER COMPROBACIONES ? " before a generation run
+    InspectWarningsQuestion,  // warnings that do not stop generation: inspect them?
+    SaveSolutionQuestion,     // "Salvar solución?" at the end of a generation run
+    ModifiedSolutionQuestion, // "Solución NAME ha sido modificada. ¿Salvar?"
+    CannotOpenFile,           // a file that cannot be read or written ("Imposible abrir archivo.")
+};
+
 // Message titles.
 inline const std::string kTitleAttention = "Atenci\xF3n";
 inline const std::string kTitleInformation = "Informaci\xF3n";
@@ -36,6 +48,12 @@ public:
     virtual ~Host() = default;
     // A modal message; returns the answer code of the button pressed.
     virtual int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons buttons) = 0;
+    // The same message with its stable name. A Host that does not tell messages apart shows the text.
+    virtual int message(MessageId id, const std::string& text, const std::string& title, MessageIcon icon,
+                        Buttons buttons) {
+        (void)id;
+        return message(text, title, icon, buttons);
+    }
     // Text of a status-line panel (panel 0 carries the long texts).
     virtual void setStatus(int panel, const std::string& text) = 0;
     // The hourglass cursor on or off.

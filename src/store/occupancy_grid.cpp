@@ -134,6 +134,19 @@ void applyMoveList(TimetableStore& store, const ChangeRecord& alt) {
     }
 }
 
+DaySegments::DaySegments(const Parameters& p) {
+    const int perDay = p.slotsPerDay();
+    if (perDay <= 0) return;
+    start[0] = true;
+    end[perDay - 1] = true;
+    // A cut at the day's end (or past it) starts no stretch.
+    for (int c : p.cuts) {
+        if (c <= 0 || 2 * c >= perDay) continue;
+        start[2 * c] = true;
+        end[2 * c - 1] = true;
+    }
+}
+
 GapCount countGaps(const TimetableStore& store, const std::vector<EntityRecord>& table, int e) {
     GapCount out;
     const Parameters& p = store.params;
@@ -145,21 +158,12 @@ GapCount countGaps(const TimetableStore& store, const std::vector<EntityRecord>&
     if (static_cast<int>(rec.availability.size()) >= n) std::memcpy(avail, rec.availability.data(), n);
     applyCodes(avail, rec.preferences, -1, p);
     const int perDay = p.slotsPerDay();
-    bool blockStart[2 * kMaxHoursPerDay + 1] = {};
-    bool blockEnd[2 * kMaxHoursPerDay + 1] = {};
-    // A block begins at the day's start and after each cut, and ends before each cut and at the day's end.
-    blockStart[0] = true;
-    blockEnd[perDay - 1] = true;
-    for (int c : p.cuts) {
-        if (c <= 0 || 2 * c > perDay) continue;
-        blockStart[2 * c] = true;
-        blockEnd[2 * c - 1] = true;
-    }
+    const DaySegments seg(p);
     for (int d = 0; d < p.days; ++d) {
         int first = perDay + 1, last = -1, count = 0;
         for (int i = 0; i < perDay; ++i) {
             const int s = d * perDay + i;
-            if (blockStart[i]) {
+            if (seg.start[i]) {
                 first = perDay + 1;
                 last = -1;
                 count = 0;
@@ -171,7 +175,7 @@ GapCount countGaps(const TimetableStore& store, const std::vector<EntityRecord>&
                 if (avail[s] > 'w') ++out.forbidden;
                 if (avail[s] > 'o') ++out.marked;
             }
-            if (blockEnd[i] && last >= 0) out.gaps += last - first - count + 1;
+            if (seg.end[i] && last >= 0) out.gaps += last - first - count + 1;
         }
     }
     return out;

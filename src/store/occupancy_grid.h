@@ -26,6 +26,15 @@ int removeRing(TimetableStore& store, int a, int slot);
 // Replays an alternative: every ring taken from its old slot, then put at its new one, last entry first.
 void applyMoveList(TimetableStore& store, const ChangeRecord& alternative);
 
+// The stretches of a day between its cuts, slot by slot: a stretch starts at the day's first slot and at
+// every cut, and ends before every cut and at the day's last slot. Gaps are counted per stretch, and a
+// teacher's day is judged per stretch.
+struct DaySegments {
+    bool start[2 * kMaxHoursPerDay + 1] = {};
+    bool end[2 * kMaxHoursPerDay + 1] = {};
+    explicit DaySegments(const Parameters& p);
+};
+
 struct GapCount {
     int gaps = 0;       // free half hours between the first and last occupied slot of a block
     int forbidden = 0;  // units on 'x' or 'z' slots

@@ -1,5 +1,7 @@
 #include "store/scripted_host.h"
 
+#include <utility>
+
 namespace sestavan {
 
 namespace {
@@ -15,13 +17,20 @@ int defaultAnswer(Buttons b) {
 }
 }  // namespace
 
+int ScriptedHost::message(MessageId id, const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
+    // Through the plain form, so that a subclass that overrides only that one still sees every message.
+    pendingId_ = id;
+    return message(text, title, icon, b);
+}
+
 int ScriptedHost::message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
+    const MessageId id = std::exchange(pendingId_, MessageId::None);
     int a = defaultAnswer(b);
     if (!answers.empty()) {
         a = answers.front();
         answers.pop_front();
     }
-    messages.push_back({text, title, icon, b, a});
+    messages.push_back({text, title, icon, b, a, id});
     if (onMessage) onMessage(messages.back());
     return a;
 }

@@ -18,6 +18,7 @@ public:
         MessageIcon icon;
         Buttons buttons;
         int answer;
+        MessageId id = MessageId::None;
     };
 
     // Answers given to the next messages, in order. When the queue is empty the default answer is used:
@@ -36,6 +37,7 @@ public:
     int pumps = 0;
 
     int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override;
+    int message(MessageId id, const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override;
     void setStatus(int panel, const std::string& text) override;
     void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
     std::string chooseOpenFile(const std::string&, const std::string&, const std::string&) override;
@@ -45,6 +47,16 @@ public:
 
     // The text of the last message, or empty.
     std::string lastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
+    // The name of the last message, or None.
+    MessageId lastMessageId() const { return messages.empty() ? MessageId::None : messages.back().id; }
+
+protected:
+    // The name of the message being shown, for a subclass that answers by it in its override of the
+    // plain form (valid until that calls ScriptedHost::message).
+    MessageId currentMessageId() const { return pendingId_; }
+
+private:
+    MessageId pendingId_ = MessageId::None;
 };
 
 }  // namespace sestavan

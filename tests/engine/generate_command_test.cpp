@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine_fixture.h"
+#include "hard_school.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
 
@@ -182,6 +185,52 @@ TEST(GenerateCommand, WritesATimetableWithoutClashesOrForbiddenSlots) {
     const std::string again = runCli("generate \"" + schools[0].string() + "\" --seed 9");
     EXPECT_EQ(jsonInt(again, "unplaced"), 0) << again;
     EXPECT_EQ(jsonInt(again, "realSessions"), 4 * 14) << again;
+    fs::remove_all(dir, ec);
+}
+
+std::string fileBytes(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --until-placed completes a planted school that the first stage leaves incomplete; the summary names the
+// seed of the thread that won, and one thread with that seed writes the same solution byte for byte.
+TEST(GenerateCommand, UntilPlacedCompletesAndTheWinningSeedRepeatsOnOneThread) {
+    const fs::path dir = fs::temp_directory_path() / ("sestavan-complete-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    School s;
+    hardschool::Shape shape;
+    shape.groups = 12;
+    shape.seed = 2;
+    hardschool::build(s.store(), shape);
+    const fs::path data = dir / "DURO.DAT";
+    ASSERT_TRUE(writeDataFile(s.ws, data));
+    const std::string first = runCli("generate \"" + data.string() + "\" --seed 4");
+    ASSERT_GT(jsonInt(first, "unplaced"), 0) << first;
+
+    const fs::path two = dir / "DURO.R01", one = dir / "DURO.R02";
+    const std::string json =
+        runCli("generate \"" + data.string() + "\" --seed 4 --until-placed --threads 2 -o \"" + two.string() + "\"");
+    EXPECT_EQ(jsonInt(json, "unplaced"), 0) << json;
+    const std::string key = "\"completion\": {\"seed\": ";
+    const size_t at = json.find(key);
+    ASSERT_NE(at, std::string::npos) << json;
+    const unsigned long won = std::strtoul(json.c_str() + at + key.size(), nullptr, 10);
+    EXPECT_NE(json.find("\"threads\": 2"), std::string::npos) << json;
+    const Verdict v = checkSolution(data, two);
+    EXPECT_TRUE(v.faults.empty()) << v.faults.size() << " faults, first: " << v.faults.front();
+    EXPECT_EQ(v.placed, jsonInt(json, "realSessions"));
+
+    const std::string again = runCli("generate \"" + data.string() + "\" --seed " + std::to_string(won) +
+                                     " --until-placed --threads 1 -o \"" + one.string() + "\"");
+    EXPECT_EQ(jsonInt(again, "unplaced"), 0) << again;
+    EXPECT_TRUE(fileBytes(one) == fileBytes(two)) << "the solutions differ";
+
+    // The staged power runs stay available.
+    const std::string staged = runCli("generate \"" + data.string() + "\" --seed 4 --until-placed --staged");
+    EXPECT_EQ(staged.find("\"completion\""), std::string::npos) << staged;
+    EXPECT_NE(staged.find("PonerNoColocadas"), std::string::npos) << staged;
+    std::error_code ec;
     fs::remove_all(dir, ec);
 }
 

@@ -12,30 +12,30 @@ TEST(GenerationOptions, TreeChildrenSetTheLevels) {
     struct Case {
         ConditionNode node;
         int child;
-        const char* mode;
+        RunMode mode;
         int from, to;
     };
     const Case cases[] = {
-        {ConditionNode::Weighting, 0, "PonerTodas", 0, 0},  {ConditionNode::Weighting, 1, "PonerTodas", 1, 0},
-        {ConditionNode::Weighting, 2, "PonerTodas", 1, 1},  {ConditionNode::Contiguity, 1, "PonerTodas", 2, 0},
-        {ConditionNode::Contiguity, 1, "MoverNoCondic", 2, 1}, {ConditionNode::Contiguity, 2, "PonerTodas", 2, 2},
+        {ConditionNode::Weighting, 0, RunMode::PlaceAll, 0, 0},  {ConditionNode::Weighting, 1, RunMode::PlaceAll, 1, 0},
+        {ConditionNode::Weighting, 2, RunMode::PlaceAll, 1, 1},  {ConditionNode::Contiguity, 1, RunMode::PlaceAll, 2, 0},
+        {ConditionNode::Contiguity, 1, RunMode::MoveFailing, 2, 1}, {ConditionNode::Contiguity, 2, RunMode::PlaceAll, 2, 2},
     };
     for (const Case& c : cases) {
         GenerationOptions o;
         ASSERT_TRUE(applyConditionChoice(o, c.node, c.child, c.mode, false));
         const int from = c.node == ConditionNode::Weighting ? o.weightingFrom : o.contiguityFrom;
         const int to = c.node == ConditionNode::Weighting ? o.weightingTo : o.contiguityTo;
-        EXPECT_EQ(from, c.from) << static_cast<int>(c.node) << " " << c.child << " " << c.mode;
-        EXPECT_EQ(to, c.to) << static_cast<int>(c.node) << " " << c.child << " " << c.mode;
+        EXPECT_EQ(from, c.from) << static_cast<int>(c.node) << " " << c.child << " " << runModeName(c.mode);
+        EXPECT_EQ(to, c.to) << static_cast<int>(c.node) << " " << c.child << " " << runModeName(c.mode);
         EXPECT_EQ(currentConditionChoice(o, c.node), c.child);
     }
     GenerationOptions o;
-    EXPECT_FALSE(applyConditionChoice(o, ConditionNode::Prohibitions, 2, "PonerTodas", false));
-    applyConditionChoice(o, ConditionNode::HeavySubjects, 3, "PonerTodas", false);
+    EXPECT_FALSE(applyConditionChoice(o, ConditionNode::Prohibitions, 2, RunMode::PlaceAll, false));
+    applyConditionChoice(o, ConditionNode::HeavySubjects, 3, RunMode::PlaceAll, false);
     EXPECT_EQ(o.heavySubjects, 'A');
-    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, "PonerTodas", false);
+    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, RunMode::PlaceAll, false);
     EXPECT_EQ(o.midHourStarts, 0);  // only with half hours
-    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, "PonerTodas", true);
+    applyConditionChoice(o, ConditionNode::MidHourStarts, 1, RunMode::PlaceAll, true);
     EXPECT_EQ(o.midHourStarts, 1);
 }
 

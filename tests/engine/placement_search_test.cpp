@@ -41,7 +41,7 @@ TEST(PlacementSearch, PowerOneNeverDisplacesAndPowerTwoMovesTheDisplacedRingElse
     FullDay f;
     f.s.options.power = 1;
     auto ctx = f.s.context();
-    EXPECT_EQ(placeRingBySearch(*ctx, f.z, -1), 0);
+    EXPECT_FALSE(placeRingBySearch(*ctx, f.z, -1));
     EXPECT_EQ(f.s.session(f.z).slot, -1);
     EXPECT_EQ(f.s.session(f.x).slot, 0);
     EXPECT_EQ(f.s.session(f.y).slot, 2);
@@ -49,7 +49,7 @@ TEST(PlacementSearch, PowerOneNeverDisplacesAndPowerTwoMovesTheDisplacedRingElse
 
     ctx->runState = run::Running;
     f.s.options.power = 2;
-    EXPECT_EQ(placeRingBySearch(*ctx, f.z, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, f.z, -1));
     const int zs = f.s.session(f.z).slot;
     ASSERT_TRUE(zs == 0 || zs == 2);
     // The ring that gave up its slot went to the only other one, never back.
@@ -67,11 +67,11 @@ TEST(PlacementSearch, AFixedSessionInTheWayRefusesTheSlotAtEveryPower) {
     auto ctx = f.s.context();
     DisplacedList d;
     d.fill(-1);
-    EXPECT_EQ(checkUnitAt(*ctx, f.z, 0, d, 0), refusal::FixedInWay);
+    EXPECT_EQ(checkUnitAt(*ctx, f.z, 0, d, 0).refusal, Refusal::FixedInWay);
     for (int power = 1; power <= 6; ++power) {
         f.s.options.power = power;
         ctx->runState = run::Running;
-        EXPECT_EQ(placeRingBySearch(*ctx, f.z, -1), 0) << power;
+        EXPECT_FALSE(placeRingBySearch(*ctx, f.z, -1)) << power;
         EXPECT_EQ(f.s.session(f.x).slot, 0);
         EXPECT_EQ(f.s.session(f.y).slot, 2);
     }
@@ -126,7 +126,7 @@ TEST(PlacementSearch, ConditionsAreRelaxedPreferencesFirstAfterTheDepthGrows) {
         const GenerationDisplay& d = ctx->display;
         if (!d.power.empty()) seen.push_back(d.power + d.weighting + d.preferences);
     };
-    EXPECT_EQ(searchWithRelaxation(*ctx, u, -1), 0);
+    EXPECT_FALSE(searchWithRelaxation(*ctx, u, -1));
     const std::vector<std::string> expected = {"1SS", "2SS", "1SN", "2SN", "1NS", "2NS", "1NN", "2NN"};
     EXPECT_EQ(seen, expected);
 }
@@ -148,7 +148,7 @@ TEST(PlacementSearch, WildcardRoomTakesAFreeMatchingRoom) {
     const int u = s.ring(l);
     EXPECT_EQ(s.session(u).room, WILDCARD_ENTITY);
     auto ctx = s.context();
-    EXPECT_EQ(placeRingBySearch(*ctx, u, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, u, -1));
     EXPECT_EQ(s.session(u).room2, s.session(u).slot == 0 ? 1 : 0);
     EXPECT_EQ(s.roomCells(s.session(u).room2)[s.session(u).slot], u);
 }
@@ -165,10 +165,10 @@ TEST(PlacementSearch, WildcardTeacherInTheSearchTakesTheFirstTeacherWithGroupsLe
     const int a = s.ring(l), b = s.ring(l);
     auto ctx = s.context();
     ctx->placingMode = 0;  // moving: no choice per line beforehand, the search chooses
-    EXPECT_EQ(placeRingBySearch(*ctx, a, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, a, -1));
     EXPECT_EQ(s.session(a).teacher2, 1);
     EXPECT_EQ(s.store().assignments[0].placedCounts[1], 1);
-    EXPECT_EQ(placeRingBySearch(*ctx, b, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, b, -1));
     EXPECT_EQ(s.session(b).teacher2, 1);  // the line keeps its teacher
     ASSERT_EQ(ctx->incidents.size(), 1u);
     EXPECT_EQ(ctx->incidents[0].line, l);
@@ -202,7 +202,7 @@ TEST(PlacementSearch, TeacherChoiceIsUndoneWhenTheLineDoesNotFitAndTheNextTeache
     s.store().assignments[0].placedCounts[0] = 0;
     s.session(u).teacher2 = NO_ENTITY;
 
-    EXPECT_EQ(placeRingBySearch(*ctx, u, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, u, -1));
     EXPECT_EQ(s.session(u).teacher2, 1);
     EXPECT_EQ(s.store().assignments[0].placedCounts[0], 0);  // the first choice was undone
     EXPECT_EQ(s.store().assignments[0].placedCounts[1], 1);
@@ -221,7 +221,7 @@ TEST(PlacementSearch, AdvancedGenerationRecordsEachArrangementOnceAndAppliesTheB
     s.options.advancedGeneration = 1;
     s.options.power = 1;
     auto ctx = s.context();
-    EXPECT_EQ(placeRingBySearch(*ctx, u, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, u, -1));
     EXPECT_EQ(s.ws.changeLog.alternativeCount, 2);
     EXPECT_LE(s.ws.changeLog.record(0).figures[5], s.ws.changeLog.record(1).figures[5]);
     EXPECT_EQ(s.session(u).slot, 2);  // the better one: no 'p'
@@ -240,7 +240,7 @@ TEST(PlacementSearch, AdvancedGenerationRecordsEachArrangementOnceAndAppliesTheB
     removeRing(s.store(), u, 2);
     s.options.chooseAlternatives = 1;
     ctx->showAlternatives = [] { return 1; };
-    EXPECT_EQ(placeRingBySearch(*ctx, u, -1), 1);
+    EXPECT_TRUE(placeRingBySearch(*ctx, u, -1));
     EXPECT_EQ(s.session(u).slot, 0);
 }
 
@@ -291,7 +291,7 @@ TEST(PlacementSearch, RecombinationOnlyForFlexibleConnectionsWhilePlacingEveryth
         ++calls;
         return 1;  // an arrangement that names the same sessions in the same places
     };
-    EXPECT_EQ(recombineFlexible(*ctx, u), 0);  // no flexible connection
+    EXPECT_FALSE(recombineFlexible(*ctx, u));  // no flexible connection
     Connection& c = s.store().connections[5];
     c.rows = 1;
     c.cols = 4;
@@ -299,11 +299,11 @@ TEST(PlacementSearch, RecombinationOnlyForFlexibleConnectionsWhilePlacingEveryth
     c.cells.assign(static_cast<size_t>(c.rows + 1) * c.cols + 1, ConnectionCell{});
     c.cells[static_cast<size_t>(c.rows) * c.cols].length = 1;  // the summary row's block mark
     s.session(u).flexConnection = 5;
-    ctx->mode = "PonerNoColocadas";
-    EXPECT_EQ(recombineFlexible(*ctx, u), 0);
+    ctx->mode = RunMode::PlaceUnplaced;
+    EXPECT_FALSE(recombineFlexible(*ctx, u));
     EXPECT_EQ(calls, 0);
-    ctx->mode = "PonerTodas";
-    EXPECT_EQ(recombineFlexible(*ctx, u), 0);
+    ctx->mode = RunMode::PlaceAll;
+    EXPECT_FALSE(recombineFlexible(*ctx, u));
     EXPECT_EQ(calls, kRecombineAttempts);
     EXPECT_EQ(s.session(u).line, l);  // the table named the session where it was: nothing moved
     EXPECT_EQ(s.session(u).next, u);

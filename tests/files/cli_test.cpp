@@ -25,6 +25,9 @@ int run(const std::string& args, std::string& out) {
 
 std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
+// As run, with standard error in the output.
+int runWithErrors(const std::string& args, std::string& out) { return run(args + " 2>&1 #", out); }
+
 void writeSchool(const TempDir& dir, bool withSolution) {
     Fixture f;
     makeSmallSchool(f.st());
@@ -96,4 +99,22 @@ TEST(Cli, ResaveWritesTheCurrentVersion) {
     EXPECT_TRUE(std::filesystem::exists(dir / "escuela.T02"));
     EXPECT_EQ(run("resave " + q(dir / "nada.DAT") + " " + q(dir / "x.DAT"), out), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.DAT"));
+}
+
+// Read against other data, most sessions find no line; written back, they would lose them for good.
+TEST(Cli, ResaveSolutionRefusesDataTheSolutionWasNotMadeFor) {
+    TempDir dir;
+    writeSchool(dir, true);
+    Fixture other;
+    makeSmallSchool(other.st());
+    for (int i = 0; i < other.st().lineCount; ++i) setField(other.st().lines[i].subject, "FIS");
+    ASSERT_TRUE(writeDataFile(other.ws, dir / "otra.DAT"));
+    std::string out;
+    EXPECT_EQ(runWithErrors("resave-solution " + q(dir / "otra.DAT") + " " + q(dir / "escuela.R01") + " " +
+                                q(dir / "escuela.R02"),
+                            out),
+              1);
+    EXPECT_NE(out.find("no corresponde a los datos (4 de 4 sesiones"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "escuela.R02"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "escuela.T02"));
 }

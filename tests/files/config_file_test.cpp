@@ -57,7 +57,8 @@ TEST(ConfigFile, DefaultsOfAMissingStartUpFile) {
     EXPECT_EQ(f.config.splitters, (std::array<int32_t, 6>{450, 630, 630, 630, 666, 630}));
     EXPECT_EQ(f.config.mainFont.face, "Arial");
     EXPECT_EQ(f.config.names.dayName(0), "LUNES");
-    EXPECT_EQ(f.ws.lastDirectory, std::filesystem::current_path());
+    // The file dialogs start in the working folder the program was given.
+    EXPECT_EQ(f.ws.lastDirectory, f.ws.workDir);
 }
 
 TEST(ConfigFile, RoundTripKeepsEveryItem) {

@@ -91,12 +91,29 @@ TEST(SafeWrite, AWriteProtectedFileIsRefusedAndLeftIntact) {
     f.ws.dataModified = true;
     EXPECT_FALSE(writeDataFile(f.ws, dir / "escuela.DAT"));
     EXPECT_EQ(f.host.lastMessage(), "Imposible abrir archivo.");
+    EXPECT_EQ(f.host.lastMessageId(), MessageId::CannotOpenFile);
     EXPECT_TRUE(f.ws.dataModified);
     EXPECT_EQ(readAll(dir / "escuela.DAT"), "protegido");
     int entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
 }
+
+namespace {
+// What writeFileSafely answers in a child process that has given up root for the user "nobody": 1 for
+// success, 0 for failure, -1 when the child could not become that user.
+int writeAsNobody(const std::filesystem::path& target, std::string_view bytes) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(writeFileSafely(target, bytes) ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
+    return WEXITSTATUS(status);
+}
+}  // namespace
 
 // A normal user may rename over a file he cannot write when the folder is his to write in; the writer
 // must not. Run in a child that gives up root, since the tests may run as root.
@@ -107,16 +124,7 @@ TEST(SafeWrite, ANormalUserCannotReplaceAFileHeMayNotWrite) {
     writeAll(dir / "ajeno.txt", "de root");
     std::filesystem::permissions(dir / "ajeno.txt", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
-        _exit(writeFileSafely(dir / "ajeno.txt", "cambiado") ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(writeAsNobody(dir / "ajeno.txt", "cambiado"), 0);
     EXPECT_EQ(readAll(dir / "ajeno.txt"), "de root");
 }
 
@@ -143,16 +151,7 @@ TEST(SafeWrite, AFolderThatRefusesNewNamesStillTakesAWritableTarget) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                                  std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                                  std::filesystem::perms::others_exec);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
-        _exit(writeFileSafely(dir / "abierto.txt", "dos") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(writeAsNobody(dir / "abierto.txt", "dos"), 1);
     EXPECT_EQ(readAll(dir / "abierto.txt"), "dos");
 }
 

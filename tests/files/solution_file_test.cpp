@@ -271,6 +271,43 @@ TEST(SolutionFile, CodesAreMatchedAgainstTheDataAsTheyAreNow) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s[i].next, i == 0 ? 0 : i);
 }
 
+// The writer stores filler units as all-zero records: they name no line, even when the data hold a line
+// not in use (no subject). A session whose line is gone still holds its hours in the grids.
+TEST(SolutionFile, RecordsThatNameNoLineGetNoneAndStillHoldTheirHours) {
+    School f;
+    TimetableStore& st = f.st();
+    st.lines[st.lineCount++] = SubjectLine{};  // a line not in use
+    ByteWriter w;
+    w.str("ZEMTRA-VF.00E 1 ");
+    auto record = [&](const char* subject, const char* group, const char* teacher, const char* room, int16_t slot) {
+        w.textOf(subject, 5);
+        w.textOf(group, 5);
+        w.textOf(teacher, 5);
+        w.zeros(5);
+        w.textOf(room, 5);
+        w.zeros(5 * 4 + 1);
+        w.i16(0);
+        w.zeros(2);
+        w.i16(slot);
+        w.u8(slot == 0 ? 0 : 2);
+        w.zeros(5);
+        w.i16(slot == 0 ? 0 : 29999);
+        w.zeros(18);
+    };
+    record("", "", "", "", 0);           // a filler unit, as written
+    record("FIS", "1B", "PER", "LAB", 14);  // its line was deleted from the data
+    w.zeros(kDataCommentSize);
+    ASSERT_TRUE(decodeSolution(f.ws, w.buffer()));
+    EXPECT_EQ(st.sessions[0].line, -1);
+    EXPECT_EQ(st.sessions[1].line, -1);
+    for (int k : {14, 15}) {
+        EXPECT_EQ(st.groups[1].occupancy[k], 1) << k;
+        EXPECT_EQ(st.teachers[1].occupancy[k], 1) << k;
+        EXPECT_EQ(st.rooms[1].occupancy[k], 1) << k;
+    }
+    EXPECT_EQ(st.groups[0].occupancy[0], -1);  // the filler names no group
+}
+
 TEST(SolutionFile, HostileFilesAreRefusedOrMadeSafe) {
     School f;
     addSessions(f.st());

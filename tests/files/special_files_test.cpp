@@ -59,6 +59,7 @@ TEST(SpecialFiles, DataAndSolutionReadersRefuseThemAsUnreadable) {
 
         EXPECT_FALSE(readSolution(f.ws, path));
         EXPECT_EQ(f.host.lastMessage(), "Imposible abrir archivo");
+        EXPECT_EQ(f.host.lastMessageId(), MessageId::CannotOpenFile);
     }
 }
 

@@ -123,13 +123,19 @@ TEST_F(ExchangeExportTest, ExchangeTablesPresentAreRefilledWithTheListedFieldsOn
     fs::create_directories(x);
     {
         DbfTable names("n", x / "asignomt.dbf", {F::text("COD", 4), F::text("NOMBRE", 40), F::text("CODLARGO", 8),
-                                                 F::text("CURSOS", 20)});
+                                                 F::text("CURSOS", 20), F::text("FECHA", 8)});
         ASSERT_TRUE(names.create());
-        names.appendRecord({"OLD", "Vieja", "VIEJA", "1 2 3"});
+        names.appendRecord({"OLD", "Vieja", "VIEJA", "1 2 3", "20240101"});
         DbfTable groups("g", x / "GRUPOST.DBF", {F::text("ABREV", 4), F::text("TURNO", 1), F::text("NIVEL", 5),
                                                  F::text("CURSO", 3), F::text("GRUPO", 1), F::small("ALUMNOS")});
         ASSERT_TRUE(groups.create());
     }
+    // The management program's table has a date field, a kind this program's tables never hold.
+    auto bytes = testing::readBytes(x / "asignomt.dbf");
+    const size_t fechaType = 32 + 32 * 4 + 11;
+    ASSERT_EQ(bytes[fechaType], 'C');
+    bytes[fechaType] = 'D';
+    testing::writeBytes(x / "asignomt.dbf", bytes);
     unit(0, 3, 2);
     host.answers = {answer::Ok};
     ASSERT_TRUE(ExportToExchangeDirectory(ws, x)) << toUtf8(host.lastMessage());
@@ -146,6 +152,13 @@ TEST_F(ExchangeExportTest, ExchangeTablesPresentAreRefilledWithTheListedFieldsOn
     EXPECT_EQ(names.value(1, names.fieldIndex("NOMBRE")), w("Lengua castellana"));
     EXPECT_EQ(names.value(2, names.fieldIndex("CODLARGO")), w("INGLÉS"));
     EXPECT_EQ(names.value(0, names.fieldIndex("CURSOS")), "");
+    EXPECT_EQ(names.value(0, names.fieldIndex("FECHA")), "");
+    // The table keeps its own layout: the date field is still a date field.
+    EXPECT_EQ(testing::readBytes(x / "asignomt.dbf")[fechaType], 'D');
+    if (const std::string python = testing::dbfreadPython(); !python.empty())
+        EXPECT_EQ(testing::runCommand(python + " -c \"import dbfread,sys\nprint([(r['COD'],r['FECHA']) for r in "
+                                                "dbfread.DBF(sys.argv[1])])\" " + (x / "asignomt.dbf").string()),
+                  "[('MAT', None), ('LEN', None), ('ING', None)]\n");
     DbfTable groups("g", x / "GRUPOST.DBF", {});
     ASSERT_TRUE(groups.open(true));
     ASSERT_EQ(groups.liveCount(), 2);

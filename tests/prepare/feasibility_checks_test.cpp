@@ -167,7 +167,7 @@ TEST(PreGenerationChecks, TeacherDayMaximumThatCannotHoldTheWeek) {
         EXPECT_EQ(preGenerationChecks(s.ws), 1) << c.what;
         const auto w = s.warnings();
         const bool warned =
-            std::find(w.begin(), w.end(), "PROFES|2|Nº de h. de clase mayor que el máximo de h. por día permite en prof. P3") !=
+            std::find(w.begin(), w.end(), "PROFES|2|El máximo de h. por día no permite las h. de clase en prof. P3") !=
             w.end();
         EXPECT_EQ(warned, c.warned) << c.what;
     }
@@ -180,7 +180,7 @@ TEST(PreGenerationChecks, TeacherDayMaximumThatCannotHoldTheWeek) {
     s.host.answers = {answer::Yes, answer::No};
     preGenerationChecks(s.ws);
     const auto w = s.warnings();
-    EXPECT_NE(std::find(w.begin(), w.end(), "PROFES|2|Nº de h. de clase mayor que el máximo de h. por día permite en prof. P3"),
+    EXPECT_NE(std::find(w.begin(), w.end(), "PROFES|2|El máximo de h. por día no permite las h. de clase en prof. P3"),
               w.end());
 }
 

@@ -13,6 +13,7 @@
 #include "files/data_file.h"
 #include "files/solution_file.h"
 #include "prepare/school_fixture.h"
+#include "repair/cli_run.h"
 #include "repair/grid_check.h"
 #include "store/notations.h"
 
@@ -21,27 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    std::string out;
-    int status = -1;
-};
-
-CliResult runCli(const std::string& args) {
-    CliResult r;
-    const std::string cmd = std::string(SESTAVAN_CLI) + " " + args + " 2>/dev/null";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        while (fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
-        r.status = pclose(p);
-    }
-    return r;
-}
-
-int jsonInt(const std::string& json, const std::string& key, size_t from = 0) {
-    const size_t at = json.find("\"" + key + "\": ", from);
-    if (at == std::string::npos) return -1;
-    return std::atoi(json.c_str() + at + key.size() + 4);
-}
+using testing::CliResult;
+using testing::jsonInt;
+using testing::runCli;
 
 // The stages of a summary: (mode, power, unplaced) in order.
 std::vector<std::tuple<std::string, int, int>> stagesOf(const std::string& json) {

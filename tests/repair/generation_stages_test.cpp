@@ -38,7 +38,7 @@ TEST(GenerationStages, PowerRisesUntilEverySessionIsPlaced) {
     b.options.power = 0;  // the first finishing run has power 1: nothing may be displaced
     const auto stages = placeUntilPlaced(b.ws, b.options, 3, nullptr);
     ASSERT_EQ(stages.size(), 2u);
-    EXPECT_EQ(stages[0].mode, "PonerNoColocadas");
+    EXPECT_EQ(stages[0].mode, RunMode::PlaceUnplaced);
     EXPECT_EQ(stages[0].power, 1);
     EXPECT_TRUE(stages[0].ended);
     EXPECT_EQ(stages[0].unplacedBefore, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/notations.h"
+#include "store/text_encoding.h"
 #include "store/timetable_store.h"
 
 namespace sestavan::testing {

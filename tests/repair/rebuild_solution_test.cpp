@@ -89,6 +89,24 @@ struct Timetable : School {
         for (int i = 0; i <= st.lastSessionIndex; ++i) n += s(i).line >= 0 && s(i).slot < 0;
         return n;
     }
+    // Two lines of a flexible connection (levels 1 and 2, a two-hour unit each, LEN in the room A2 it
+    // chose of "A*") from Tuesday's second hour, and FIS (2A, P3, LAB) on its own at fisSlot.
+    bool flexibleConnection(int fisSlot) {
+        group("2A");
+        line("MAT", "1A", "P1", "A1", "2", "2", NO_ENTITY, "2", 9, 1);
+        line("LEN", "1B", "P2", "A*", "2", "2", NO_ENTITY, "2", 9, 2);
+        line("FIS", "2A", "P3", "LAB", "1", "1");
+        if (!number()) return false;
+        int flexHead = -1;
+        for (int i = 0; i <= st.lastSessionIndex; ++i)
+            if (s(i).flexConnection == 9 && st.blockHead(i) == i && s(i).line >= 0) flexHead = i;
+        if (flexHead < 0) return false;
+        for (int i = 0; i <= st.lastSessionIndex; ++i)
+            if (s(i).line == 1) st.sessions[static_cast<size_t>(i)].room2 = 1;
+        placeRing(st, flexHead, 14);
+        placeRing(st, ringsOf(2).front(), fisSlot);
+        return true;
+    }
     void deleteLine(int l) {
         for (int i = l; i + 1 < st.lineCount; ++i) st.lines[static_cast<size_t>(i)] = st.lines[static_cast<size_t>(i + 1)];
         st.lines[static_cast<size_t>(--st.lineCount)] = SubjectLine{};
@@ -222,18 +240,7 @@ TEST(RebuildSolution, ChangedTeacherKeepsThePlaceInTheLoosePass) {
 
 TEST(RebuildSolution, FlexibleConnectionKeepsItsPlaceAndChoices) {
     Timetable t;
-    t.line("MAT", "1A", "P1", "A1", "2", "2", NO_ENTITY, "2", 9, 1);
-    t.line("LEN", "1B", "P2", "A*", "2", "2", NO_ENTITY, "2", 9, 2);
-    t.line("FIS", "1A", "P3", "LAB", "1", "1");
-    ASSERT_TRUE(t.number());
-    int flexHead = -1;
-    for (int i = 0; i <= t.st.lastSessionIndex; ++i)
-        if (t.s(i).flexConnection == 9 && t.st.blockHead(i) == i && t.s(i).line >= 0) flexHead = i;
-    ASSERT_GE(flexHead, 0);
-    for (int i = 0; i <= t.st.lastSessionIndex; ++i)
-        if (t.s(i).line == 1) t.st.sessions[static_cast<size_t>(i)].room2 = 1;
-    placeRing(t.st, flexHead, 14);
-    placeRing(t.st, t.ringsOf(2).front(), 2);
+    ASSERT_TRUE(t.flexibleConnection(2));
     const auto before = t.places();
 
     ASSERT_TRUE(rebuildSolution(t.ws));
@@ -260,19 +267,7 @@ TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
     };
     for (const auto& c : cases) {
         Timetable t;
-        t.group("2A");
-        t.line("MAT", "1A", "P1", "A1", "2", "2", NO_ENTITY, "2", 9, 1);
-        t.line("LEN", "1B", "P2", "A*", "2", "2", NO_ENTITY, "2", 9, 2);
-        t.line("FIS", "2A", "P3", "LAB", "1", "1");
-        ASSERT_TRUE(t.number());
-        int flexHead = -1;
-        for (int i = 0; i <= t.st.lastSessionIndex; ++i)
-            if (t.s(i).flexConnection == 9 && t.st.blockHead(i) == i && t.s(i).line >= 0) flexHead = i;
-        ASSERT_GE(flexHead, 0);
-        for (int i = 0; i <= t.st.lastSessionIndex; ++i)
-            if (t.s(i).line == 1) t.st.sessions[static_cast<size_t>(i)].room2 = 1;
-        placeRing(t.st, flexHead, 14);
-        placeRing(t.st, t.ringsOf(2).front(), c.busy ? 16 : 2);
+        ASSERT_TRUE(t.flexibleConnection(c.busy ? 16 : 2));
         const auto before = t.places();
         SubjectLine& len = t.st.lines[1];
         setField(c.field == 0 ? len.teacher : c.field == 1 ? len.room : len.group, c.to);
@@ -314,25 +309,33 @@ TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
     }
 }
 
-// A solution read against data whose line was deleted: its lessons have no line any more, and the
-// rebuild that follows says they were removed.
+// A solution read against data whose line was deleted (with its subject, in the second case): its
+// lessons have no line any more, and the rebuild that follows says they were removed.
 TEST(RebuildSolution, LessonsOfALineDeletedBeforeReadingAreReported) {
-    Timetable t;
-    t.lines();
-    ASSERT_TRUE(t.number());
-    t.placeAll();
-    const std::string saved = encodeSolution(t.st);
-    t.deleteLine(0);  // MAT 1A: three units, all placed
-    ASSERT_TRUE(decodeSolution(t.ws, saved));
-    t.st.params.solutionLoaded = 1;
-    t.host.messages.clear();
+    for (const bool subjectToo : {false, true}) {
+        Timetable t;
+        t.lines();
+        ASSERT_TRUE(t.number());
+        t.placeAll();
+        const std::string saved = encodeSolution(t.st);
+        if (subjectToo) {
+            t.deleteLine(2);  // FIS 1B, the only line of FIS: one two-hour block
+            t.st.subjectNames[2] = t.st.subjectNames[3];
+            t.st.subjectNames[static_cast<size_t>(--t.st.subjectNameCount)] = SubjectName{};
+        } else {
+            t.deleteLine(0);  // MAT 1A: three units, all placed
+        }
+        ASSERT_TRUE(decodeSolution(t.ws, saved));
+        t.st.params.solutionLoaded = 1;
+        t.host.messages.clear();
 
-    ASSERT_TRUE(rebuildSolution(t.ws));
-    ASSERT_EQ(t.host.messages.size(), 1u);
-    EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
-    EXPECT_EQ(t.unplaced(), 0);
-    EXPECT_EQ(testing::gridFaults(t.st), "");
-    EXPECT_EQ(testing::lessonFaults(t.st), "");
+        ASSERT_TRUE(rebuildSolution(t.ws)) << toUtf8(t.host.lastMessage());
+        ASSERT_EQ(t.host.messages.size(), 1u) << subjectToo;
+        EXPECT_EQ(t.host.lastMessage(), w(kRemoved));
+        EXPECT_EQ(t.unplaced(), 0);
+        EXPECT_EQ(testing::gridFaults(t.st), "");
+        EXPECT_EQ(testing::lessonFaults(t.st), "");
+    }
 }
 
 TEST(RebuildSolution, OptionalSubjectsOfOneGroupKeepTheirTeachersAndRooms) {

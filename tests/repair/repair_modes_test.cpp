@@ -43,7 +43,7 @@ struct RepairSchool : School {
         return n;
     }
     // Runs a mode to its end without a window, keeping every banner shown.
-    bool run(const char* m, uint32_t seed = 9) {
+    bool run(RunMode m, uint32_t seed = 9) {
         GenerationRun r(ws, options, m, seed);
         r.ctx.onDisplay = [&] {
             if (banners.empty() || banners.back() != r.ctx.display.banner) banners.push_back(r.ctx.display.banner);
@@ -115,7 +115,7 @@ TEST(RepairModes, PlaceEditedPlacesOnlyTheEditedLinesSession) {
 
 TEST(RepairModes, EditedSessionMessages) {
     const struct {
-        const char* mode;
+        RunMode mode;
         int edited;  // -1 none, 0 a placed session of a fully placed line, 1 an unplaced session
         const char* text;
     } cases[] = {
@@ -129,8 +129,8 @@ TEST(RepairModes, EditedSessionMessages) {
         const int lenRing = t.rings(2)[0];
         placeRing(t.st, lenRing, 4);
         t.ws.editedSession = c.edited < 0 ? -1 : c.edited == 0 ? lenRing : t.rings(0)[0];
-        EXPECT_FALSE(t.run(c.mode)) << c.mode;
-        ASSERT_EQ(t.host.messages.size(), 1u) << c.mode;
+        EXPECT_FALSE(t.run(c.mode)) << runModeName(c.mode);
+        ASSERT_EQ(t.host.messages.size(), 1u) << runModeName(c.mode);
         EXPECT_EQ(t.host.messages[0].text, w(c.text));
         EXPECT_EQ(t.host.messages[0].icon, MessageIcon::Warning);
         EXPECT_EQ(t.s(lenRing).slot, 4);

@@ -65,9 +65,42 @@ TEST(CliTables, ADataFileWrittenAsTablesAndReadBackIsTheSameData) {
     testing::writeBytes(dir / "t" / "asig.dbf", bytes);
     const std::string refused =
         testing::runCommand(cli + " from-tables " + (dir / "t").string() + " " + (dir / "c.DAT").string() + " 2>&1", &rc);
+    // Without --like the week and the comment cannot come from the tables: said before anything else.
+    EXPECT_EQ(refused.rfind("sestavan-cli from-tables: sin --like, la semana (5 d\xC3\xAD" "as de 6 horas), los cortes y el "
+                            "comentario de los datos toman sus valores por omisi\xC3\xB3n\n", 0), 0u) << refused;
     EXPECT_NE(rc, 0);
     EXPECT_NE(refused.find("truncado"), std::string::npos) << refused;
     EXPECT_FALSE(std::filesystem::exists(dir / "c.DAT"));
+}
+
+// The working tables are deleted and written again: a folder holding other tables is refused unless
+// the person insists.
+TEST(CliTables, AFolderWithOtherTablesIsRefusedWithoutForce) {
+    testing::TempDir dir;
+    ScriptedHost host;
+    Workspace ws(host);
+    ASSERT_TRUE(ws.store.allocateStore());
+    testing::fillSampleSchool(ws.store);
+    ASSERT_TRUE(writeDataFile(ws, dir / "a.DAT"));
+    const std::string cli = SESTAVAN_CLI;
+    const std::string tables = cli + " tables " + (dir / "a.DAT").string() + " --dir " + (dir / "t").string();
+    int rc = 0;
+    std::string out = testing::runCommand(tables + " 2>&1", &rc);
+    ASSERT_EQ(rc, 0) << out;
+    out = testing::runCommand(tables + " 2>&1", &rc);  // its own tables are no obstacle
+    ASSERT_EQ(rc, 0) << out;
+
+    testing::writeBytes(dir / "t" / "ALUMNOS.DBF", std::vector<uint8_t>{1, 2, 3});
+    const auto profBefore = testing::readBytes(dir / "t" / "prof.dbf");
+    out = testing::runCommand(tables + " 2>&1", &rc);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("contiene tablas que no son de trabajo (ALUMNOS.DBF)"), std::string::npos) << out;
+    EXPECT_EQ(testing::readBytes(dir / "t" / "ALUMNOS.DBF"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testing::readBytes(dir / "t" / "prof.dbf"), profBefore);
+
+    out = testing::runCommand(tables + " --force 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "t" / "ALUMNOS.DBF"));
 }
 
 TEST(CliTables, TheExampleSchoolsComeBackFromTheirTablesUnchanged) {

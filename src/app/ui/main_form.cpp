@@ -298,7 +298,7 @@ void TMainForm::buildActions() {
                    commitDataWindow();
                    ExportToExportDirectory(*workspace_);
                });
-    makeAction("CarpetaIntercambio", u("Carpeta de &intercambio..."),
+    makeAction("CarpetaIntercambio", u("&Carpeta de intercambio..."),
                u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
                {}, [this] {
                    TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);

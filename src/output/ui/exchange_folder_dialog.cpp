@@ -56,7 +56,7 @@ TFormIntercambio::TFormIntercambio(Host& host, std::filesystem::path workDir, QW
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(note);
-    main->addWidget(new QLabel(u("&Carpeta:"), this));
+    main->addWidget(new QLabel(u("Ca&rpeta:"), this));
     static_cast<QLabel*>(main->itemAt(1)->widget())->setBuddy(EdCarpeta);
     main->addLayout(folderRow);
     main->addStretch();

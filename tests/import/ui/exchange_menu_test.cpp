@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"
@@ -23,20 +24,20 @@ namespace {
 
 struct ExchangeMenuTest : ::testing::Test {
     ScriptedHost host;
+    std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
-    fs::path dir, previousDir;
+    fs::path dir;
     void SetUp() override {
-        previousDir = fs::current_path();
         dir = fs::temp_directory_path() /
               ("sestavan-exchange-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        fs::current_path(dir);
-        form = std::make_unique<TMainForm>(host);
+        document = std::make_unique<Document>(host, dir);
+        form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
-        fs::current_path(previousDir);
+        document.reset();
         fs::remove_all(dir);
     }
     Workspace& ws() { return form->workspace(); }

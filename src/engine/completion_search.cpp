@@ -1,0 +1,525 @@
+#include "engine/completion_search.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/candidate_slots.h"
+#include "engine/generation_context.h"
+#include "engine/placement_search.h"
+#include "engine/session_grids.h"
+#include "engine/session_rings.h"
+#include "engine/solution_figures.h"
+#include "store/notations.h"
+#include "store/occupancy_grid.h"
+
+namespace sestavan {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Session& at(TimetableStore& store, int i) { return store.sessions[static_cast<size_t>(i)]; }
+
+// How heavily an unwanted mark counts in the gap-reducing pass: a prohibited slot is never worth a gap.
+int markCost(char m) { return m == 'p' ? 1 : (m == 'x' || m == 'z') ? 1000 : 0; }
+
+class Completion {
+public:
+    Completion(Workspace& ws, GenerationOptions& options, uint32_t seed, const CompletionControl& control)
+        : store_(ws.store), ctx_(ws, options, seed), control_(control) {
+        ctx_.mode = RunMode::PlaceUnplaced;
+        ctx_.placingMode = 1;
+        ctx_.checkTimeLimitInPump = false;
+        // The most relaxed levels the run allows: what a normal run would accept as a last resort.
+        levels_ = {options.weightingTo, options.alternationTo, options.contiguityTo, options.preferencesTo};
+        figures_.seed = seed;
+    }
+
+    CompletionFigures run() {
+        const auto started = Clock::now();
+        prepare();
+        figures_.unplacedBefore = unplacedSessions();
+        placeRemaining();
+        figures_.complete = waiting_.empty() && unplacedSessions() == 0;
+        if (figures_.complete && control_.onComplete) control_.onComplete();
+        if (figures_.complete && control_.reduceGaps && !shouldStop()) reduceGaps();
+        figures_.unplacedAfter = unplacedSessions();
+        figures_.stopped = stopped_;
+        ctx_.clearTransientMarks();
+        resetFreedRoomCells(store_);
+        ctx_.settled = false;
+        figures_.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        return figures_;
+    }
+
+private:
+    TimetableStore& store_;
+    GenerationContext ctx_;
+    const CompletionControl& control_;
+    ConditionLevels levels_;
+    CompletionFigures figures_;
+    bool stopped_ = false;
+
+    std::vector<int> heads_;         // every ring with a subject line, by its head
+    std::vector<int> waiting_;       // heads of the rings still to place
+    std::vector<int> evicted_;       // per session index: how often its ring was taken out or failed
+    std::vector<long> restUntil_;    // per session index: a ring that found no slot rests until then
+    std::unordered_map<long, long> tabu_;  // (head, start slot) -> step until which the ring may not go back
+    std::vector<int> list_;
+    long step_ = 0;
+
+    std::vector<int> size_;  // per head: the real sessions of its ring
+    std::vector<bool> fixed_;  // per head: a member of the ring is fixed
+    std::vector<int> ringOf_;  // per session: the lowest index of its ring, which names the ring here
+
+    int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
+
+    int waitingSessions() const {
+        int n = 0;
+        for (int h : waiting_) n += size_[static_cast<size_t>(h)];
+        return n;
+    }
+
+    long tabuKey(int head, int slot) const { return static_cast<long>(head) * kMaxWeekSlots + slot; }
+
+    bool shouldStop() {
+        if (stopped_) return true;
+        if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested ||
+            (control_.deadline && Clock::now() >= *control_.deadline))
+            stopped_ = true;
+        return stopped_;
+    }
+
+    int unplacedSessions() const {
+        int n = 0;
+        for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(store_.sessions.size()); ++i) {
+            const Session& s = store_.sessions[static_cast<size_t>(i)];
+            if (s.line >= 0 && s.slot < 0) ++n;
+        }
+        return n;
+    }
+
+    bool ringFixed(int head) {
+        bool fixed = false;
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line >= 0 && m.fixed()) fixed = true;
+        });
+        return fixed;
+    }
+
+    void prepare() {
+        if (!ctx_.indexed()) ctx_.indexSessions();
+        ctx_.sizeWorkingArrays();
+        // The data do not change while the search runs: the derived grids are built once.
+        ctx_.settleData();
+        ctx_.clearTransientMarks();
+        resetFreedRoomCells(store_);
+        for (int r = 0; r < store_.roomCount; ++r) ctx_.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
+        std::fill(ctx_.teacherTally.begin(), ctx_.teacherTally.end(), 0);
+        ctx_.touchedRooms.clear();
+        ctx_.touchedTeachers.clear();
+        const size_t n = store_.sessions.size();
+        evicted_.assign(n, 0);
+        restUntil_.assign(n, 0);
+        size_.assign(n, 0);
+        fixed_.assign(n, false);
+        std::vector<bool> seen(n, false);
+        ringOf_.assign(n, -1);
+        for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(n); ++i) {
+            if (ringOf_[static_cast<size_t>(i)] >= 0) continue;
+            int lowest = -1;
+            forEachMember(store_, i, [&](int j, Session& m) {
+                if (m.line >= 0 && (lowest < 0 || j < lowest)) lowest = j;
+            });
+            if (lowest < 0) lowest = i;
+            forEachMember(store_, i, [&](int j, Session&) { ringOf_[static_cast<size_t>(j)] = lowest; });
+        }
+        for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(n); ++i) {
+            if (store_.sessions[static_cast<size_t>(i)].line < 0) continue;
+            const int head = ringOf(i);
+            if (head < 0 || seen[static_cast<size_t>(head)]) continue;
+            seen[static_cast<size_t>(head)] = true;
+            heads_.push_back(head);
+            fixed_[static_cast<size_t>(head)] = ringFixed(head);
+            forEachMember(store_, head, [&](int, Session& m) { size_[static_cast<size_t>(head)] += m.line >= 0; });
+            if (!ringPlaced(store_, head) && !ringFixed(head)) waiting_.push_back(head);
+        }
+    }
+
+    // The wildcard rooms of a ring are chosen again wherever it goes, as the placement search does.
+    void forgetRooms(int head) {
+        forEachMember(store_, head, [](int, Session& m) {
+            if (m.line >= 0) m.room2 = NO_ENTITY;
+        });
+    }
+
+    // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
+    // order of candidates, or else the one whose evictions cost least (rings often evicted cost more).
+    int chooseSlot(int head) {
+        const int n = candidateSlots(ctx_, head, list_);
+        int best = -1;
+        long bestCost = 0;
+        for (int k = 0; k < n; ++k) {
+            const int t = list_[static_cast<size_t>(k)];
+            if (t < 0) continue;
+            forgetRooms(head);
+            DisplacedList displaced;
+            const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+            // A full list may leave rings in the way unlisted: such a slot is not taken.
+            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            if (v.displacedRings == 0) return t;
+            auto tabu = tabu_.find(tabuKey(head, t));
+            if (tabu != tabu_.end() && tabu->second > step_) continue;
+            long cost = k;
+            bool locked = false;
+            for (int d : displaced)
+                if (d >= 0) {
+                    d = ringOf(d);
+                    // A ring with one fixed member stays whole where it is.
+                    if (fixed_[static_cast<size_t>(d)]) locked = true;
+                    cost += 1000L * size_[static_cast<size_t>(d)] + 400L * evicted_[static_cast<size_t>(d)];
+                }
+            if (locked) continue;
+            cost += ctx_.random(300);
+            if (best < 0 || cost < bestCost) {
+                best = t;
+                bestCost = cost;
+            }
+        }
+        return best;
+    }
+
+    // The waiting ring to place next: the one most often evicted (the hardest), the rest drawn at random.
+    int takeNext() {
+        int pick = 0;
+        long pickKey = std::numeric_limits<long>::min();
+        for (size_t i = 0; i < waiting_.size(); ++i) {
+            const int h = waiting_[i];
+            long key = 1024L * evicted_[static_cast<size_t>(h)] + ctx_.random(1024);
+            if (restUntil_[static_cast<size_t>(h)] > step_) key -= 1L << 40;
+            if (key > pickKey) {
+                pickKey = key;
+                pick = static_cast<int>(i);
+            }
+        }
+        const int head = waiting_[static_cast<size_t>(pick)];
+        waiting_.erase(waiting_.begin() + pick);
+        return head;
+    }
+
+    // Takes out a placed ring, remembering the slot it lost.
+    void evict(int d, int tenure) {
+        const int start = ringStart(store_, d);
+        if (start < 0) return;
+        removeRing(store_, d, start);
+        forgetRooms(d);
+        tabu_[tabuKey(d, start)] = step_ + tenure;
+        ++evicted_[static_cast<size_t>(d)];
+        waiting_.push_back(d);
+        ++figures_.evictions;
+    }
+
+    // Takes out a random placed ring that shares a subject line with head; false when there is none.
+    bool evictSibling(int head) {
+        std::vector<int> siblings;
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line < 0) return;
+            for (int j : ctx_.sessionsOfLine(m.line)) {
+                const int h = ringOf(j);
+                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
+                if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
+            }
+        });
+        if (siblings.empty()) return false;
+        evict(siblings[static_cast<size_t>(ctx_.random(static_cast<int>(siblings.size())))], 10 + ctx_.random(10));
+        resetFreedRoomCells(store_);
+        return true;
+    }
+
+    // Puts head at slot t, taking out the rings in its way; they join the waiting rings.
+    void placeAt(int head, int t) {
+        forgetRooms(head);
+        DisplacedList displaced;
+        // Evaluated again so that the wildcard teachers and rooms are the ones chosen for this slot.
+        const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) {
+            waiting_.push_back(head);
+            return;
+        }
+        const int tenure = 10 + static_cast<int>(waiting_.size()) + ctx_.random(10);
+        for (int d : displaced)
+            if (d >= 0) evict(ringOf(d), tenure);
+        placeRing(store_, head, t);
+        resetFreedRoomCells(store_);
+        ++figures_.moves;
+    }
+
+    void placeRemaining() {
+        if (waiting_.empty()) return;
+        // The best timetable seen, to go back to when the search stalls and to keep when it stops.
+        TimetableStore best = store_;
+        int bestWaiting = waitingSessions();
+        std::vector<int> bestList = waiting_;
+        long lastGain = 0;
+        long restartsWithoutGain = 0;
+        const long stallLimit = 2000 + 20L * static_cast<long>(heads_.size());
+        while (!waiting_.empty() && !shouldStop()) {
+            ++step_;
+            const int head = takeNext();
+            if (ringPlaced(store_, head)) continue;
+            int t = chooseSlot(head);
+            // A ring refused everywhere is often held off by its own line's other sessions (a subject once a
+            // day): one of them makes way, and the ring tries again.
+            if (t < 0 && !shouldStop() && evictSibling(head)) t = chooseSlot(head);
+            if (shouldStop()) {
+                waiting_.push_back(head);
+                forgetRooms(head);
+                break;
+            }
+            if (t < 0) {
+                // Nowhere to go, even by moving others: it rests a while and counts as hard.
+                ++evicted_[static_cast<size_t>(head)];
+                restUntil_[static_cast<size_t>(head)] = step_ + 5 + static_cast<long>(waiting_.size());
+                forgetRooms(head);
+                waiting_.push_back(head);
+            } else {
+                placeAt(head, t);
+            }
+            const int waiting = waitingSessions();
+            if (waiting < bestWaiting) {
+                best = store_;
+                bestWaiting = waiting;
+                bestList = waiting_;
+                lastGain = step_;
+                restartsWithoutGain = 0;
+                if (control_.onProgress) control_.onProgress(static_cast<int>(bestWaiting));
+            } else if (step_ - lastGain > stallLimit) {
+                // Back to the best timetable, keeping what was learnt about the hard rings.
+                ++figures_.restarts;
+                if (++restartsWithoutGain > 20) break;
+                store_ = best;
+                waiting_ = bestList;
+                tabu_.clear();
+                lastGain = step_;
+            }
+        }
+        if (waitingSessions() > bestWaiting) {
+            store_ = best;
+            waiting_ = bestList;
+        }
+        ctx_.forgetCachedGrids();
+        ctx_.settleData();
+    }
+
+    // Teacher gaps of the ring's teachers and the unwanted marks of its units.
+    long ringCost(int head, std::vector<int>& teachers) {
+        teachers.clear();
+        long marks = 0;
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line < 0) return;
+            const int t = effectiveTeacher(m);
+            if (isReal(t) && t < store_.teacherCount && std::find(teachers.begin(), teachers.end(), t) == teachers.end())
+                teachers.push_back(t);
+            marks += markCost(unwantedMark(store_, m));
+        });
+        long gaps = 0;
+        for (int t : teachers) gaps += countGaps(store_, store_.teachers, t).gaps;
+        return gaps + 4 * marks;
+    }
+
+    int teacherGaps() {
+        int g = 0;
+        for (int t = 0; t < store_.teacherCount; ++t) g += countGaps(store_, store_.teachers, t).gaps;
+        return g;
+    }
+
+    // Moves single rings to slots free for them where their teachers' gaps and unwanted marks fall, until
+    // a whole pass finds no such move. Only slots that need nobody moved are taken, judged by the same
+    // evaluation as every placement.
+    void reduceGaps() {
+        figures_.gapsBefore = figures_.gapsAfter = teacherGaps();
+        std::vector<int> order, teachers;
+        for (int h : heads_)
+            if (ringPlaced(store_, h) && !fixed_[static_cast<size_t>(h)]) order.push_back(h);
+        struct Chosen {
+            int session, room2, teacher2;
+        };
+        std::vector<Chosen> chosen;
+        for (int pass = 0; pass < 12 && !shouldStop(); ++pass) {
+            for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+            bool improved = false;
+            for (int head : order) {
+                if (shouldStop()) break;
+                const int start = ringStart(store_, head);
+                if (start < 0) continue;
+                const long before = ringCost(head, teachers);
+                if (before == 0) continue;
+                chosen.clear();
+                forEachMember(store_, head, [&](int i, Session& m) { chosen.push_back({i, m.room2, m.teacher2}); });
+                removeRing(store_, head, start);
+                const int n = candidateSlots(ctx_, head, list_);
+                int bestSlot = -1;
+                long bestCost = before;
+                for (int k = 0; k < n; ++k) {
+                    const int t = list_[static_cast<size_t>(k)];
+                    if (t < 0 || t == start) continue;
+                    forgetRooms(head);
+                    DisplacedList displaced;
+                    const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+                    if (!v.fits || v.displacedRings != 0) continue;
+                    placeRing(store_, head, t);
+                    const long cost = ringCost(head, teachers);
+                    removeRing(store_, head, t);
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestSlot = t;
+                    }
+                }
+                bool moved = false;
+                if (bestSlot >= 0) {
+                    forgetRooms(head);
+                    DisplacedList displaced;
+                    const SlotVerdict v = evaluateSlot(ctx_, head, bestSlot, levels_, displaced);
+                    if (v.fits && v.displacedRings == 0) {
+                        placeRing(store_, head, bestSlot);
+                        moved = true;
+                        improved = true;
+                        ++figures_.gapMoves;
+                    }
+                }
+                if (!moved) {
+                    for (const Chosen& c : chosen) {
+                        at(store_, c.session).room2 = c.room2;
+                        at(store_, c.session).teacher2 = c.teacher2;
+                    }
+                    placeRing(store_, head, start);
+                }
+                resetFreedRoomCells(store_);
+            }
+            if (!improved) break;
+        }
+        figures_.gapsAfter = teacherGaps();
+    }
+};
+
+}  // namespace
+
+CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, uint32_t seed,
+                                    const CompletionControl& control) {
+    Completion c(ws, options, seed, control);
+    return c.run();
+}
+
+uint32_t completionThreadSeed(uint32_t seed, int thread) {
+    if (thread == 0) return seed;
+    // A 32-bit mix of the seed and the thread number: neighbouring seeds give unrelated searches.
+    uint32_t x = seed ^ (0x9E3779B9u * static_cast<uint32_t>(thread));
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, uint32_t seed, int threads,
+                                     const CompletionControl& control, const CompletionStart& start,
+                                     const std::function<std::unique_ptr<Host>()>& hostForThread) {
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto started = Clock::now();
+    struct Worker {
+        std::unique_ptr<Host> host;
+        std::unique_ptr<Workspace> ws;
+        GenerationOptions options;
+        std::atomic<bool> stop{false};
+        CompletionFigures figures;
+        bool startedOk = false;
+        bool done = false;
+    };
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int k = 0; k < threads; ++k) {
+        auto w = std::make_unique<Worker>();
+        w->host = hostForThread();
+        w->ws = std::make_unique<Workspace>(ws);
+        w->ws->host = w->host.get();
+        // Nothing a thread does may reach the program's working tables or configuration.
+        w->ws->tables = nullptr;
+        w->ws->configuration = nullptr;
+        w->ws->onDepartmentRead = nullptr;
+        w->options = options;
+        workers.push_back(std::move(w));
+    }
+    std::atomic<int> winner{-1};
+    std::atomic<int> running{threads};
+    auto stopAll = [&] {
+        for (auto& w : workers) w->stop.store(true);
+    };
+    std::vector<std::thread> pool;
+    for (int k = 0; k < threads; ++k) {
+        pool.emplace_back([&, k] {
+            Worker& w = *workers[static_cast<size_t>(k)];
+            const uint32_t s = completionThreadSeed(seed, k);
+            w.startedOk = start(*w.ws, w.options, s, k);
+            if (w.startedOk && !w.stop.load()) {
+                CompletionControl c;
+                c.stop = &w.stop;
+                c.deadline = control.deadline;
+                c.reduceGaps = control.reduceGaps;
+                c.onComplete = [&, k] {
+                    int none = -1;
+                    if (winner.compare_exchange_strong(none, k)) {
+                        for (int j = 0; j < threads; ++j)
+                            if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
+                    } else {
+                        workers[static_cast<size_t>(k)]->stop.store(true);
+                    }
+                };
+                w.figures = completeTimetable(*w.ws, w.options, s, c);
+            }
+            w.figures.seed = s;
+            w.done = true;
+            running.fetch_sub(1);
+        });
+    }
+    // The calling thread keeps the program responsive and passes "Parar" and the time limit on.
+    while (running.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ws.host->processPendingInput();
+        if ((control.stop && control.stop->load()) || (control.deadline && Clock::now() >= *control.deadline)) stopAll();
+    }
+    for (std::thread& t : pool) t.join();
+
+    int keep = winner.load();
+    if (keep < 0) {
+        for (int k = 0; k < threads; ++k) {
+            const Worker& w = *workers[static_cast<size_t>(k)];
+            if (!w.startedOk) continue;
+            if (keep < 0 || w.figures.unplacedAfter < workers[static_cast<size_t>(keep)]->figures.unplacedAfter) keep = k;
+        }
+    }
+    CompletionFigures result;
+    if (keep >= 0) {
+        Worker& w = *workers[static_cast<size_t>(keep)];
+        Host* host = ws.host;
+        WorkingTables* tables = ws.tables;
+        Configuration* configuration = ws.configuration;
+        auto onDepartment = ws.onDepartmentRead;
+        ws = std::move(*w.ws);
+        ws.host = host;
+        ws.tables = tables;
+        ws.configuration = configuration;
+        ws.onDepartmentRead = onDepartment;
+        options = w.options;
+        result = w.figures;
+        result.thread = keep;
+        if (winner.load() != keep) result.stopped = true;
+    }
+    result.threads = threads;
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return result;
+}
+
+}  // namespace sestavan

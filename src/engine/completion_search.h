@@ -1,0 +1,84 @@
+// The completion search: finishes a timetable that the placement search left with rings unplaced. It takes
+// an unplaced ring, puts it on the start slot that costs least, and takes out ("evicts") the placed rings in
+// its way, which then wait to be placed in turn. Every slot is judged by the placement search's own slot
+// evaluation (the same hard rules and condition tests, the same choice of wildcard teachers and rooms), so a
+// completed timetable keeps every rule a normal run keeps; fixed sessions never move and rings move whole.
+//
+// Two memories keep it from going round in circles: each ring's eviction count (a ring that keeps being
+// pushed out becomes dear to push out again and is placed first), and a tabu list that keeps an evicted ring
+// from going straight back to the slot it lost. When no progress is made for a long while the search goes
+// back to the best timetable it has seen and carries on with what it has learnt. Once complete, a
+// gap-reducing pass moves single rings to free slots where their teachers' days get fewer gaps.
+//
+// Everything it decides follows from the data, the options and the seed, never from the clock: the same
+// start and seed give the same timetable. It can be stopped at any moment (the stop flag, the time limit,
+// or another thread's win) and then leaves every ring it placed valid and the rest unplaced.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/generation_options.h"
+#include "store/workspace.h"
+
+namespace sestavan {
+
+// What the caller controls while a completion runs.
+struct CompletionControl {
+    // Set from outside ("Parar", or another thread's timetable won): the search stops at its next step.
+    std::atomic<bool>* stop = nullptr;
+    // The whole run's time limit; none when empty.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Whether to run the gap-reducing pass once every ring is placed.
+    bool reduceGaps = true;
+    // Called now and then on the searching thread with the number of rings still unplaced.
+    std::function<void(int)> onProgress;
+    // Called on the searching thread the moment every ring is placed (before the gap-reducing pass).
+    std::function<void()> onComplete;
+};
+
+// What a completion did.
+struct CompletionFigures {
+    bool complete = false;       // every ring placed
+    bool stopped = false;        // the stop flag or the time limit ended it
+    int unplacedBefore = 0;      // real sessions unplaced at the start
+    int unplacedAfter = 0;
+    long moves = 0;              // rings put on a slot
+    long evictions = 0;          // rings taken out to make room
+    long restarts = 0;           // returns to the best timetable seen
+    long gapMoves = 0;           // rings the gap-reducing pass moved
+    int gapsBefore = 0;          // teacher gaps when the gap-reducing pass started
+    int gapsAfter = 0;
+    int threads = 1;
+    int thread = 0;              // the thread whose timetable was kept
+    uint32_t seed = 0;           // the seed of the search whose timetable was kept
+    double seconds = 0;
+};
+
+// Completes the timetable of ws as it stands, on the calling thread; the Host's input is pumped as the
+// placement search pumps it.
+CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, uint32_t seed,
+                                    const CompletionControl& control);
+
+// The seed of thread k of a parallel completion started with seed: thread 0 keeps it, so that a search
+// with one thread and the winning seed repeats the winning thread exactly.
+uint32_t completionThreadSeed(uint32_t seed, int thread);
+
+// Makes a thread's starting timetable in its own copy of the workspace (the first stage of generation, with
+// the thread's seed); false when it could not.
+using CompletionStart = std::function<bool(Workspace& ws, GenerationOptions& options, uint32_t seed, int thread)>;
+
+// Runs threads independent searches, each on its own copy of ws with its own seed, each starting with
+// start. The first thread to complete its timetable wins: the others stop, and its workspace replaces ws.
+// When none completes, the one with the fewest unplaced sessions is kept. threads <= 0 takes the number of
+// cores. The calling thread only waits, pumping the Host's input and watching control.stop. hostForThread
+// gives each thread its own quiet Host (a Host is not shared between threads).
+CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, uint32_t seed, int threads,
+                                     const CompletionControl& control, const CompletionStart& start,
+                                     const std::function<std::unique_ptr<Host>()>& hostForThread);
+
+}  // namespace sestavan

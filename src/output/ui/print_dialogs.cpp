@@ -1,0 +1,276 @@
+#include "output/ui/print_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <set>
+
+#include "files/config_file.h"
+#include "output/cell_texts.h"
+#include "output/ui/page_renderer.h"
+#include "store/text_encoding.h"
+#include "store/workspace.h"
+
+namespace sestavan::ui {
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString fromCp(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
+std::string toCp(const QString& s) { return fromUtf8(s.trimmed().toStdString()); }
+
+QCheckBox* check(QWidget* parent, const char* name, const char* caption, bool on) {
+    auto* c = new QCheckBox(u(caption), parent);
+    c->setObjectName(name);
+    c->setChecked(on);
+    return c;
+}
+
+// "Tamaño de papel"/"Orientación" pairs, reset to A4 and portrait each time.
+QGroupBox* choice(QWidget* parent, const char* name, const char* title, const char* first, const char* second,
+                  QRadioButton*& a, QRadioButton*& b) {
+    auto* box = new QGroupBox(u(title), parent);
+    box->setObjectName(name);
+    a = new QRadioButton(u(first), box);
+    a->setObjectName(first);
+    b = new QRadioButton(u(second), box);
+    b->setObjectName(second);
+    a->setChecked(true);
+    auto* l = new QVBoxLayout(box);
+    l->addWidget(a);
+    l->addWidget(b);
+    return box;
+}
+}  // namespace
+
+QString selectionCaption(int view) {
+    switch (view) {
+        case kViewTeacher: return u("Selección de horarios de profesores");
+        case kViewGroup: return u("Selección de horarios de grupos");
+        case kViewRoom: return u("Selección de horarios de aulas");
+        case kViewTeachers: return u("Selección de horarios de profesores por días");
+        case kViewGroups: return u("Selección de horarios de grupos por días");
+        case kViewRooms: return u("Selección de horarios de aulas por días");
+        default: return u("Selección");
+    }
+}
+
+TFormSelecImprimir::TFormSelecImprimir(int view, const CellLayout& layout, const QStringList& departments,
+                                       QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("FormSelecImprimir");
+    setWindowTitle(selectionCaption(view));
+    single_ = view % 2 == 0;
+    teachers_ = view == kViewTeacher || view == kViewTeachers;
+    const bool single = single_, teachers = teachers_;
+
+    CBHorActual = check(this, "CBHorActual", "Imprimir solo horario actual", false);
+    CBHorActual->setVisible(single);
+    EdDesde = new QSpinBox(this);
+    EdDesde->setObjectName("EdDesde");
+    EdHasta = new QSpinBox(this);
+    EdHasta->setObjectName("EdHasta");
+    for (QSpinBox* s : {EdDesde, EdHasta}) {
+        s->setRange(0, 9999);
+        s->setSpecialValueText(" ");  // 0: not given
+    }
+    EdAbrevHorarios = new QLineEdit(this);
+    EdAbrevHorarios->setObjectName("EdAbrevHorarios");
+    EdDepart = new QComboBox(this);
+    EdDepart->setObjectName("EdDepart");
+    EdDepart->addItem(QString());
+    EdDepart->addItems(departments);
+    EdDepart->setCurrentIndex(0);
+    auto* departLabel = new QLabel(u("Departamento:"), this);
+    EdDepart->setVisible(teachers);
+    departLabel->setVisible(teachers);
+
+    CBBorrador = check(this, "CBBorrador", "Borrador", layout.roughPrint);
+    CBColor = check(this, "CBColor", "Imprimir en color", layout.inColour);
+    CBLineas = check(this, "CBLineas", "Dibujar líneas", layout.drawLines);
+    CBComentarios = check(this, "CBComentarios", "Añadir comentarios", layout.withComments);
+    CBListaProf = check(this, "CBListaProf", "Añadir lista de asignaturas", layout.teacherList);
+    CBUnoSolo = check(this, "CBUnoSolo", "Un solo horario en cada hoja", layout.onePerPage);
+    for (QCheckBox* c : {CBComentarios, CBListaProf, CBUnoSolo}) c->setVisible(single);
+
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(u("Desde horario nº"), this));
+    range->addWidget(EdDesde);
+    range->addWidget(new QLabel(u("hasta horario nº"), this));
+    range->addWidget(EdHasta);
+    range->addStretch();
+    auto* depart = new QHBoxLayout;
+    depart->addWidget(departLabel);
+    depart->addWidget(EdDepart, 1);
+
+    auto* boxes = new QVBoxLayout;
+    for (QCheckBox* c : {CBBorrador, CBColor, CBLineas, CBComentarios, CBListaProf, CBUnoSolo}) boxes->addWidget(c);
+    auto* paper = new QVBoxLayout;
+    paper->addWidget(choice(this, "PapelRG", "Tamaño de papel", "A4", "A3", A4, A3));
+    paper->addWidget(choice(this, "OrientaRG", "Orientación", "Vertical", "Horizontal", Vertical, Horizontal));
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(boxes, 1);
+    middle->addLayout(paper);
+
+    BOK = new QPushButton(u("&OK"), this);
+    BOK->setObjectName("BOK");
+    BOK->setDefault(true);
+    BCancelar = new QPushButton(u("&Cancelar"), this);
+    BCancelar->setObjectName("BCancelar");
+    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BOK);
+    buttons->addWidget(BCancelar);
+
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(CBHorActual);
+    all->addLayout(range);
+    all->addWidget(new QLabel(u("Solo los siguientes horarios (abreviaturas separadas por comas)"), this));
+    all->addWidget(EdAbrevHorarios);
+    all->addLayout(depart);
+    all->addLayout(middle);
+    all->addLayout(buttons);
+}
+
+void TFormSelecImprimir::apply(CellLayout& layout, PrintOptions& options) const {
+    TimetableSelection& s = options.selection;
+    s.onlyCurrent = single_ && CBHorActual->isChecked();
+    s.from = EdDesde->value();
+    s.to = EdHasta->value();
+    s.abbrevList = toCp(EdAbrevHorarios->text());
+    s.department = teachers_ ? toCp(EdDepart->currentText()) : std::string();
+    layout.roughPrint = CBBorrador->isChecked();
+    layout.inColour = CBColor->isChecked() && !CBBorrador->isChecked();
+    layout.drawLines = CBLineas->isChecked();
+    layout.withComments = CBComentarios->isChecked();
+    layout.teacherList = CBListaProf->isChecked();
+    layout.onePerPage = CBUnoSolo->isChecked();
+    options.paper = A3->isChecked() ? Paper::A3 : Paper::A4;
+    options.landscape = Horizontal->isChecked();
+}
+
+TFormConfImp::TFormConfImp(QWidget* parent) : QDialog(parent) {
+    setObjectName("FormConfImp");
+    setWindowTitle(u("Imprimir en "));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    BOK = new QPushButton(u("&OK"), this);
+    BOK->setObjectName("BOK");
+    BOK->setDefault(true);
+    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addWidget(choice(this, "PapelRG", "Tamaño de hoja", "A4", "A3", A4, A3));
+    row->addWidget(choice(this, "OrientaRG", "Orientación", "Vertical", "Horizontal", Vertical, Horizontal));
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BOK);
+    all->addLayout(buttons);
+}
+
+void TFormConfImp::apply(PrintOptions& options) const {
+    options.paper = A3->isChecked() ? Paper::A3 : Paper::A4;
+    options.landscape = Horizontal->isChecked();
+}
+
+void previewDocument(QWidget* parent, const PrintDocument& doc) {
+    QPrinter printer(QPrinter::HighResolution);
+    setUpDevice(printer, doc);
+    printer.setFullPage(true);
+    printer.setDocName(fromCp(doc.title));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName("VistaPrevia");
+    preview.setWindowTitle(fromCp(doc.title));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&doc](QPrinter* p) {
+        QPainter painter;
+        if (!painter.begin(p)) return;
+        const double scale = p->resolution() / 96.0;
+        for (size_t i = 0; i < doc.pages.size(); ++i) {
+            if (i > 0) p->newPage();
+            paintPage(painter, doc, i, scale);
+        }
+    });
+    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(u("Exportar PDF…"));
+        pdf->setObjectName("ExportarPDF");
+        QObject::connect(pdf, &QAction::triggered, &preview, [&preview, &doc] {
+            QString path = QFileDialog::getSaveFileName(&preview, u("Exportar PDF"), QString(), u("PDF (*.pdf)"));
+            if (path.isEmpty()) return;
+            if (!path.endsWith(".pdf", Qt::CaseInsensitive)) path += ".pdf";
+            const QString error = writePdf(doc, path);
+            if (!error.isEmpty()) QMessageBox::warning(&preview, u("Atención"), error);
+        });
+    }
+    preview.exec();
+}
+
+namespace {
+PrintOptions baseOptions(const Workspace& ws) {
+    PrintOptions o;
+    o.schoolName = schoolNameOf(ws.store);
+    o.dateTime = QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm").toStdString();
+    return o;
+}
+}  // namespace
+
+void printTimetables(QWidget* parent, const Workspace& ws, Configuration& config, int view, int currentEntity) {
+    if (view < 0 || view >= kCellLayoutCount) return;
+    CellLayout& layout = config.layouts[static_cast<size_t>(view)];
+    const LayoutEntity kind = kCellLayoutViews[static_cast<size_t>(view)].entity;
+    QStringList departments;
+    if (kind == LayoutEntity::Teachers) {
+        std::set<std::string> seen;
+        for (int t = 0; t < ws.store.teacherCount; ++t) {
+            const std::string d(fieldText(ws.store.teachers[static_cast<size_t>(t)].department(), 41));
+            if (!d.empty() && seen.insert(d).second) departments << fromCp(d);
+        }
+    }
+    TFormSelecImprimir dialog(view, layout, departments, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintOptions options = baseOptions(ws);
+    const uint8_t colour = layout.inColour;
+    dialog.apply(layout, options);
+    if (currentEntity >= 0 && currentEntity < entityCount(ws.store, kind))
+        options.selection.currentAbbrev = fieldText(entityTable(ws.store, kind)[static_cast<size_t>(currentEntity)].abbrev);
+    if (layout.withComments) options.comment = entityComments(ws, kind);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintDocument doc = view % 2 == 0 ? buildSingleTimetables(ws.store, config.names, layout, kind, options)
+                                            : buildOverview(ws.store, config.names, layout, kind, options);
+    QApplication::restoreOverrideCursor();
+    if (doc.pages.empty())
+        QMessageBox::information(parent, u("Información"), u("Ningún horario coincide con la selección."));
+    else
+        previewDocument(parent, doc);
+    // Printing never changes how the screen shows colours.
+    layout.inColour = colour;
+}
+
+void printReport(QWidget* parent, const Workspace& ws, const ReportTable& table, bool portraitOnCancel) {
+    TFormConfImp dialog(parent);
+    PrintOptions options = baseOptions(ws);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.apply(options);
+    else if (!portraitOnCancel)
+        return;
+    previewDocument(parent, buildReport(table, options));
+}
+
+}  // namespace sestavan::ui

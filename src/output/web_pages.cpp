@@ -1,0 +1,226 @@
+#include "output/web_pages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "files/safe_write.h"
+#include "output/cell_texts.h"
+#include "output/timetable_pages.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+
+std::string escapeHtml(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default:
+                // Control characters have no place in a page.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') out += ' ';
+                else out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string h(std::string_view cp1252) { return escapeHtml(toUtf8(cp1252)); }
+
+std::string cssColour(uint32_t bgr) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    return buf;
+}
+
+double luminance(uint32_t bgr) {
+    return (0.2126 * (bgr & 0xFF) + 0.7152 * ((bgr >> 8) & 0xFF) + 0.0722 * ((bgr >> 16) & 0xFF)) / 255.0;
+}
+
+// The subject's letter colour, or black or white when it would hardly show on its background.
+uint32_t readableInk(uint32_t back, uint32_t ink) {
+    const double b = luminance(back), i = luminance(ink);
+    if (std::abs(b - i) >= 0.4) return ink;
+    return b < 0.5 ? 0xFFFFFF : 0x000000;
+}
+
+struct Kind {
+    LayoutEntity entity;
+    int view;
+    const char* file;     // file name stem
+    const char* heading;  // the index's section
+    const char* title;    // UTF-8
+};
+const Kind kKinds[] = {
+    {LayoutEntity::Teachers, kViewTeacher, "profesor", "Profesores", "PROFESOR"},
+    {LayoutEntity::Groups, kViewGroup, "grupo", "Grupos", "GRUPO"},
+    {LayoutEntity::Rooms, kViewRoom, "aula", "Aulas", "AULA"},
+};
+
+const char* kStyle =
+    "body{font-family:Arial,Helvetica,sans-serif;margin:0.6em;color:#111;background:#fff}"
+    "h1{font-size:1.2em;margin:0.2em 0}h2{font-size:1em;margin:0.8em 0 0.3em}"
+    "p.school{margin:0.2em 0;color:#444}a{color:#0645ad}"
+    ".wrap{overflow-x:auto;-webkit-overflow-scrolling:touch}"
+    "table.tt{border-collapse:collapse;min-width:100%}"
+    "table.tt th,table.tt td{border:1px solid #888;padding:2px 4px;vertical-align:top;font-size:0.85em}"
+    "table.tt th{background:#ddd}table.tt th.hour{white-space:nowrap}"
+    "table.tt td div{white-space:nowrap}"
+    "table.list td{padding:1px 8px 1px 0;font-size:0.9em}"
+    "ul.index{columns:16em;padding-left:1.2em}"
+    "@media (max-width:600px){body{margin:0.3em}table.tt th,table.tt td{font-size:0.75em;padding:1px 2px}}";
+
+std::string head(const std::string& title) {
+    return "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+           title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+}
+
+std::string pageName(const Kind& k, int e) { return std::string(k.file) + "-" + std::to_string(e + 1) + ".html"; }
+
+std::string entityPage(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
+                       const Kind& kind, int e, const std::string& school) {
+    const EntityRecord& rec = entityTable(store, kind.entity)[static_cast<size_t>(e)];
+    const std::string abbrev = h(fieldText(rec.abbrev));
+    std::string name;
+    if (kind.entity == LayoutEntity::Groups) {
+        for (std::string_view part : {fieldText(rec.shift(), 2), fieldText(rec.level(), 6), fieldText(rec.course(), 4),
+                                      fieldText(rec.groupLetter(), 2)}) {
+            if (part.empty()) continue;
+            if (!name.empty()) name += " - ";
+            name += h(part);
+        }
+    } else {
+        name = h(fieldText(rec.text));
+    }
+    std::string title = std::string(kind.title) + " " + abbrev + (name.empty() ? "" : " &middot; " + name);
+    std::string out = head(title);
+    out += "<p><a href=\"index.html\">&larr; &Iacute;ndice</a></p>\n<h1>" + title + "</h1>\n";
+    if (!school.empty()) out += "<p class=\"school\">" + school + "</p>\n";
+
+    const Parameters& p = store.params;
+    const int days = std::clamp(p.days, 0, kMaxDays);
+    const int perDay = p.slotsPerDay();
+    const int first = std::max(1, layout.firstHour), last = std::min(layout.lastHour, p.hoursPerDay);
+    const CellTexts texts(store, names, layout, kind.entity);
+    const int step = texts.step();
+    out += "<div class=\"wrap\"><table class=\"tt\">\n<tr><th></th>";
+    for (int d = 0; d < days; ++d) out += "<th>" + h(names.dayName(d)) + "</th>";
+    out += "</tr>\n";
+    // Rows are hours (or half hours); a block that runs on spans the rows it covers.
+    struct Cell {
+        std::string html;
+        int span = 1;
+        bool covered = false;
+    };
+    const int rows = std::max(0, (last - first + 1) * 2 / step);
+    std::vector<std::vector<Cell>> grid(static_cast<size_t>(days), std::vector<Cell>(static_cast<size_t>(rows)));
+    for (int d = 0; d < days; ++d) {
+        int run = -1;
+        for (int r = 0; r < rows; ++r) {
+            const int slot = d * perDay + (first - 1) * 2 + r * step;
+            const CellContent c = texts.cell(e, slot);
+            Cell& cell = grid[static_cast<size_t>(d)][static_cast<size_t>(r)];
+            if (c.continuation && run >= 0) {
+                cell.covered = true;
+                ++grid[static_cast<size_t>(d)][static_cast<size_t>(run)].span;
+                continue;
+            }
+            run = r;
+            std::string style;
+            if (c.firstSession >= 0) {
+                const Session& s = store.sessions[static_cast<size_t>(c.firstSession)];
+                if (isReal(s.subjectName) && s.subjectName < store.subjectNameCount) {
+                    const SubjectName& n = store.subjectNames[static_cast<size_t>(s.subjectName)];
+                    style = " style=\"background:" + cssColour(static_cast<uint32_t>(n.backColour)) +
+                            ";color:" +
+                            cssColour(readableInk(static_cast<uint32_t>(n.backColour) & 0xFFFFFF,
+                                                  static_cast<uint32_t>(n.fontColour) & 0xFFFFFF)) +
+                            "\"";
+                }
+            }
+            std::string body;
+            for (const CellLine& line : c.lines) {
+                const std::string t = CellTexts::joined(line);
+                if (!t.empty()) body += "<div>" + h(t) + "</div>";
+            }
+            cell.html = style + ">" + body;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        const int position = (first - 1) * 2 + r * step;
+        const std::string label = position < kHourNameCount ? h(fieldText(names.hourNames[position].label)) : "";
+        out += "<tr><th class=\"hour\">" + label + "</th>";
+        for (int d = 0; d < days; ++d) {
+            const Cell& cell = grid[static_cast<size_t>(d)][static_cast<size_t>(r)];
+            if (cell.covered) continue;
+            out += "<td";
+            if (cell.span > 1) out += " rowspan=\"" + std::to_string(cell.span) + "\"";
+            out += cell.html + "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</table></div>\n";
+
+    const std::vector<SubjectListRow> list = subjectList(store, kind.entity, e);
+    if (!list.empty()) {
+        out += "<h2>Asignaturas</h2>\n<table class=\"list\">\n";
+        for (const SubjectListRow& r : list)
+            out += "<tr><td>" + h(r.subject) + "</td><td>" + h(r.group) + "</td><td>" + h(r.subjectName) +
+                   "</td><td>" + h(r.teacher) + "</td></tr>\n";
+        out += "</table>\n";
+    }
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+}  // namespace
+
+std::vector<WebPage> buildWebPages(const TimetableStore& store, const DayHourNames& names,
+                                   const std::array<CellLayout, kCellLayoutCount>& layouts,
+                                   const std::string& schoolName) {
+    std::vector<WebPage> pages;
+    const std::string school = h(schoolName);
+    std::string index = head("Horarios" + (school.empty() ? "" : " &middot; " + school));
+    index += "<h1>Horarios</h1>\n";
+    if (!school.empty()) index += "<p class=\"school\">" + school + "</p>\n";
+    pages.push_back({"index.html", ""});
+    for (const Kind& k : kKinds) {
+        const int count = entityCount(store, k.entity);
+        if (count == 0) continue;
+        index += std::string("<h2>") + k.heading + "</h2>\n<ul class=\"index\">\n";
+        const CellLayout& layout = layouts[static_cast<size_t>(k.view)];
+        for (int e = 0; e < count; ++e) {
+            const EntityRecord& rec = entityTable(store, k.entity)[static_cast<size_t>(e)];
+            const std::string file = pageName(k, e);
+            std::string text = h(fieldText(rec.abbrev));
+            if (k.entity != LayoutEntity::Groups && rec.text[0]) text += " &middot; " + h(fieldText(rec.text));
+            index += "<li><a href=\"" + file + "\">" + text + "</a></li>\n";
+            pages.push_back({file, entityPage(store, names, layout, k, e, school)});
+        }
+        index += "</ul>\n";
+    }
+    index += "</body>\n</html>\n";
+    pages.front().html = std::move(index);
+    return pages;
+}
+
+std::string writeWebPages(const std::vector<WebPage>& pages, const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir))
+        return "No se puede crear la carpeta " + fromUtf8(dir.string());
+    for (const WebPage& p : pages)
+        if (!writeFileSafely(dir / p.fileName, p.html)) return "No se puede escribir " + fromUtf8((dir / p.fileName).string());
+    return {};
+}
+
+}  // namespace sestavan
