@@ -300,14 +300,14 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 
 void SolutionEditor::runPlaceDisplaced() {
     if (placeDisplacedByGeneration) placeDisplacedByGeneration();
-    else if (runGenerationMode) runGenerationMode(mode::PlaceDisplaced);
-    else runStage(ws, generationOptions, mode::PlaceDisplaced, generationSeed, {});
+    else if (runGenerationMode) runGenerationMode(RunMode::PlaceDisplaced);
+    else runStage(ws, generationOptions, RunMode::PlaceDisplaced, generationSeed, {});
     // Nothing before a generation can be undone.
     history.clear();
 }
 
 namespace {
-int byGeneration(SolutionEditor& e, int session, bool placed, const char* mode) {
+int byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
     Workspace& ws = e.ws;
     if (session < 0 || session > ws.store.lastSessionIndex || ws.store.sessions[static_cast<size_t>(session)].line < 0 ||
         (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
@@ -320,8 +320,8 @@ int byGeneration(SolutionEditor& e, int session, bool placed, const char* mode) 
 }
 }  // namespace
 
-int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, mode::PlaceEdited); }
-int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, mode::MoveEdited); }
+int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, RunMode::PlaceEdited); }
+int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, RunMode::MoveEdited); }
 
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};
