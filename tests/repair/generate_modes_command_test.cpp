@@ -1,6 +1,6 @@
-// sestavan-cli generate in the repair modes and with --until-placed, on a school written to a data file:
-// the summary reports every stage, and the timetable it saves, read back on its own, has no group,
-// teacher or room in two places at once, no block past its day and nothing on a slot marked 'z'.
+// sestavan-cli generate in the repair modes and with --until-placed (the staged power runs with --staged), on
+// a school written to a data file: the summary reports every stage, and the timetable it saves, read back on
+// its own, has no group, teacher or room in two places at once, no block past its day and nothing on a slot marked 'z'.
 #include <gtest/gtest.h>
 
 #include <array>
