@@ -249,7 +249,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         if (reason.empty()) reason = host.lastMessage();
         std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"ended\": false, \"reason\": %s, "
                     "\"solution\": null}\n",
-                    seed, runMode.c_str(), seconds, jsonString(reason).c_str());
+                    seed, runModeName(runMode), seconds, jsonString(reason).c_str());
         return 1;
     }
     // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.

@@ -300,20 +300,20 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 
 void SolutionEditor::runPlaceDisplaced() {
     if (placeDisplacedByGeneration) placeDisplacedByGeneration();
-    else if (runGenerationMode) runGenerationMode(mode::PlaceDisplaced);
+    else if (runGenerationMode) runGenerationMode(runModeName(mode::PlaceDisplaced));
     else runStage(ws, generationOptions, mode::PlaceDisplaced, generationSeed, {});
     // Nothing before a generation can be undone.
     history.clear();
 }
 
 namespace {
-int byGeneration(SolutionEditor& e, int session, bool placed, const char* mode) {
+int byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
     Workspace& ws = e.ws;
     if (session < 0 || session > ws.store.lastSessionIndex || ws.store.sessions[static_cast<size_t>(session)].line < 0 ||
         (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
         return 0;
     e.describeSession(session);
-    if (e.runGenerationMode) e.runGenerationMode(mode);
+    if (e.runGenerationMode) e.runGenerationMode(runModeName(mode));
     else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
     e.history.clear();
     return 1;
