@@ -300,8 +300,8 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 
 void SolutionEditor::runPlaceDisplaced() {
     if (placeDisplacedByGeneration) placeDisplacedByGeneration();
-    else if (runGenerationMode) runGenerationMode(runModeName(mode::PlaceDisplaced));
-    else runStage(ws, generationOptions, mode::PlaceDisplaced, generationSeed, {});
+    else if (runGenerationMode) runGenerationMode(RunMode::PlaceDisplaced);
+    else runStage(ws, generationOptions, RunMode::PlaceDisplaced, generationSeed, {});
     // Nothing before a generation can be undone.
     history.clear();
 }
@@ -313,15 +313,15 @@ int byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
         (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
         return 0;
     e.describeSession(session);
-    if (e.runGenerationMode) e.runGenerationMode(runModeName(mode));
+    if (e.runGenerationMode) e.runGenerationMode(mode);
     else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
     e.history.clear();
     return 1;
 }
 }  // namespace
 
-int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, mode::PlaceEdited); }
-int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, mode::MoveEdited); }
+int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, RunMode::PlaceEdited); }
+int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, RunMode::MoveEdited); }
 
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/generation_options.h"
+#include "engine/run_mode.h"
 #include "solution/edit_history.h"
 #include "solution/placement_check.h"
 #include "store/workspace.h"
@@ -137,7 +138,7 @@ public:
     std::function<void()> placeDisplacedByGeneration;
     // Runs a generation mode ("PonerEditada", "MoverEditada", "PonerDesplazadas") in the window; without
     // it the run is made here without a window.
-    std::function<void(const std::string& mode)> runGenerationMode;
+    std::function<void(RunMode mode)> runGenerationMode;
     GenerationOptions generationOptions;
     uint32_t generationSeed = 1;
     // "Salvar estado actual" of the report: saves a state and the report is asked again.

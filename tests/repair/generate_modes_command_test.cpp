@@ -117,10 +117,11 @@ struct CommandTest : ::testing::Test {
     std::string q(const fs::path& p) const { return "\"" + p.string() + "\""; }
 };
 
+// With --staged the placing runs again with rising power instead of the completion search.
 TEST_F(CommandTest, UntilPlacedRaisesThePowerUntilEverySessionIsPlaced) {
     const fs::path data = writeSchool(dir);
     const fs::path solution = dir / "COLEGIO.R01";
-    const CliResult r = runCli("generate " + q(data) + " -o " + q(solution) + " --seed 5 --power 1 --until-placed");
+    const CliResult r = runCli("generate " + q(data) + " -o " + q(solution) + " --seed 5 --power 1 --until-placed --staged");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(jsonInt(r.out, "unplaced"), 0) << r.out;
     const auto stages = stagesOf(r.out);

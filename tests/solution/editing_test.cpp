@@ -195,7 +195,7 @@ TEST(SessionOperations, PlaceAndMoveByGenerationRunTheirModesOnTheDescribedSessi
     EditSchool s;
     s.put(s.his, 0, 0);
     std::vector<std::string> modes;
-    s.editor.runGenerationMode = [&](const std::string& m) { modes.push_back(m + ":" + std::to_string(s.ws.editedSession)); };
+    s.editor.runGenerationMode = [&](RunMode m) { modes.push_back(std::string(runModeName(m)) + ":" + std::to_string(s.ws.editedSession)); };
     EXPECT_EQ(s.editor.placeByGeneration(s.his), 0);  // placed already
     EXPECT_EQ(s.editor.placeByGeneration(s.mat[1]), 1);
     EXPECT_EQ(s.editor.moveByGeneration(s.his), 1);
