@@ -82,6 +82,12 @@ void UnplacedPlot::add(double seconds, int unplaced) {
     update();
 }
 
+void UnplacedPlot::setLast(double seconds, int unplaced) {
+    if (points_.isEmpty()) points_.append(QPointF());
+    points_.back() = QPointF(seconds, unplaced);
+    update();
+}
+
 void UnplacedPlot::clear() {
     points_.clear();
     update();
@@ -414,9 +420,12 @@ void TFormGenerar::showDisplay() {
     placedBar->setMaximum(std::max(1, total));
     placedBar->setValue(total - unplaced);
     const double now = run_->ctx.totalSeconds();
-    if (inRun_ && (lastPlotAt_ < 0 || now - lastPlotAt_ >= 0.25)) {
+    // A point every quarter of a second; in between the newest point follows the count.
+    if (inRun_ && (lastPlotAt_ < 0 || now - lastPlotAt_ >= 0.25 || plot->points() == 0)) {
         lastPlotAt_ = now;
         plot->add(now, unplaced);
+    } else if (inRun_) {
+        plot->setLast(now, unplaced);
     }
     showClocks();
 }

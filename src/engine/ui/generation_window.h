@@ -34,6 +34,7 @@ class UnplacedPlot : public QWidget {
 public:
     explicit UnplacedPlot(QWidget* parent = nullptr);
     void add(double seconds, int unplaced);
+    void setLast(double seconds, int unplaced);
     void clear();
     int points() const { return static_cast<int>(points_.size()); }
     QSize sizeHint() const override { return {220, 70}; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -161,6 +162,31 @@ TEST_F(GenerationWindowTest, ConditionsTreeAndOptionsKeptBetweenWindows) {
     again.BSalir->click();
     EXPECT_EQ(kept.advancedGeneration, 1);
     kept = GenerationOptions{};
+}
+
+// With SESTAVAN_SHOTS set to a folder, the window is photographed during a run on the example school.
+TEST(GenerationWindowPicture, DuringARunOnTheExampleSchool) {
+    const QByteArray shots = qgetenv("SESTAVAN_SHOTS");
+    if (shots.isEmpty()) GTEST_SKIP() << "SESTAVAN_SHOTS not set";
+    PumpingHost host;
+    Workspace ws{host};
+    ASSERT_TRUE(ws.store.allocateStore());
+    ASSERT_TRUE(readDataFile(ws, std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "instituto.DAT"));
+    GenerationOptions options;
+    TFormGenerar form(ws, options, RunMode::PlaceAll);
+    form.setSaveSolution([] { return true; });
+    form.show();
+    host.answers = {answer::No};
+    // Late enough that many rings are placed and the plot has a line.
+    host.clickAt = host.pumps + 50;
+    host.onPump = [&] {
+        form.showDisplay();
+        form.grab().save(QString::fromLocal8Bit(shots) + "/generar.png");
+        form.BParar->click();
+    };
+    form.BGenerar->click();
+    EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(shots) + "/generar.png"));
+    form.BSalir->click();
 }
 
 TEST(IncidentsDialog, ListsTheIncidentsWithPrintingOff) {
