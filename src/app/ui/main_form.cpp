@@ -1,5 +1,7 @@
 #include "app/ui/main_form.h"
 
+#include "output/ui/web_export.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -313,6 +315,11 @@ void TMainForm::buildActions() {
                    commitDataWindow();
                    ExportToExportDirectory(*workspace_);
                });
+    makeAction("ExportarWeb", u("Exportar horarios como &páginas web..."),
+               u("Exportar horarios como páginas web|Una página por profesor, grupo y aula, con un índice"), {}, [this] {
+                   commitDataWindow();
+                   exportWebPages(this, *workspace_, config_);
+               });
     makeAction("CarpetaIntercambio", u("&Carpeta de intercambio..."),
                u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
                {}, [this] {
@@ -561,7 +568,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
     exportar->menuAction()->setObjectName("ExportarMenu");
     actions_.insert("Exportar", exportar->menuAction());
-    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001"}) exportar->addAction(action(n));
+    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb"}) exportar->addAction(action(n));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
 
