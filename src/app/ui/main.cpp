@@ -8,6 +8,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
+#include "dataentry/ui/data_window.h"
 #include "solution/ui/solution_window.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         sestavan::ui::Document document(host, workDir);
         sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
+        form.setDataWindowFactory(
+            [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
         form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });
         form.show();
         // A data file named on the command line is opened as the menu would open it.
