@@ -22,6 +22,7 @@
 #include "prepare/connection_keys.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "tables/error_table.h"
 #include "tables/table_pages.h"
 
 namespace sestavan::ui {
@@ -162,8 +163,14 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
                        QAbstractItemView::AnyKeyPressed);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     const int ch = g->fontMetrics().horizontalAdvance('0');
-    for (size_t i = 0; i < model->columns().size(); ++i)
-        g->setColumnWidth(static_cast<int>(i), std::max(model->columns()[i].width, 3) * ch + 14);
+    const QFontMetrics titles(g->horizontalHeader()->font());
+    for (size_t i = 0; i < model->columns().size(); ++i) {
+        // Wide enough for its values and for every line of its title.
+        int width = std::max(model->columns()[i].width, 3) * ch;
+        for (const QString& line : QString::fromUtf8(model->columns()[i].title).split('~'))
+            width = std::max(width, titles.horizontalAdvance(line));
+        g->setColumnWidth(static_cast<int>(i), width + 14);
+    }
     g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
     model->onChanged = [this] { dataEdited(); };
     return g;
@@ -293,6 +300,8 @@ void TMarcoDatos::storeTab(int tab) {
     for (DbfTableModel* m : models_)
         if (m) postPending(m->view());
     postPending(wt_.lineView());
+    // The pane shows what this write-back found.
+    if (tab != Comment && tab != Summary) clearErrorTable(ws_);
     if (tab == Comment) {
         readCommentPage(ws_, cp(comment_->toPlainText()));
     } else if (Page page; tabPage(tab, page)) {

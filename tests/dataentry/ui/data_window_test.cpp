@@ -213,13 +213,10 @@ TEST_F(DataWindowTest, Screenshots) {
     const std::string teacher(fieldText(st().teachers[0].abbrev)), subject(fieldText(st().subjectNames[0].abbrev));
     typeRow(TMarcoDatos::SubjectLines, {{"ASIG", subject.c_str()}, {"GRUP", "QQQ"},
                                         {"PROF", teacher.c_str()}, {"NHORAS", "1"}});
-    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectNames);
+    win->tabs()->setCurrentIndex(TMarcoDatos::Comment);
     win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_TRUE(form->grab().save(out + "/data-subject-lines.png"));
-    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_TRUE(form->grab().save(out + "/data-teachers.png"));
 }
 
 }  // namespace
