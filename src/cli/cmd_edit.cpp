@@ -48,7 +48,9 @@ public:
             return given;
         }
         // Recovering a state asks whether to save first: the batch front end saves only with -o.
-        if (text.find("\xBFSalvar?") != std::string::npos && (b & buttons::No)) answers.push_front(answer::No);
+        const MessageId id = currentMessageId();
+        if ((id == MessageId::ModifiedDataQuestion || id == MessageId::ModifiedSolutionQuestion) && (b & buttons::No))
+            answers.push_front(answer::No);
         return CliHost::message(text, title, icon, b);
     }
 };

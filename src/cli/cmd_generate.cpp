@@ -224,6 +224,12 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         stages = {won.stage};
         incidents = won.incidents;
         ended = won.stage.ended;
+        if (!ended) {
+            // Every thread's first stage was refused and the data are as read: the refusal is shown here.
+            completion.reset();
+            stages = {runStage(ws, options, runMode, seed, prepare)};
+            ended = stages.front().ended;
+        }
     } else {
         stages = {runStage(ws, options, runMode, seed, prepare)};
         ended = stages.front().ended;
@@ -249,7 +255,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         if (reason.empty()) reason = host.lastMessage();
         std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"ended\": false, \"reason\": %s, "
                     "\"solution\": null}\n",
-                    seed, runModeName(runMode), seconds, jsonString(reason).c_str());
+                    seed, modeName.c_str(), seconds, jsonString(reason).c_str());
         return 1;
     }
     // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.

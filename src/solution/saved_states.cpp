@@ -104,15 +104,15 @@ bool recoverState(Workspace& ws, int n, const RecoverHooks& hooks) {
     Host& host = ws.ui();
     const std::string name = ws.dataPath.stem().string();
     if (ws.dataModified) {
-        const int a = host.message("Archivo actual (" + name + ") han sido modificado. \xBFSalvar?", kTitleAttention,
-                                   MessageIcon::Question, buttons::YesNoCancel);
+        const int a = host.message(MessageId::ModifiedDataQuestion, "Archivo actual (" + name + ") han sido modificado. \xBFSalvar?",
+                                   kTitleAttention, MessageIcon::Question, buttons::YesNoCancel);
         if (a == answer::Cancel) return false;
         if (a == answer::Yes && hooks.saveData && !hooks.saveData()) return false;
     }
     if (ws.store.params.solutionDirty && ws.store.params.solutionLoaded) {
         const std::string ext = ws.solutionPath.has_extension() ? ws.solutionPath.extension().string() : std::string(kProvisionalExtension);
-        const int a = host.message("Soluci\xF3n " + name + ext + " ha sido modificada. \xBFSalvar?", kTitleAttention,
-                                   MessageIcon::Question, buttons::YesNoCancel);
+        const int a = host.message(MessageId::ModifiedSolutionQuestion, "Soluci\xF3n " + name + ext + " ha sido modificada. \xBFSalvar?",
+                                   kTitleAttention, MessageIcon::Question, buttons::YesNoCancel);
         if (a == answer::Cancel) return false;
         if (a == answer::Yes && hooks.saveSolution && !hooks.saveSolution()) return false;
     }

@@ -35,6 +35,7 @@ enum class MessageId {
     InspectWarningsQuestion,  // warnings that do not stop generation: inspect them?
     SaveSolutionQuestion,     // "Salvar solución?" at the end of a generation run
     ModifiedSolutionQuestion, // "Solución NAME ha sido modificada. ¿Salvar?"
+    ModifiedDataQuestion,     // "Archivo actual (NAME) han sido modificado. ¿Salvar?"
     CannotOpenFile,           // a file that cannot be read or written ("Imposible abrir archivo.")
 };
 

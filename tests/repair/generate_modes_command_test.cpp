@@ -1,6 +1,6 @@
-// sestavan-cli generate in the repair modes and with --until-placed, on a school written to a data file:
-// the summary reports every stage, and the timetable it saves, read back on its own, has no group,
-// teacher or room in two places at once, no block past its day and nothing on a slot marked 'z'.
+// sestavan-cli generate in the repair modes and with --until-placed (the staged power runs with --staged), on
+// a school written to a data file: the summary reports every stage, and the timetable it saves, read back on
+// its own, has no group, teacher or room in two places at once, no block past its day and nothing on a slot marked 'z'.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -117,10 +117,11 @@ struct CommandTest : ::testing::Test {
     std::string q(const fs::path& p) const { return "\"" + p.string() + "\""; }
 };
 
+// With --staged the placing runs again with rising power instead of the completion search.
 TEST_F(CommandTest, UntilPlacedRaisesThePowerUntilEverySessionIsPlaced) {
     const fs::path data = writeSchool(dir);
     const fs::path solution = dir / "COLEGIO.R01";
-    const CliResult r = runCli("generate " + q(data) + " -o " + q(solution) + " --seed 5 --power 1 --until-placed");
+    const CliResult r = runCli("generate " + q(data) + " -o " + q(solution) + " --seed 5 --power 1 --until-placed --staged");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(jsonInt(r.out, "unplaced"), 0) << r.out;
     const auto stages = stagesOf(r.out);

@@ -1,5 +1,7 @@
 #include "app/ui/main_form.h"
 
+#include "output/ui/web_export.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,6 +42,8 @@
 #include "output/ui/exchange_folder_dialog.h"
 #include "dataentry/table_rules.h"
 #include "files/solution_file.h"
+#include "output/ui/print_dialogs.h"
+#include "solution/ui/solution_window.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
@@ -263,7 +267,20 @@ void TMainForm::buildActions() {
     makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
-    makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {});
+    // Printing follows the active window and tab: the timetables of a grid tab, or the session list shown.
+    makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
+        auto* s = qobject_cast<TMarcoSoluc*>(activeSolutionWindow());
+        if (!s) return;
+        const int kind = s->viewKind();
+        if (isGridKind(kind)) {
+            printTimetables(this, *workspace_, config_, layoutIndexOf(kind), s->currentEntity(kind));
+            return;
+        }
+        const QString tab = s->activeTabCaption();
+        if (tab == u("Sin colocar") || tab == u("Colocadas"))
+            printReport(this, *workspace_, sessionListReport(workspace_->store, config_.names, tab == u("Colocadas")));
+    });
+    action("Imprimir")->setEnabled(false);  // the solution window enables it on its printable tabs
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
     auto importFrom = [this](ImportSource source) {
@@ -297,6 +314,11 @@ void TMainForm::buildActions() {
                u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
                    commitDataWindow();
                    ExportToExportDirectory(*workspace_);
+               });
+    makeAction("ExportarWeb", u("Exportar horarios como &páginas web..."),
+               u("Exportar horarios como páginas web|Una página por profesor, grupo y aula, con un índice"), {}, [this] {
+                   commitDataWindow();
+                   exportWebPages(this, *workspace_, config_);
                });
     makeAction("CarpetaIntercambio", u("&Carpeta de intercambio..."),
                u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
@@ -540,7 +562,7 @@ QMenuBar* TMainForm::buildMenuDatos() {
     exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
     exportar->menuAction()->setObjectName("ExportarMenu");
     actions_.insert("Exportar", exportar->menuAction());
-    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001"}) exportar->addAction(action(n));
+    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb"}) exportar->addAction(action(n));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
 

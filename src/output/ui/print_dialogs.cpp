@@ -198,6 +198,7 @@ void previewDocument(QWidget* parent, const PrintDocument& doc) {
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName("VistaPrevia");
     preview.setWindowTitle(fromCp(doc.title));
+    preview.resize(1100, 760);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&doc](QPrinter* p) {
         QPainter painter;
         if (!painter.begin(p)) return;

@@ -183,6 +183,12 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
         refreshActivePage();
     });
     connect(&doc, &Document::dataChanged, this, [this] { refreshActivePage(); });
+    // Activation among the frame's children: this window becomes the current one; the others redraw.
+    connect(form_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (!w) return;
+        if (w->widget() == this) activated();
+        else update();
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(reports_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     registry().push_back(this);
@@ -825,10 +831,6 @@ void TMarcoSoluc::applyEntityComment() {
 // ---------------------------------------------------------------------------------------------------
 // Activation and closing
 
-void TMarcoSoluc::changeEvent(QEvent* e) {
-    SolutionWindowBase::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) activated();
-}
 
 void TMarcoSoluc::activated() {
     // Data changed under the solution: rebuild it first when the user asked for that on activation.

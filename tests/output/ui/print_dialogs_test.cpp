@@ -118,3 +118,26 @@ TEST(PrintDialogs, RendererPaintsBoxesAndTexts) {
 
 }  // namespace
 }  // namespace sestavan::ui
+
+namespace sestavan::ui {
+namespace {
+
+// Pictures of the print dialogs for checking them by eye:
+//   SESTAVAN_SCREENSHOTS=/tmp/shots build/tests/test_output_ui --gtest_filter='PrintScreenshots.*'
+TEST(PrintScreenshots, Dialogs) {
+    const QString dir = qEnvironmentVariable("SESTAVAN_SCREENSHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "SESTAVAN_SCREENSHOTS not set";
+    CellLayout layout;
+    setDefaultCellLayout(layout, kViewTeacher, 6);
+    TFormSelecImprimir selection(kViewTeacher, layout, {"CIENCIAS", "LETRAS"});
+    selection.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(selection.grab().save(dir + "/seleccion.png"));
+    TFormConfImp paper;
+    paper.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(paper.grab().save(dir + "/papel.png"));
+}
+
+}  // namespace
+}  // namespace sestavan::ui
