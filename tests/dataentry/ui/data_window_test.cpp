@@ -95,6 +95,22 @@ TEST_F(DataWindowTest, OpensOnTheTablesFilledFromTheStore) {
     EXPECT_FALSE(win->errorPaneOpen());
 }
 
+TEST_F(DataWindowTest, OpensFromTheTablesAfterAnImport) {
+    const int teachers = st().teacherCount;
+    form->closeChildWindows();
+    // What an import leaves: the tables hold data the store does not have yet.
+    DbfView& v = form->workingTables()->view(TableId::Prof);
+    ASSERT_TRUE(v.append());
+    v.setText("ABREV", "IMP");
+    ASSERT_TRUE(v.post());
+    form->openDataWindow(true);
+    EXPECT_EQ(st().teacherCount, teachers + 1);
+    EXPECT_TRUE(hasEntity(st().teachers, st().teacherCount, "IMP"));
+    win = qobject_cast<TMarcoDatos*>(form->dataWindow());
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->model(TMarcoDatos::Teachers)->rowCount(), teachers + 1);
+}
+
 TEST_F(DataWindowTest, TypedTeacherGroupAndLineReachTheStoreWhenTheirTabIsLeft) {
     const int teachers = st().teacherCount, groups = st().groupCount, lines = st().lineCount;
     typeRow(TMarcoDatos::Teachers, {{"ABREV", "ZQP"}, {"NOMBRE", "Zoe Quintana"}});
