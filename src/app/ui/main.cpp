@@ -8,6 +8,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
+#include "dataentry/ui/data_window.h"
 #include "engine/ui/generation_window.h"
 #include "solution/ui/solution_window.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
         sestavan::ui::Document document(host, workDir);
         sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
+        form.setDataWindowFactory(
+            [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
         form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });
         form.setGenerationRunner([&form, &document](const QString& name) {
             const auto mode = sestavan::runModeFromName(name.toStdString());

@@ -1,0 +1,94 @@
+// The data window: the school's data in the working tables, on tabs of grids, written back into the
+// store when a tab is left, with the error table of the validations in a pane below the tabs.
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "app/ui/child_windows.h"
+#include "dataentry/ui/table_model.h"
+#include "tables/working_tables.h"
+
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+
+namespace sestavan {
+struct Workspace;
+}
+
+namespace sestavan::ui {
+
+class Document;
+class TMainForm;
+
+class TMarcoDatos : public DataWindowBase {
+    Q_OBJECT
+public:
+    // The tabs, in the order they are shown.
+    enum Tab { SubjectNames, Teachers, Groups, Rooms, Cross, SubjectLines, Assignments, Connections, Summary, Comment,
+               kTabCount };
+
+    // Fills the working tables from the store, or (fromTables, after an import) the store from the tables.
+    TMarcoDatos(TMainForm& form, bool fromTables);
+    ~TMarcoDatos() override;
+
+    void commit() override;
+    void editCommand(const QString& name) override;
+    void applyMainFont(const QFont& font) override;
+    void refreshActivePage() override;
+    void showErrorList(bool show) override;
+
+    QTabWidget* tabs() const { return tabs_; }
+    // The grid of a tab (the entity tabs: the entity grid; their line grid is lineGrid()); null for the
+    // tabs without one.
+    QTableView* grid(Tab tab) const { return grids_[tab]; }
+    QTableView* lineGrid(Tab tab) const { return lineGrids_[tab]; }
+    DbfTableModel* model(Tab tab) const { return models_[tab]; }
+    QTableView* errorGrid() const { return errors_; }
+    bool errorPaneOpen() const;
+    QPlainTextEdit* commentBox() const { return comment_; }
+    // Pastes text into a grid: one value into the current cell, spreadsheet rows as new rows (the
+    // refused ones listed in a message).
+    void paste(QTableView* grid, const QString& text);
+    // Moves to the record and field an error row names (what a double-click on the pane does).
+    void goToError(int errorRow);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void applyLocks();
+    void buildTabs();
+    QTableView* makeGrid(DbfTableModel* model);
+    void fillFromStore();
+    void readFromTables();
+    // Writes a tab's table into the store and runs its validation.
+    void storeTab(int tab);
+    void tabChanged(int tab);
+    void dataEdited();
+    void reloadAll();
+    // The grid the editing commands act on.
+    QTableView* currentGrid() const;
+
+    TMainForm& form_;
+    Document& document_;
+    Workspace& ws_;
+    WorkingTables& wt_;
+    QSplitter* splitter_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    std::array<QTableView*, kTabCount> grids_{};
+    std::array<QTableView*, kTabCount> lineGrids_{};
+    std::array<DbfTableModel*, kTabCount> models_{};
+    DbfTableModel* lineModel_ = nullptr;
+    DbfTableModel* errorModel_ = nullptr;
+    QTableView* errors_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    int currentTab_ = 0;
+    // Set by any edit of a table, cleared when the store has been updated.
+    bool dataChanged_ = false;
+};
+
+}  // namespace sestavan::ui

@@ -1,0 +1,217 @@
+#include "dataentry/ui/table_model.h"
+
+#include <algorithm>
+
+#include "app/ui/qt_host.h"
+
+namespace sestavan::ui {
+
+DbfTableModel::DbfTableModel(DbfView& view, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), view_(&view), columns_(std::move(columns)) {
+    for (const GridColumn& c : columns_) fieldIndex_.push_back(view.table().fieldIndex(c.field));
+}
+
+int DbfTableModel::columnOf(const char* field) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (QString::fromLatin1(columns_[i].field).compare(QString::fromLatin1(field), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int DbfTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !view_->table().isOpen()) return 0;
+    return view_->rowCount();
+}
+
+int DbfTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DbfTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    const int f = fieldIndex_[static_cast<size_t>(index.column())];
+    const int rec = view_->recordAt(index.row());
+    if (f < 0 || rec < 0) return {};
+    return qs(view_->table().value(rec, f)).trimmed();
+}
+
+QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section < 0 || section >= static_cast<int>(columns_.size())) return {};
+    return QString::fromUtf8(columns_[static_cast<size_t>(section)].title).replace('~', '\n');
+}
+
+Qt::ItemFlags DbfTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (readOnly_ || !index.isValid() || fieldIndex_[static_cast<size_t>(index.column())] < 0) return f;
+    const std::string field = columns_[static_cast<size_t>(index.column())].field;
+    if (std::find(locked_.begin(), locked_.end(), field) == locked_.end()) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DbfTableModel::fits(int column, const QString& value) const {
+    const int f = fieldIndex_[static_cast<size_t>(column)];
+    if (f < 0) return false;
+    if (!view_->table().fields()[static_cast<size_t>(f)].isNumeric()) return true;
+    const QString v = value.trimmed();
+    double d = 0;
+    return v.isEmpty() || DbfTable::parseNumber(cp(v), d);
+}
+
+bool DbfTableModel::setCell(int row, int column, const QString& value) {
+    if (!fits(column, value) || !(flags(index(row, column)) & Qt::ItemIsEditable)) return false;
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    if (!view_->moveTo(row)) return false;
+    const int rec = view_->currentRecord();
+    std::vector<std::string> before = rec >= 0 ? view_->table().values(rec) : std::vector<std::string>{};
+    if (!view_->setText(c.field, cp(value))) {
+        view_->cancel();
+        return false;
+    }
+    if (!view_->post()) {
+        view_->cancel();
+        return false;
+    }
+    if (rec >= 0 && before != view_->table().values(rec)) remember(UndoStep::Kind::Edit, rec, std::move(before));
+    return true;
+}
+
+bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (readOnly_ || role != Qt::EditRole || !index.isValid()) return false;
+    const bool ok = setCell(index.row(), index.column(), value.toString());
+    // The key the row is ordered by may have changed: every row may have moved.
+    reload();
+    if (ok && onChanged) onChanged();
+    return ok;
+}
+
+void DbfTableModel::remember(UndoStep::Kind kind, int rec, std::vector<std::string> values) {
+    const int group = openGroup_ >= 0 ? openGroup_ : group_++;
+    undo_.push_back({kind, rec, std::move(values), group});
+    // The last hundred commands are kept.
+    constexpr int kUndoCommands = 100;
+    while (!undo_.empty() && undo_.front().group <= group - kUndoCommands) undo_.erase(undo_.begin());
+}
+
+bool DbfTableModel::undo() {
+    if (undo_.empty()) return false;
+    DbfTable& t = view_->table();
+    view_->cancel();
+    beginResetModel();
+    const int group = undo_.back().group;
+    while (!undo_.empty() && undo_.back().group == group) {
+        UndoStep s = std::move(undo_.back());
+        undo_.pop_back();
+        switch (s.kind) {
+            case UndoStep::Kind::Edit: t.updateRecord(s.rec, s.values); break;
+            case UndoStep::Kind::Insert: t.deleteRecord(s.rec); break;
+            case UndoStep::Kind::Delete: {
+                // The record comes back in a new place: older steps about it follow it there.
+                const int rec = t.appendRecord(s.values);
+                for (UndoStep& o : undo_)
+                    if (o.rec == s.rec) o.rec = rec;
+                break;
+            }
+        }
+    }
+    endResetModel();
+    if (onChanged) onChanged();
+    return true;
+}
+
+DbfTableModel::PasteResult DbfTableModel::pasteRows(const QString& text, int firstColumn) {
+    PasteResult result;
+    if (readOnly_) return result;
+    if (noInsert_) {
+        for (const QString& l : text.split('\n', Qt::SkipEmptyParts))
+            if (!l.trimmed().isEmpty()) result.refused << l.simplified();
+        return result;
+    }
+    QStringList lines = text.split('\n');
+    // A spreadsheet ends its copy with a line break.
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.pop_back();
+    openGroup_ = group_++;
+    beginResetModel();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList cells = line.split('\t');
+        bool ok = view_->append();
+        if (ok && view_->state() != DbfView::State::Browse) ok = view_->post();
+        if (!ok) {
+            view_->cancel();
+            result.refused << QString("fila %1: %2").arg(i + 1).arg(line.simplified());
+            continue;
+        }
+        const int rec = view_->currentRecord();
+        remember(UndoStep::Kind::Insert, rec, {});
+        for (int c = 0; ok && c < cells.size() && firstColumn + c < columnCount(); ++c)
+            ok = setCell(view_->rowOf(rec), firstColumn + c, cells[c].trimmed());
+        if (!ok) {
+            // Half a row is no row: what the rules refused leaves nothing behind.
+            undo_.erase(std::remove_if(undo_.begin(), undo_.end(), [&](const UndoStep& s) {
+                            return s.group == openGroup_ && s.rec == rec;
+                        }),
+                        undo_.end());
+            view_->table().deleteRecord(rec);
+            result.refused << QString("fila %1: %2").arg(i + 1).arg(line.simplified());
+            continue;
+        }
+        ++result.posted;
+    }
+    endResetModel();
+    openGroup_ = -1;
+    if (result.posted > 0 && onChanged) onChanged();
+    return result;
+}
+
+void DbfTableModel::sort(int column, Qt::SortOrder) {
+    if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+    const char* field = columns_[static_cast<size_t>(column)].field;
+    if (view_->table().tagIndex(field) < 0) return;
+    beginResetModel();
+    view_->setTag(field);
+    endResetModel();
+}
+
+int DbfTableModel::appendRow() {
+    if (readOnly_ || noInsert_) return -1;
+    beginResetModel();
+    bool ok = view_->append();
+    if (ok && view_->state() != DbfView::State::Browse) ok = view_->post();
+    if (!ok) view_->cancel();
+    endResetModel();
+    if (!ok) return -1;
+    remember(UndoStep::Kind::Insert, view_->currentRecord(), {});
+    if (onChanged) onChanged();
+    return view_->position();
+}
+
+bool DbfTableModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (readOnly_ || parent.isValid() || count <= 0) return false;
+    bool any = false;
+    openGroup_ = group_++;
+    beginResetModel();
+    // From the last row up, so the rows still to go keep their places.
+    for (int r = row + count - 1; r >= row; --r) {
+        const int rec = view_->recordAt(r);
+        if (rec < 0 || !view_->moveTo(r)) continue;
+        std::vector<std::string> before = view_->table().values(rec);
+        if (!view_->remove()) continue;
+        remember(UndoStep::Kind::Delete, rec, std::move(before));
+        any = true;
+    }
+    endResetModel();
+    openGroup_ = -1;
+    if (any && onChanged) onChanged();
+    return any;
+}
+
+void DbfTableModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+}  // namespace sestavan::ui
