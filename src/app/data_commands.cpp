@@ -98,15 +98,7 @@ bool newData(Workspace& ws, ShellWindows& windows) {
     ws.dataPath = ws.lastDirectory / "anonimo.dat";
     if (ws.solutionPath.has_filename()) ws.solutionPath = ws.solutionPath.parent_path();
 
-    TimetableStore& s = ws.store;
-    ws.errorRowsWritten = false;
-    s.releaseGrids();
-    s.clearData();
-    s.clearSessions(true);
-    s.params.halfHours = 0;
-    s.params.dataPresent = 1;
-    s.params.solutionLoaded = 0;
-    s.params.solutionDirty = 0;
+    emptyForNewData(ws);
     ws.dataModified = false;
 
     windows.updateCaption();

@@ -68,14 +68,6 @@ std::vector<std::string> splitWords(const std::string& s) {
     return out;
 }
 
-bool parseInt(const std::string& text, int lo, int hi, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // Reads the cell at words[i..i+3]; an empty string on success, else what is wrong.
 std::string parseCell(const Workspace& ws, const std::vector<std::string>& words, size_t i, CursorCell& cell) {
     if (i + 4 > words.size()) return "falta una celda (TIPO CODIGO DIA HORA)";

@@ -37,14 +37,6 @@ const std::map<std::string, ConditionNode>& conditionNames() {
     return m;
 }
 
-bool parseInt(const std::string& text, int lo, int hi, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // Answers the run's questions as the command line asked: the counting checks only on request, their
 // warnings never inspected, the solution saved only when a file was named.
 class GenerateHost : public CliHost {

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <map>
 
@@ -68,6 +70,14 @@ int usageError(const std::string& command, const std::string& message) {
     std::fprintf(stderr, "sestavan-cli %s: %s\n", command.c_str(), message.c_str());
     if (const Command* c = findCommand(command)) std::fprintf(stderr, "Uso: sestavan-cli %s %s\n", command.c_str(), c->usage.c_str());
     return 2;
+}
+
+bool parseInt(const std::string& text, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
 }
 
 std::string jsonString(std::string_view cp1252) {

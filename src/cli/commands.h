@@ -38,6 +38,8 @@ bool takeOption(std::vector<std::string>& args, const std::string& name, std::st
 bool takeFlag(std::vector<std::string>& args, const std::string& name);
 // Prints "sestavan-cli: <message>" to standard error and returns the exit status 2 (usage fault).
 int usageError(const std::string& command, const std::string& message);
+// A whole decimal number between lo and hi, nothing else in the text.
+bool parseInt(const std::string& text, int lo, int hi, int& out);
 // JSON string literal of a Windows-1252 text (converted to UTF-8).
 std::string jsonString(std::string_view cp1252);
 

@@ -433,17 +433,7 @@ bool loadStoreFromTables(Workspace& ws) {
 }
 
 void resetStoreForImport(Workspace& ws) {
-    TimetableStore& s = ws.store;
-    ws.errorRowsWritten = false;
-    ws.errorRows.clear();
-    s.releaseGrids();
-    s.clearData();
-    s.clearSessions(true);
-    s.params.halfHours = 0;
-    s.params.dataPresent = 1;
-    s.params.solutionLoaded = 0;
-    s.params.solutionDirty = 0;
-    ws.solutionInStep = false;
+    emptyForNewData(ws);
     ws.dataModified = true;
 }
 

@@ -86,4 +86,20 @@ struct Workspace {
     Parameters& params() { return store.params; }
 };
 
+// Empties the store for a new set of data (typed from scratch or imported): no rows, no sessions, no
+// solution, whole hours, and an empty error table. The caller says whether the new data need saving.
+inline void emptyForNewData(Workspace& ws) {
+    TimetableStore& s = ws.store;
+    ws.errorRowsWritten = false;
+    ws.errorRows.clear();
+    s.releaseGrids();
+    s.clearData();
+    s.clearSessions(true);
+    s.params.halfHours = 0;
+    s.params.dataPresent = 1;
+    s.params.solutionLoaded = 0;
+    s.params.solutionDirty = 0;
+    ws.solutionInStep = false;
+}
+
 }  // namespace sestavan
