@@ -376,6 +376,12 @@ void TMainForm::buildActions() {
             generationRunner_(mode);
         })->setEnabled(false);  // until the generation run is there
     }
+    makeAction("CompletarHorario", u("Completar horario (búsqueda intensiva)"),
+               u("Completar horario|Coloca las sesiones que faltan desplazando las que estorban"), {}, [this] {
+                   if (!completionRunner_) return;
+                   commitDataWindow();
+                   completionRunner_();
+               })->setEnabled(false);
     // The place and move commands of the active solution window, on committed data.
     makeAction("PonerActual", u("Sesión &actual (de lista de no colocadas)"),
                u("Pone la sesión actual de la lista de no colocadas"), {}, [this] {
@@ -591,6 +597,8 @@ QMenuBar* TMainForm::buildMenuDatos() {
     for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "PonerActual"}) poner->addAction(action(n));
     QMenu* mover = generar->addMenu(u("&Mover"));
     for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "MoverActual"}) mover->addAction(action(n));
+    generar->addSeparator();
+    generar->addAction(action("CompletarHorario"));
     generar->addSeparator();
     generar->addAction(action("ReorganizarSistema"));
     generar->addAction(action("ReorganizarAuto"));
@@ -883,6 +891,18 @@ void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
     generationRunner_ = std::move(run);
     for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "MoverNoCondic", "MoverMarcadas", "MoverEditada"})
         action(n)->setEnabled(bool(generationRunner_));
+}
+
+void TMainForm::setCompletionRunner(std::function<void()> run) {
+    completionRunner_ = std::move(run);
+    action("CompletarHorario")->setEnabled(bool(completionRunner_));
+}
+
+void TMainForm::refreshAfterGeneration() {
+    updateCaption();
+    document_.notifySolutionReplaced();
+    document_.notifyModifiedChanged();
+    if (!workspace_->errorRowsWritten && solutionWindowCount() == 0 && solutionFactory_) openSolutionWindow();
 }
 
 void TMainForm::setReorganiser(std::function<void(Workspace&)> run) {

@@ -113,6 +113,12 @@ public:
     // What runs a generation in a mode ("PonerTodas", "PonerNoColocadas", "PonerEditada",
     // "MoverNoCondic", "MoverMarcadas", "MoverEditada"); the commands are offered once it is set.
     void setGenerationRunner(std::function<void(const QString& mode)> run);
+    // What completes the current timetable ("Completar horario (búsqueda intensiva)").
+    void setCompletionRunner(std::function<void()> run);
+    // For a run started from a menu: writes the solution under its name, and refreshes the windows after
+    // the run (opening a solution window when none is open and the data has no errors).
+    bool saveSolutionNow() { return saveSolution(); }
+    void refreshAfterGeneration();
     // What rebuilds the solution on the current data ("&Reorganizar sistema").
     void setReorganiser(std::function<void(Workspace&)> run);
 
@@ -216,6 +222,7 @@ private:
     SolutionWindowFactory solutionFactory_;
     DataWindowFactory dataFactory_;
     std::function<void(const QString&)> generationRunner_;
+    std::function<void()> completionRunner_;
     std::function<void(Workspace&)> reorganiser_;
 
     QFont mainFont_;

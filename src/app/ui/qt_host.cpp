@@ -1,4 +1,5 @@
 #include "app/ui/qt_host.h"
+#include "solution/ui/dialog_report.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,6 +21,14 @@ QString qs(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1
 std::string cp(const QString& text) { return fromUtf8(text.toStdString()); }
 
 int QtHost::message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
+    // The placement report is read in its own dialog, with the editor's answers as its buttons.
+    if (isPlacementReport(title)) {
+        TFormInforme report(text, icon, b, main_);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        report.exec();
+        QApplication::restoreOverrideCursor();
+        return report.answer();
+    }
     QMessageBox box(main_);
     box.setWindowTitle(qs(title));
     box.setText(qs(text));

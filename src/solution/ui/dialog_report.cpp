@@ -1,0 +1,61 @@
+#include "solution/ui/dialog_report.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/qt_host.h"
+#include "solution/solution_editor.h"
+
+namespace sestavan::ui {
+
+bool isPlacementReport(const std::string& title) { return title == kReportTitle; }
+
+TFormInforme::TFormInforme(const std::string& text, MessageIcon icon, Buttons offered, QWidget* parent)
+    : QDialog(parent), answer_(answer::Cancel) {
+    setObjectName("TFormInforme");
+    setWindowTitle(QString::fromUtf8("Informe"));
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    if (icon == MessageIcon::Warning) {
+        auto* sign = new QLabel(this);
+        sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+        left->addWidget(sign);
+    }
+    lines = new QListWidget(this);
+    lines->setObjectName("ListaInforme");
+    lines->setMinimumSize(560, 240);
+    const QStringList rows = qs(text).split('\n', Qt::SkipEmptyParts);
+    lines->addItems(rows);
+    left->addWidget(lines, 1);
+    root->addLayout(left, 1);
+
+    auto* column = new QVBoxLayout;
+    auto button = [&](const char* caption, const char* name, int code, bool enabled) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(name);
+        b->setEnabled(enabled);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, code] {
+            answer_ = code;
+            accept();
+        });
+        column->addWidget(b);
+        return b;
+    };
+    BPoner = button("&Poner", "BPoner", answer::Ok, (offered & kReportPlace) != 0);
+    BNoPoner = button("&No poner", "BNoPoner", answer::Cancel, true);
+    // The change view of one operation is not there yet: the button shows what it will offer.
+    BVerCambios = button("&Ver\ncambios", "BVerCambios", answer::Cancel, false);
+    BPonerDesplazadas =
+        button("Poner\ndesplazadas\n(&Generar)", "BPonerDesplazadas", answer::Yes, (offered & kReportPlaceDisplaced) != 0);
+    BSalvarEstado = button("Salvar\n&estado\nactual", "BSalvarEstado", answer::Retry, (offered & kReportSaveState) != 0);
+    column->addStretch(1);
+    root->addLayout(column);
+    (BPoner->isEnabled() ? BPoner : BNoPoner)->setDefault(true);
+}
+
+}  // namespace sestavan::ui
