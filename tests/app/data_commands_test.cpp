@@ -7,6 +7,7 @@
 #include "files/solution_commands.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 using namespace sestavan;
 
@@ -122,16 +123,12 @@ namespace {
 
 // Data commands against real files in a folder of their own.
 struct DataFilesTest : DataCommandsTest {
-    std::filesystem::path dir;
+    test::TempFolder folder{"sestavan-data"};
+    std::filesystem::path dir = folder.path();
     void SetUp() override {
         DataCommandsTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("sestavan-data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         ws.lastDirectory = dir;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A school of two teachers written to `name` in the folder; the store is emptied afterwards.
     std::filesystem::path writeSchool(const std::string& name) {

@@ -16,6 +16,7 @@
 #include "hard_school.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
+#include "support/temp_folder.h"
 
 namespace sestavan::test {
 namespace {
@@ -145,8 +146,8 @@ Verdict checkSolution(const fs::path& data, const fs::path& solution) {
 }
 
 TEST(GenerateCommand, WritesATimetableWithoutClashesOrForbiddenSlots) {
-    const fs::path dir = fs::temp_directory_path() / ("sestavan-generate-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder("sestavan-generate");
+    const fs::path& dir = folder.path();
     std::vector<fs::path> schools = {writeSchool(dir)};
     // The example schools, when they are there.
     std::error_code ec;
@@ -185,7 +186,6 @@ TEST(GenerateCommand, WritesATimetableWithoutClashesOrForbiddenSlots) {
     const std::string again = runCli("generate \"" + schools[0].string() + "\" --seed 9");
     EXPECT_EQ(jsonInt(again, "unplaced"), 0) << again;
     EXPECT_EQ(jsonInt(again, "realSessions"), 4 * 14) << again;
-    fs::remove_all(dir, ec);
 }
 
 std::string fileBytes(const fs::path& f) {
@@ -196,8 +196,8 @@ std::string fileBytes(const fs::path& f) {
 // --until-placed completes a planted school that the first stage leaves incomplete; the summary names the
 // seed of the thread that won, and one thread with that seed writes the same solution byte for byte.
 TEST(GenerateCommand, UntilPlacedCompletesAndTheWinningSeedRepeatsOnOneThread) {
-    const fs::path dir = fs::temp_directory_path() / ("sestavan-complete-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder("sestavan-complete");
+    const fs::path& dir = folder.path();
     School s;
     hardschool::Shape shape;
     shape.groups = 12;
@@ -230,8 +230,6 @@ TEST(GenerateCommand, UntilPlacedCompletesAndTheWinningSeedRepeatsOnOneThread) {
     const std::string staged = runCli("generate \"" + data.string() + "\" --seed 4 --until-placed --staged");
     EXPECT_EQ(staged.find("\"completion\""), std::string::npos) << staged;
     EXPECT_NE(staged.find("PonerNoColocadas"), std::string::npos) << staged;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 TEST(GenerateCommand, RefusesBadOptions) {

@@ -4,6 +4,7 @@
 
 #include "engine/generation_options.h"
 #include "tables/working_tables.h"
+#include "support/temp_folder.h"
 
 namespace sestavan {
 namespace {
@@ -40,8 +41,8 @@ TEST(GenerationOptions, TreeChildrenSetTheLevels) {
 }
 
 TEST(GenerationOptions, WeightsComeFromTheActiveRowOfTheWeightSets) {
-    const auto dir = std::filesystem::temp_directory_path() / ("sestavan-weights-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder("sestavan-weights");
+    const std::filesystem::path& dir = folder.path();
     {
         WorkingTables tables(dir);
         ASSERT_TRUE(tables.openWeightSets());
@@ -56,7 +57,6 @@ TEST(GenerationOptions, WeightsComeFromTheActiveRowOfTheWeightSets) {
         EXPECT_EQ(o.gapWeight, 50);
         EXPECT_EQ(o.prohibitionWeight, 20);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "files/data_file.h"
@@ -12,6 +13,7 @@
 #include "output/timetable_pages.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 namespace sestavan::test {
 namespace {
@@ -34,13 +36,13 @@ bool havePoppler() { return std::system("command -v pdftotext >/dev/null 2>&1 &&
 class PrintCommand : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = fs::temp_directory_path() / ("sestavan_print_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        folder = std::make_unique<TempFolder>("sestavan_print");
+        dir = folder->path();
         fs::copy_file(fs::path(SESTAVAN_SOURCE_DIR) / "examples" / "instituto.DAT", dir / "instituto.DAT",
                       fs::copy_options::overwrite_existing);
         run("cd " + dir.string() + " && " + SESTAVAN_CLI + " generate instituto.DAT --seed 1 -o instituto.R01");
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { folder.reset(); }
     static std::string cli(const std::string& args, int* status = nullptr) {
         // No display: the command must not need one.
         return run("cd " + dir.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + SESTAVAN_CLI +
@@ -56,6 +58,7 @@ protected:
         const std::string n = std::to_string(page);
         return run("pdftotext -f " + n + " -l " + n + " " + (dir / pdf).string() + " -");
     }
+    static inline std::unique_ptr<TempFolder> folder;
     static inline fs::path dir;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/engine_fixture.h"
 #include "files/data_file.h"
 #include "output/web_pages.h"
+#include "support/temp_folder.h"
 
 namespace sestavan::test {
 namespace {
@@ -62,8 +63,8 @@ std::string run(const std::string& cmd, int* status = nullptr) {
 }
 
 TEST(WebPages, ExampleSchoolPagesParseAndAreLinked) {
-    const fs::path dir = fs::temp_directory_path() / ("sestavan_web_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder("sestavan_web");
+    const fs::path& dir = folder.path();
     fs::copy_file(fs::path(SESTAVAN_SOURCE_DIR) / "examples" / "instituto.DAT", dir / "instituto.DAT",
                   fs::copy_options::overwrite_existing);
     const std::string cli = "cd " + dir.string() + " && " + SESTAVAN_CLI;
@@ -106,7 +107,6 @@ TEST(WebPages, ExampleSchoolPagesParseAndAreLinked) {
     std::stringstream page;
     page << first.rdbuf();
     EXPECT_NE(page.str().find(escapeHtml(toUtf8(fieldText(ws.store.teachers[0].text)))), std::string::npos);
-    fs::remove_all(dir);
 }
 
 }  // namespace

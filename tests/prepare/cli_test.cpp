@@ -7,6 +7,7 @@
 
 #include "files/data_file.h"
 #include "prepare/school_fixture.h"
+#include "support/temp_folder.h"
 
 namespace sestavan {
 namespace {
@@ -39,15 +40,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 struct CliSchool : School {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sestavan_prepare_cli_" + std::to_string(::getpid()));
+    test::TempFolder folder{"sestavan_prepare_cli"};
+    std::filesystem::path dir = folder.path();
     CliSchool() {
-        std::filesystem::create_directories(dir);
         subject("MAT");
         group("1A");
         teacher("P1");
         room("A1");
     }
-    ~CliSchool() { std::filesystem::remove_all(dir); }
     std::string save() {
         const auto path = dir / "ESCUELA.DAT";
         EXPECT_TRUE(writeDataFile(ws, path));

@@ -17,6 +17,7 @@
 #include "repair/grid_check.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 namespace sestavan {
 namespace {
@@ -44,8 +45,8 @@ std::vector<int> flexibleLinesOfTE3(const TimetableStore& st) {
 TEST(ExampleRebuild, EveryLessonIsPlacedOrListedAfterEachChange) {
     const fs::path example = fs::path(SESTAVAN_SOURCE_DIR) / "examples" / "instituto.DAT";
     if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
-    const fs::path dir = fs::temp_directory_path() / ("sestavan-example-rebuild-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder("sestavan-example-rebuild");
+    const fs::path& dir = folder.path();
     const fs::path saved = dir / "instituto.R01";
     ASSERT_EQ(jsonInt(runCli("generate \"" + example.string() + "\" -o \"" + saved.string() + "\" --seed 1 --until-placed").out,
                       "unplaced"),
@@ -117,10 +118,6 @@ TEST(ExampleRebuild, EveryLessonIsPlacedOrListedAfterEachChange) {
                 EXPECT_EQ(jsonInt(summary, "unplaced"), unplaced) << c.what << ": " << summary;
             }
         }
-    }
-    if (!std::getenv("SESTAVAN_KEEP_TEST_FILES")) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 }
 

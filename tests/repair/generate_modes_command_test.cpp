@@ -16,6 +16,7 @@
 #include "repair/cli_run.h"
 #include "repair/grid_check.h"
 #include "store/notations.h"
+#include "support/temp_folder.h"
 
 namespace sestavan {
 namespace {
@@ -104,16 +105,8 @@ std::string timetableFaults(const fs::path& data, const fs::path& solution, int&
 }
 
 struct CommandTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("sestavan-repair-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (std::getenv("SESTAVAN_KEEP_TEST_FILES")) return;
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    test::TempFolder folder{"sestavan-repair"};
+    fs::path dir = folder.path();
     std::string q(const fs::path& p) const { return "\"" + p.string() + "\""; }
 };
 

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,18 +49,15 @@ std::string fileBytes(const fs::path& p) {
 
 class EditCommand : public ::testing::Test {
 protected:
-    fs::path dir;
+    sestavan::test::TempFolder folder{"sestavan_edit"};
+    fs::path dir = folder.path();
     std::string dat, r01;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("sestavan_edit_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         fs::copy_file(fs::path(SESTAVAN_SOURCE_DIR) / "examples/instituto.DAT", dir / "instituto.DAT");
         dat = (dir / "instituto.DAT").string();
         r01 = (dir / "instituto.R01").string();
         ASSERT_EQ(runCli("generate " + dat + " --seed 1 -o " + r01).status, 0);
     }
-    void TearDown() override { fs::remove_all(dir); }
 };
 
 TEST_F(EditCommand, OperationsReportsAndSummary) {

@@ -10,6 +10,7 @@
 #include "solution/saved_states.h"
 #include "solution/session_lists.h"
 #include "solution/solution_editor.h"
+#include "support/temp_folder.h"
 
 namespace sestavan {
 namespace {
@@ -447,9 +448,8 @@ TEST(Describe, FieldsStatusFindAndNextIdentical) {
 
 TEST(SavedStates, LowestFreeNumberFoundWithoutRegardToCase) {
     EditSchool s;
-    const auto dir = std::filesystem::temp_directory_path() / ("sestavan_states_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder("sestavan_states");
+    const std::filesystem::path& dir = folder.path();
     s.ws.dataPath = dir / "Escuela.DAT";
     for (const char* name : {"ESCUELA.K01", "escuela.k02", "Escuela.K04", "Otra.K03"}) std::ofstream(dir / name) << "x";
     EXPECT_EQ(nextStateNumber(s.ws), 3);
@@ -462,7 +462,6 @@ TEST(SavedStates, LowestFreeNumberFoundWithoutRegardToCase) {
     int left = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left += e.path().filename() != "Otra.K03";
     EXPECT_EQ(left, 0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -489,8 +488,8 @@ TEST(SessionLists, RowsByStateIntoTheirWorkingTables) {
     EXPECT_EQ(sessionListRows(s.ws, SessionList::NotPreferences).size(), 1u);
     EXPECT_TRUE(sessionListRows(s.ws, SessionList::NotProhibitions).empty());
 
-    const auto dir = std::filesystem::temp_directory_path() / ("sestavan_lists_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder("sestavan_lists");
+    const std::filesystem::path& dir = folder.path();
     {
         WorkingTables tables(dir);
         ASSERT_TRUE(tables.createWorkingTables());
@@ -501,7 +500,6 @@ TEST(SessionLists, RowsByStateIntoTheirWorkingTables) {
         EXPECT_EQ(t.value(0, t.fieldIndex("DIAHORA")), "MARTES (3.0)");
         s.ws.tables = nullptr;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

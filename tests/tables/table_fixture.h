@@ -2,7 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
 
 #include <cstdio>
 
@@ -13,25 +14,10 @@
 
 namespace sestavan::testing {
 
-class TempDir {
+// The tables tests' name for the shared temporary folder.
+class TempDir : public test::TempFolder {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("sestavan-tables-") + info->test_suite_name() + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempFolder("sestavan-tables") {}
 };
 
 inline std::vector<unsigned char> readBytes(const std::filesystem::path& p) {

@@ -36,6 +36,7 @@
 #include "store/scripted_host.h"
 #include "files/data_file.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 // Readable failures for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -65,19 +66,18 @@ struct MainFormTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test::TempFolder> folder;
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("sestavan-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        folder = std::make_unique<test::TempFolder>("sestavan-shell");
+        dir = folder->path();
         document = std::make_unique<Document>(host, dir);
         form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
         document.reset();
-        std::filesystem::remove_all(dir);
+        folder.reset();
     }
     Workspace& ws() { return form->workspace(); }
     // Closes the program and starts it again on the same working folder.

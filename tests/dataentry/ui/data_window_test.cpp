@@ -17,6 +17,7 @@
 #include "dataentry/ui/data_window.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -27,16 +28,13 @@ struct DataWindowTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
-    std::filesystem::path dir, previousDir;
+    std::unique_ptr<test::TempFolder> folder;
+    std::filesystem::path dir;
     TMarcoDatos* win = nullptr;
 
     void SetUp() override {
-        previousDir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("sestavan-datawin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        folder = std::make_unique<test::TempFolder>("sestavan-datawin", test::TempFolder::Enter::Yes);
+        dir = folder->path();
         document = std::make_unique<Document>(host, dir);
         form = std::make_unique<TMainForm>(*document);
         form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
@@ -50,8 +48,7 @@ struct DataWindowTest : ::testing::Test {
     void TearDown() override {
         form.reset();
         document.reset();
-        std::filesystem::current_path(previousDir);
-        std::filesystem::remove_all(dir);
+        folder.reset();
     }
     TimetableStore& st() { return form->workspace().store; }
 

@@ -14,6 +14,7 @@
 #include "output/ui/exchange_folder_dialog.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 #include "tables/dbf_table.h"
 
 using namespace sestavan;
@@ -26,19 +27,18 @@ struct ExchangeMenuTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test::TempFolder> folder;
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sestavan-exchange-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder = std::make_unique<test::TempFolder>("sestavan-exchange");
+        dir = folder->path();
         document = std::make_unique<Document>(host, dir);
         form = std::make_unique<TMainForm>(*document);
     }
     void TearDown() override {
         form.reset();
         document.reset();
-        fs::remove_all(dir);
+        folder.reset();
     }
     Workspace& ws() { return form->workspace(); }
 };

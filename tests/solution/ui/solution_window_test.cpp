@@ -26,6 +26,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/temp_folder.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -38,15 +39,12 @@ struct SolutionWindowTest : ::testing::Test {
     ScriptedHost host;
     std::unique_ptr<Document> document;
     std::unique_ptr<TMainForm> form;
-    std::filesystem::path dir, previousDir;
+    std::unique_ptr<test::TempFolder> folder;
+    std::filesystem::path dir;
 
     void SetUp() override {
-        previousDir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("sestavan-solwin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        folder = std::make_unique<test::TempFolder>("sestavan-solwin", test::TempFolder::Enter::Yes);
+        dir = folder->path();
         document = std::make_unique<Document>(host, dir);
         form = std::make_unique<TMainForm>(*document);
         form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
@@ -55,8 +53,7 @@ struct SolutionWindowTest : ::testing::Test {
     void TearDown() override {
         form.reset();
         document.reset();
-        std::filesystem::current_path(previousDir);
-        std::filesystem::remove_all(dir);
+        folder.reset();
     }
     Workspace& ws() { return form->workspace(); }
     TimetableStore& st() { return ws().store; }
