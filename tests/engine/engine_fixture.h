@@ -13,6 +13,7 @@
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "support/school_builder.h"
 
 namespace sestavan::test {
 
@@ -34,19 +35,11 @@ public:
     int unit() const { return ws.store.params.unitSlots(); }
 
     int addEntity(std::vector<EntityRecord>& table, int& count, const std::string& abbrev) {
-        EntityRecord& e = table[static_cast<size_t>(count)];
-        setField(e.abbrev, abbrev);
-        e.number = static_cast<int16_t>(count + 1);
-        ws.store.allocateGrids(e);
-        return count++;
+        return addEntityRecord(ws.store, table, count, abbrev, false);
     }
     int group(const std::string& a) {
         const int g = addEntity(ws.store.groups, ws.store.groupCount, a);
-        EntityRecord& e = ws.store.groups[static_cast<size_t>(g)];
-        setField(e.shift(), 2, "M");
-        setField(e.level(), 6, "ESO");
-        setField(e.course(), 4, a.substr(0, 1));
-        setField(e.groupLetter(), 2, a.substr(1, 1));
+        setGroupFields(ws.store.groups[static_cast<size_t>(g)], "ESO", a.substr(0, 1), a.substr(1, 1));
         return g;
     }
     int teacher(const std::string& a, int maxPerDay = 10) {
@@ -59,30 +52,16 @@ public:
         ws.store.rooms[static_cast<size_t>(r)].limits = static_cast<int16_t>(maxPupils);
         return r;
     }
-    int subject(const std::string& a, int weight = 3) {
-        SubjectName& s = ws.store.subjectNames[static_cast<size_t>(ws.store.subjectNameCount)];
-        setField(s.abbrev, a);
-        setField(s.name, a);
-        s.weight = static_cast<int8_t>(weight);
-        return ws.store.subjectNameCount++;
-    }
-    // A subject line; teacher and room may be patterns ("*", "A*").
+    int subject(const std::string& a, int weight = 3) { return addSubjectName(ws.store, a, a, weight); }
+    // A subject line whose hours are the sum of its sessions; teacher and room may be patterns ("*", "A*").
     int line(const std::string& subj, const std::string& grp, const std::string& tch, const std::string& rm,
              const std::string& sessions, char hourType = ' ') {
-        SubjectLine& l = ws.store.lines[static_cast<size_t>(ws.store.lineCount)];
-        setField(l.subject, subj);
-        setField(l.group, grp);
-        setField(l.teacher, tch);
-        setField(l.room, rm);
-        setField(l.sessions, sessions);
         int slots = 0;
         for (int k = 0; sessionTokenAt(w(sessions), k) != 0; ++k) {
             const int v = sessionTokenAt(w(sessions), k);
             if (v != kTokenOpen && v != kTokenClose && v != kTokenEmpty) slots += v;
         }
-        setField(l.hours, formatHalfHours(slots));
-        l.hourType = hourType;
-        return ws.store.lineCount++;
+        return addSubjectLine(ws.store, subj, grp, tch, rm, formatHalfHours(slots), sessions, hourType);
     }
     void linePreferences(int l, const std::string& text) {
         const PreferenceCodes c = parsePreferences(w(text), params());
@@ -130,13 +109,7 @@ public:
 
     // An assignment row for a subject: teachers with their group counts.
     int assignment(const std::string& subj, std::vector<std::pair<std::string, int>> teachers) {
-        Assignment& a = ws.store.assignments[static_cast<size_t>(ws.store.assignmentCount)];
-        setField(a.subject, subj);
-        for (size_t i = 0; i < teachers.size(); ++i) {
-            setField(a.teachers[i], teachers[i].first);
-            a.groupCounts[i] = static_cast<int8_t>(teachers[i].second);
-        }
-        return ws.store.assignmentCount++;
+        return addAssignmentRow(ws.store, subj, "", "", teachers);
     }
     void useAssignment(int l, int row) { assignmentOf[l] = row; }
 

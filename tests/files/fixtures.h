@@ -12,6 +12,7 @@
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "support/school_builder.h"
 
 namespace sestavan::testing {
 
@@ -52,12 +53,11 @@ struct Fixture {
 
 inline EntityRecord& addEntity(TimetableStore& st, std::vector<EntityRecord>& table, int& count, const char* abbrev,
                                const char* name) {
-    EntityRecord& e = table[count++];
-    e.number = static_cast<int16_t>(count * 10);
-    setField(e.abbrev, abbrev);
+    const int i = test::addEntityRecord(st, table, count, abbrev, true);
+    EntityRecord& e = table[static_cast<size_t>(i)];
+    // Numbers in steps of ten, so that a file's numbering never matches the record order by chance.
+    e.number = static_cast<int16_t>((i + 1) * 10);
     setField(e.text, w(name));
-    st.allocateGrids(e);
-    e.loaded = 1;
     return e;
 }
 
@@ -71,14 +71,8 @@ inline void setGroupCodes(EntityRecord& g, const char* shift, const char* level,
 
 inline SubjectLine& addLine(TimetableStore& st, const char* subject, const char* group, const char* teacher,
                             const char* room, const char* hours, const char* sessions) {
-    SubjectLine& l = st.lines[st.lineCount++];
-    setField(l.subject, subject);
-    setField(l.group, group);
-    setField(l.teacher, teacher);
-    setField(l.room, room);
-    setField(l.hours, w(hours));
-    setField(l.sessions, w(sessions));
-    return l;
+    const int i = test::addSubjectLine(st, subject, group, teacher, room, w(hours), w(sessions), SubjectLine{}.hourType);
+    return st.lines[static_cast<size_t>(i)];
 }
 
 // A small school: 5 days of 6 hours, with a cut, three subjects, two groups, three teachers, two rooms,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "store/scripted_host.h"
+#include "support/school_builder.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
 
@@ -21,29 +22,15 @@ struct School {
     }
 
     int subject(const std::string& abbrev, int weight = 1) {
-        SubjectName& s = st.subjectNames[st.subjectNameCount];
-        setField(s.abbrev, abbrev);
-        setField(s.name, "Asignatura " + abbrev);
-        s.weight = static_cast<int8_t>(weight);
-        return st.subjectNameCount++;
+        return test::addSubjectName(st, abbrev, "Asignatura " + abbrev, weight);
     }
     int entity(std::vector<EntityRecord>& table, int& count, const std::string& abbrev) {
-        EntityRecord& e = table[count];
-        e = EntityRecord{};
-        e.number = static_cast<int16_t>(count + 1);
-        setField(e.abbrev, abbrev);
-        st.allocateGrids(e);
-        e.loaded = 1;
-        return count++;
+        return test::addEntityRecord(st, table, count, abbrev, true);
     }
     int group(const std::string& abbrev, const std::string& level = "ESO", const std::string& course = "1",
               const std::string& letter = "A") {
         const int g = entity(st.groups, st.groupCount, abbrev);
-        EntityRecord& e = st.groups[g];
-        setField(e.level(), 6, level);
-        setField(e.course(), 4, course);
-        setField(e.groupLetter(), 2, letter);
-        setField(e.shift(), 2, "M");
+        test::setGroupFields(st.groups[g], level, course, letter);
         return g;
     }
     // A teacher who may teach up to maxPerDay hours a day.
@@ -59,35 +46,17 @@ struct School {
              const std::string& room, const std::string& hours, const std::string& sessions,
              int connection = NO_ENTITY, const std::string& connected = "", int flex = NO_ENTITY,
              int level = NO_ENTITY) {
-        SubjectLine& l = st.lines[st.lineCount];
-        l = SubjectLine{};
-        setField(l.subject, subject);
-        setField(l.group, group);
-        setField(l.teacher, teacher);
-        setField(l.room, room);
-        setField(l.hours, w(hours));
-        setField(l.sessions, w(sessions));
+        const int i = test::addSubjectLine(st, subject, group, teacher, room, w(hours), w(sessions));
+        SubjectLine& l = st.lines[i];
         l.connection = static_cast<int16_t>(connection);
         l.flexConnection = static_cast<int16_t>(flex);
         l.flexLevel = static_cast<int16_t>(level);
         setField(l.connectedSessions, w(connected));
-        l.hourType = ' ';
-        return st.lineCount++;
+        return i;
     }
     int assignment(const std::string& subject, const std::string& level, const std::string& course,
                    std::initializer_list<std::pair<std::string, int>> teachers) {
-        Assignment& a = st.assignments[st.assignmentCount];
-        a = Assignment{};
-        setField(a.subject, subject);
-        setField(a.level, level);
-        setField(a.course, course);
-        int c = 0;
-        for (const auto& [t, n] : teachers) {
-            setField(a.teachers[c], t);
-            a.groupCounts[c] = static_cast<int8_t>(n);
-            ++c;
-        }
-        return st.assignmentCount++;
+        return test::addAssignmentRow(st, subject, level, course, teachers);
     }
 
     // The texts of the error rows (UTF-8), headings included.
