@@ -21,13 +21,8 @@ int runHtml(const std::vector<std::string>& input) {
     if (dir.empty()) return usageError("exportar-html", "falta la carpeta de salida (--dir DIR)");
     CliHost host;
     Workspace ws(host);
-    if (!ws.store.allocateStore()) return 2;
     Configuration config;
-    config.setDefaults(ws.params().hoursPerDay);
-    readConfiguration(ws, config, ConfigurationMode::StartUp);
-    ws.configuration = &config;
-    if (!readDataFile(ws, args[0])) return 1;
-    if (!readSolution(ws, args[1])) return 1;
+    if (const int status = openTimetable(ws, config, args[0], args[1])) return status;
     const std::vector<WebPage> pages = buildWebPages(ws.store, config.names, config.layouts, schoolNameOf(ws.store));
     const std::string error = writeWebPages(pages, dir);
     if (!error.empty()) {

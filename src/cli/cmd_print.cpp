@@ -71,13 +71,8 @@ int runPrint(const std::vector<std::string>& input) {
 
     CliHost host;
     Workspace ws(host);
-    if (!ws.store.allocateStore()) return 2;
     Configuration config;
-    config.setDefaults(ws.params().hoursPerDay);
-    readConfiguration(ws, config, ConfigurationMode::StartUp);
-    ws.configuration = &config;
-    if (!readDataFile(ws, args[0])) return 1;
-    if (!readSolution(ws, args[1])) return 1;
+    if (const int status = openTimetable(ws, config, args[0], args[1])) return status;
     options.schoolName = schoolNameOf(ws.store);
     char when[32];
     const std::time_t now = std::time(nullptr);

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <map>
 
+#include "files/config_file.h"
+#include "files/data_file.h"
+#include "files/solution_file.h"
 #include "store/text_encoding.h"
+#include "store/workspace.h"
 
 namespace sestavan::cli {
 
@@ -70,6 +74,16 @@ int usageError(const std::string& command, const std::string& message) {
     std::fprintf(stderr, "sestavan-cli %s: %s\n", command.c_str(), message.c_str());
     if (const Command* c = findCommand(command)) std::fprintf(stderr, "Uso: sestavan-cli %s %s\n", command.c_str(), c->usage.c_str());
     return 2;
+}
+
+int openTimetable(Workspace& ws, Configuration& config, const std::string& data, const std::string& solution) {
+    if (!ws.store.allocateStore()) return 2;
+    config.setDefaults(ws.params().hoursPerDay);
+    readConfiguration(ws, config, ConfigurationMode::StartUp);
+    ws.configuration = &config;
+    if (!readDataFile(ws, data)) return 1;
+    if (!readSolution(ws, solution)) return 1;
+    return 0;
 }
 
 bool parseInt(const std::string& text, int lo, int hi, int& out) {

@@ -9,6 +9,11 @@
 
 #include "store/scripted_host.h"
 
+namespace sestavan {
+struct Configuration;
+struct Workspace;
+}  // namespace sestavan
+
 namespace sestavan::cli {
 
 struct Command {
@@ -38,6 +43,10 @@ bool takeOption(std::vector<std::string>& args, const std::string& name, std::st
 bool takeFlag(std::vector<std::string>& args, const std::string& name);
 // Prints "sestavan-cli: <message>" to standard error and returns the exit status 2 (usage fault).
 int usageError(const std::string& command, const std::string& message);
+// Opens a data file and its solution the way the program does: the start-up configuration of the current
+// folder first, then the data's own configuration (cell layouts, day and hour names). Returns the exit
+// status to give up with (1 unreadable, 2 out of memory), or 0 when both were read.
+int openTimetable(Workspace& ws, Configuration& config, const std::string& data, const std::string& solution);
 // A whole decimal number between lo and hi, nothing else in the text.
 bool parseInt(const std::string& text, int lo, int hi, int& out);
 // JSON string literal of a Windows-1252 text (converted to UTF-8).
