@@ -36,7 +36,7 @@
 #include "store/scripted_host.h"
 #include "files/data_file.h"
 #include "store/text_encoding.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 // Readable failures for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -62,30 +62,12 @@ void onNextModal(std::function<void(QWidget*)> step) {
 
 // Each test runs in a working folder of its own, given to the document: the main window reads and writes
 // its start-up configuration and its settings there, never in the process's current directory.
-struct MainFormTest : ::testing::Test {
-    ScriptedHost host;
-    std::unique_ptr<Document> document;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<test::TempFolder> folder;
-    std::filesystem::path dir;
-    void SetUp() override {
-        folder = std::make_unique<test::TempFolder>("sestavan-shell");
-        dir = folder->path();
-        document = std::make_unique<Document>(host, dir);
-        form = std::make_unique<TMainForm>(*document);
-    }
-    void TearDown() override {
-        form.reset();
-        document.reset();
-        folder.reset();
-    }
-    Workspace& ws() { return form->workspace(); }
+struct MainFormTest : test::ProgramFixture {
+    void SetUp() override { startProgram("sestavan-shell"); }
     // Closes the program and starts it again on the same working folder.
     void restart() {
-        form.reset();
-        document.reset();
-        document = std::make_unique<Document>(host, dir);
-        form = std::make_unique<TMainForm>(*document);
+        closeProgram();
+        openProgram();
     }
 
     // One teacher, one group and one room with grids whose cell (d, q) is recognisable.

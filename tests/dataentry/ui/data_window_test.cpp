@@ -17,26 +17,18 @@
 #include "dataentry/ui/data_window.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
 
 namespace {
 
-struct DataWindowTest : ::testing::Test {
-    ScriptedHost host;
-    std::unique_ptr<Document> document;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<test::TempFolder> folder;
-    std::filesystem::path dir;
+struct DataWindowTest : test::ProgramFixture {
     TMarcoDatos* win = nullptr;
 
     void SetUp() override {
-        folder = std::make_unique<test::TempFolder>("sestavan-datawin", test::TempFolder::Enter::Yes);
-        dir = folder->path();
-        document = std::make_unique<Document>(host, dir);
-        form = std::make_unique<TMainForm>(*document);
+        startProgram("sestavan-datawin", test::TempFolder::Enter::Yes);
         form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
         form->resize(1280, 800);
         form->show();
@@ -44,11 +36,6 @@ struct DataWindowTest : ::testing::Test {
         if (!form->dataWindow()) form->openDataWindow(false);
         win = qobject_cast<TMarcoDatos*>(form->dataWindow());
         ASSERT_NE(win, nullptr);
-    }
-    void TearDown() override {
-        form.reset();
-        document.reset();
-        folder.reset();
     }
     TimetableStore& st() { return form->workspace().store; }
 

@@ -14,7 +14,7 @@
 #include "output/ui/exchange_folder_dialog.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 #include "tables/dbf_table.h"
 
 using namespace sestavan;
@@ -23,24 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ExchangeMenuTest : ::testing::Test {
-    ScriptedHost host;
-    std::unique_ptr<Document> document;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<test::TempFolder> folder;
-    fs::path dir;
-    void SetUp() override {
-        folder = std::make_unique<test::TempFolder>("sestavan-exchange");
-        dir = folder->path();
-        document = std::make_unique<Document>(host, dir);
-        form = std::make_unique<TMainForm>(*document);
-    }
-    void TearDown() override {
-        form.reset();
-        document.reset();
-        folder.reset();
-    }
-    Workspace& ws() { return form->workspace(); }
+struct ExchangeMenuTest : test::ProgramFixture {
+    void SetUp() override { startProgram("sestavan-exchange"); }
 };
 
 void makeTable(const fs::path& path, std::vector<FieldDef> fields, const std::vector<std::vector<std::string>>& rows) {

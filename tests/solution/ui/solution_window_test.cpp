@@ -26,7 +26,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -35,27 +35,12 @@ using namespace sestavan::ui;
 
 namespace {
 
-struct SolutionWindowTest : ::testing::Test {
-    ScriptedHost host;
-    std::unique_ptr<Document> document;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<test::TempFolder> folder;
-    std::filesystem::path dir;
-
+struct SolutionWindowTest : test::ProgramFixture {
     void SetUp() override {
-        folder = std::make_unique<test::TempFolder>("sestavan-solwin", test::TempFolder::Enter::Yes);
-        dir = folder->path();
-        document = std::make_unique<Document>(host, dir);
-        form = std::make_unique<TMainForm>(*document);
+        startProgram("sestavan-solwin", test::TempFolder::Enter::Yes);
         form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
         form->resize(1280, 800);
     }
-    void TearDown() override {
-        form.reset();
-        document.reset();
-        folder.reset();
-    }
-    Workspace& ws() { return form->workspace(); }
     TimetableStore& st() { return ws().store; }
 
     int entity(std::vector<EntityRecord>& table, int& count, const std::string& abbrev, const std::string& name) {
