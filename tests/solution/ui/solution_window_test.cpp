@@ -26,6 +26,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "tables/table_pages.h"
 #include "support/program_fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -284,6 +285,7 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     second->command("QuitarSesion");
     EXPECT_LT(st().sessions[static_cast<size_t>(sessionOfLine(0))].slot, 0);
     EXPECT_EQ(unplaced->rowCount(), 2);
+    EXPECT_EQ(ws().tables->table(TableId::SinColoc).liveCount(), 2);  // the list's working table follows
     EXPECT_TRUE(form->action("Deshacer")->text().contains("Quitar"));
 
     // Sorting on a column title shows that title in red.
@@ -367,6 +369,47 @@ TEST_F(SolutionWindowTest, SummaryLabelAndTeacherReports) {
     EXPECT_EQ(w->profDisp()->horizontalHeaderItem(2)->text(), QString("L1"));
     EXPECT_EQ(w->profDisp()->item(0, 2), nullptr);            // Monday first hour taken
     EXPECT_EQ(w->profDisp()->item(0, 3)->text(), QString("D"));  // Monday second hour free
+}
+
+TEST_F(SolutionWindowTest, NavigatorWalksTheTeachersTableInTheDataWindowsOrder) {
+    buildSchool();
+    entity(st().teachers, st().teacherCount, "T3", "Berta");
+    ASSERT_TRUE(fillTable(ws(), Page::Teachers));
+    // The data window shows the teachers by name: Ana (T1), Berta (T3), Luis (T2), then a record whose
+    // abbreviation names no teacher.
+    DbfTable& prof = ws().tables->table(TableId::Prof);
+    std::vector<std::string> orphan(prof.fields().size());
+    orphan[static_cast<size_t>(prof.fieldIndex("ABREV"))] = "ZZ";
+    orphan[static_cast<size_t>(prof.fieldIndex("NOMBRE"))] = "Zoe";
+    prof.appendRecord(orphan);
+    ASSERT_TRUE(ws().tables->view(TableId::Prof).setTag("NOMBRE"));
+    TMarcoSoluc* win = openWindow();
+    auto press = [&](int b) {
+        win->navigatorButton(kKindTeacher, b)->click();
+        return win->currentEntity(kKindTeacher);
+    };
+    EXPECT_EQ(win->currentEntity(kKindTeacher), 0);
+    EXPECT_EQ(press(3), 2);  // "Profesor siguiente": Berta
+    EXPECT_EQ(press(3), 1);  // Luis
+    EXPECT_EQ(press(6), 1);  // "Marcar profesor"
+    EXPECT_EQ(press(0), 0);  // "Primer profesor"
+    EXPECT_EQ(press(7), 1);  // "Ir a profesor marcado"
+    EXPECT_EQ(press(2), 2);  // "Profesor anterior": Berta
+    EXPECT_EQ(press(4), 0);  // "Avanzar 10 profesores" stops on the last record, which names nobody: the first
+    EXPECT_EQ(press(1), 0);  // "Retroceder 10 profesores"
+    EXPECT_EQ(press(5), 0);  // "Último profesor"
+    const char* const hints[] = {"Primer profesor", "Retroceder 10 profesores", "Profesor anterior",
+                                 "Profesor siguiente", "Avanzar 10 profesores", "Último profesor",
+                                 "Marcar profesor", "Ir a profesor marcado", "Buscar profesor"};
+    for (int b = 0; b < 9; ++b) EXPECT_EQ(win->navigatorButton(kKindTeacher, b)->toolTip(), QString::fromUtf8(hints[b]));
+    EXPECT_EQ(win->navigatorButton(kKindRoom, 5)->toolTip(), QString::fromUtf8("Última aula"));
+
+    // "Buscar ..." by abbreviation, then by a part of the name; an unknown key leaves the teacher shown.
+    for (const auto& [key, row] : std::vector<std::pair<std::string, int>>{{"t3", 2}, {"uis", 1}, {"nadie", 1}}) {
+        host.texts = {key};
+        EXPECT_EQ(press(8), row) << key;
+    }
+    EXPECT_EQ(win->headingLabel(kKindTeacher, 0)->text(), QString("T2"));
 }
 
 TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount) {
