@@ -28,6 +28,7 @@
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
 #include "solution/ui/exchange_dialog.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
 #include "app/ui/document.h"
@@ -665,10 +666,7 @@ void TMarcoSoluc::command(const QString& name) {
     } else if (name == "EditarSesion") {
         const int s = ed.sessionAt(*c);
         const int t = s < 0 ? ed.freeTextAt(*c) : -1;
-        if (s >= 0) ed.describeSession(s);
-        else if (t >= 0) ed.describeText(t);
-        ws_.ui().setStatus(1, ed.statusText());
-        refreshAll();
+        openEditor(s, t, *c);
         return;
     } else {
         return;
@@ -758,9 +756,20 @@ void TMarcoSoluc::editListSession() {
     if (!m || !v) return;
     const int s = m->sessionAt(v->currentIndex().row());
     if (s < 0) return;
-    editor().describeSession(s);
-    ws_.ui().setStatus(1, editor().statusText());
-    refreshAll();
+    openEditor(s, -1, CursorCell{entityOfKind(lastSingleKind_), currentEntity(lastSingleKind_), 0, 0});
+}
+
+void TMarcoSoluc::openEditor(int session, int text, const CursorCell& cell) {
+    SolutionEditor& ed = editor();
+    // What the editor changes (reassignments, split blocks, free texts) is one step to undo.
+    const ChangeRecorder before(ws_);
+    if (sessionEditor) sessionEditor(session, text, cell);
+    else TFormEditar::openEditor(ed, session, text, cell.kind, cell.row, cell.day, cell.halfHour, this);
+    EditOutcome out;
+    out.answer = 1;
+    out.change = before.finish(ws_);
+    if (out.changed()) ed.history.push(out.change);
+    afterOperation(u("Editar"), out);
 }
 
 void TMarcoSoluc::listPlaceOrMove(bool place) {

@@ -90,6 +90,11 @@ public:
     // The exchange dialog: fills the request and answers 1 (days and hours), 6 (teachers) or 2 (cancel).
     std::function<int(ExchangeRequest&)> exchangeDialog;
 
+    // Opens the session editor on a session or free text (-1 when none) of a cell, then refreshes the
+    // windows; what it changed is one step of the history. sessionEditor replaces the dialog in tests.
+    void openEditor(int session, int text, const CursorCell& cell);
+    std::function<void(int session, int text, const CursorCell& cell)> sessionEditor;
+
     // A named popup of the window: "grid", "sincolocar" or "lists".
     QMenu* popup(const QString& which) const;
 

@@ -13,7 +13,11 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <filesystem>
 
 #include "app/ui/document.h"
@@ -22,6 +26,7 @@
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
@@ -410,6 +415,85 @@ TEST_F(SolutionWindowTest, NavigatorWalksTheTeachersTableInTheDataWindowsOrder) 
         EXPECT_EQ(press(8), row) << key;
     }
     EXPECT_EQ(win->headingLabel(kKindTeacher, 0)->text(), QString("T2"));
+}
+
+TEST_F(SolutionWindowTest, SessionEditorFromTheListReassignsTheTeacherOfAnUnplacedSession) {
+    buildSchool();
+    place(1, 0, 0);  // LEN 1B placed; MAT 1A unplaced
+    TMarcoSoluc* win = openWindow();
+    win->showTab("Sin colocar");
+    QTableView* list = win->listView("sincolocar");
+    SessionListModel* model = win->activeList();
+    const int mat = sessionOfLine(0);
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->sessionAt(r) == mat) row = r;
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(model->index(row, 0));
+    // The double-click opens the editor on the row's session; it is driven once it shows.
+    QString shownSubject, shownPlace;
+    bool reassignable = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormEditar*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        shownSubject = d->LAsig->text();
+        shownPlace = d->LLugar->text();
+        reassignable = d->RProf->isEnabled();
+        d->RProf->setCurrentText("T2");
+        d->BCerrar->click();
+    });
+    emit list->doubleClicked(model->index(row, 0));
+    EXPECT_EQ(shownSubject, QString("MAT"));
+    EXPECT_EQ(shownPlace, QString("Sin colocar"));
+    EXPECT_TRUE(reassignable);
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].teacherR, 1);
+    EXPECT_EQ(ws().editedSession, mat);
+    EXPECT_TRUE(form->action("Deshacer")->text().contains("Editar"));
+    // The reassigned session now shows in "Reasignadas"; undo takes the reassignment back.
+    win->showReportTab("Reasignadas");
+    EXPECT_EQ(win->activeList()->rowCount(), 1);
+    form->action("Deshacer")->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].teacherR, NO_ENTITY);
+
+    // A placed session is shown with its place and cannot be reassigned; "Buscar" moves to another.
+    const int len = sessionOfLine(1);
+    TFormEditar editor(win->editor(), len, -1, EntityKind::Teacher, 0, 0, 0, win);
+    EXPECT_EQ(editor.LLugar->text(), QString("Dia: 1, Hora: 1.0"));
+    EXPECT_FALSE(editor.RProf->isEnabled());
+    EXPECT_FALSE(editor.BDisgregar->isEnabled());
+    EXPECT_EQ(editor.GridAsig->rowCount(), 1);
+    editor.searchDialog = [](SessionEditFields& f) {
+        f.subject = "ING";
+        f.group = "1A";
+        return true;
+    };
+    editor.BBuscar->click();
+    EXPECT_EQ(editor.currentSession(), sessionOfLine(2));
+    EXPECT_EQ(editor.LProf->text(), QString("T2"));
+    EXPECT_TRUE(editor.RProf->isEnabled());
+}
+
+TEST_F(SolutionWindowTest, SessionEditorWritesAFreeTextIntoAFreeCell) {
+    buildSchool();
+    place(0, 0, 0);
+    TMarcoSoluc* win = openWindow();
+    // A free text for the teacher shown, on Tuesday's first hour.
+    TFormEditar editor(win->editor(), -1, -1, EntityKind::Teacher, 0, 1, 0, win);
+    editor.PageControl->setCurrentIndex(1);
+    editor.Textos[0]->setCurrentText("Guardia");
+    editor.TProf->setCurrentText("T1");
+    editor.BOk->click();
+    const FreeText& t = st().freeTexts[0];
+    EXPECT_EQ(t.slot, slot(1, 0));
+    EXPECT_EQ(std::string(fieldText(t.lines[0])), "Guardia");
+    EXPECT_EQ(std::string(fieldText(t.teacherAbbrev)), "T1");
+    // On Monday's first hour the teacher has a lesson: refused, nothing written.
+    TFormEditar busy(win->editor(), -1, -1, EntityKind::Teacher, 0, 0, 0, win);
+    busy.PageControl->setCurrentIndex(1);
+    busy.TProf->setCurrentText("T1");
+    busy.BOk->click();
+    EXPECT_EQ(host.lastMessage(), w("El profesor tiene la celda ocupada por una sesión normal"));
+    EXPECT_EQ(st().freeTexts[1].slot, -1);
 }
 
 TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount) {
