@@ -27,6 +27,7 @@
 
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/exchange_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
 #include "files/comments_file.h"
@@ -719,16 +720,30 @@ void TMarcoSoluc::syncPermutation() {
 void TMarcoSoluc::copyTimetables() {
     if (!isGridKind(kind_)) return;
     const int view = layoutIndexOf(kind_);
-    ClipboardOptions options;
-    const int row = isSingleView(kind_) ? currentEntity(kind_) : 0;
     const EntityKind e = entityOfKind(kind_);
-    if (row < 0 || row >= entityCount(ws_.store, e)) return;
-    if (isSingleView(kind_)) {
-        // A single view copies the timetable it shows.
-        options.selection.onlyCurrent = true;
-        options.selection.currentAbbrev = std::string(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev));
+    const int row = currentEntity(kind_);
+    // A view without a current timetable copies nothing.
+    if (row < 0 || row >= entityCount(ws_.store, e)) {
+        QApplication::clipboard()->clear();
+        return;
     }
-    options.days = options.hours = true;
+    const std::string current(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev));
+    ClipboardOptions options;
+    if (clipboardDialog) {
+        if (!clipboardDialog(view, options)) return;
+        options.selection.currentAbbrev = current;
+    } else {
+        QStringList departments;
+        if (e == EntityKind::Teacher)
+            for (int t = 0; t < ws_.store.teacherCount; ++t) {
+                const QString d = qtext(fieldText(ws_.store.teachers[static_cast<size_t>(t)].department(), 41));
+                if (!d.isEmpty() && !departments.contains(d)) departments << d;
+            }
+        TFormSelecClip dialog(view, departments, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        options = dialog.options(current);
+    }
+    QApplication::clipboard()->clear();
     const ClipboardText text = clipboardText(ws_.store, form_.names(), form_.cellLayouts()[static_cast<size_t>(view)], view, row, options);
     QApplication::clipboard()->setText(qtext(text.text));
     if (text.cut)
