@@ -419,7 +419,7 @@ void TMainForm::buildActions() {
         {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
         {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
         {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
-        {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
+        {"CopiarHorarios", "Copiar|Copiar horarios en el portapapeles de Windows"},
         {"ConfigurarCelda", "Configurar celda"},
     };
     for (const auto& s : solution) {
@@ -891,6 +891,13 @@ void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
     generationRunner_ = std::move(run);
     for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "MoverNoCondic", "MoverMarcadas", "MoverEditada"})
         action(n)->setEnabled(bool(generationRunner_));
+}
+
+bool TMainForm::runGeneration(const QString& mode) {
+    if (!generationRunner_) return false;
+    commitDataWindow();
+    generationRunner_(mode);
+    return true;
 }
 
 void TMainForm::setCompletionRunner(std::function<void()> run) {

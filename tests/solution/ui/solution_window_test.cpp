@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QClipboard>
 #include <QCheckBox>
+#include <QMenu>
 #include <QToolButton>
 #include <QComboBox>
 #include <QPushButton>
@@ -497,6 +498,41 @@ TEST_F(SolutionWindowTest, SessionEditorWritesAFreeTextIntoAFreeCell) {
     busy.BOk->click();
     EXPECT_EQ(host.lastMessage(), w("El profesor tiene la celda ocupada por una sesión normal"));
     EXPECT_EQ(st().freeTexts[1].slot, -1);
+}
+
+TEST_F(SolutionWindowTest, PlacingAndMovingByGenerationGoThroughTheProgramsGenerationRun) {
+    buildSchool();
+    place(0, 0, 0);
+    std::vector<QString> modes;
+    form->setGenerationRunner([&](const QString& mode) { modes.push_back(mode); });
+    TMarcoSoluc* win = openWindow();
+    // The window enables what acts on the solution on screen.
+    for (const char* n : {"MoverEditada", "MoverMarcadas", "PonerEditada", "MoverActual", "PonerActual"})
+        EXPECT_TRUE(form->action(n)->isEnabled()) << n;
+
+    // "&Poner (Generar)" on the unplaced list places the row's session by generation.
+    win->showTab("Sin colocar");
+    SessionListModel* list = win->activeList();
+    ASSERT_GE(list->rowCount(), 1);
+    win->listView("sincolocar")->setCurrentIndex(list->index(0, 0));
+    const int unplaced = list->sessionAt(0);
+    win->popup("sincolocar")->actions().at(1)->trigger();
+    EXPECT_EQ(modes, (std::vector<QString>{"PonerEditada"}));
+    EXPECT_EQ(ws().editedSession, unplaced);
+
+    // "Mover (&Generar)" on a grid moves the session under the cursor.
+    win->showTab("Prof.");
+    win->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    for (QAction* a : win->popup("grid")->actions())
+        if (a->objectName() == "MoverActual") a->trigger();
+    EXPECT_EQ(modes.back(), QString("MoverEditada"));
+    EXPECT_EQ(ws().editedSession, sessionOfLine(0));
+
+    // Closing the last window takes them away again.
+    for (QMdiSubWindow* f : form->mdiArea()->subWindowList()) f->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form->action("MoverEditada")->isEnabled());
+    EXPECT_FALSE(form->action("PonerActual")->isEnabled());
 }
 
 TEST_F(SolutionWindowTest, ClipboardCopyAsksWhichTimetablesAndCancelLeavesTheClipboard) {
