@@ -25,6 +25,8 @@
 #include "app/ui/qt_host.h"
 #include "engine/completion_search.h"
 #include "engine/ui/weight_sets_dialog.h"
+#include "solution/saved_states.h"
+#include "solution/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
 #include "tables/dbf_view.h"
 #include "tables/working_tables.h"
@@ -126,6 +128,14 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     run_ = std::make_unique<GenerationRun>(ws, options, mode, seed);
     run_->withWindow = true;
     run_->ctx.onDisplay = [this] { showDisplay(); };
+    // With "Mostrar Cambios" the run waits while the person chooses among the alternatives found.
+    run_->ctx.showAlternatives = [this] {
+        Timer1->stop();
+        const int a = showAlternatives(ws_, this, [this] { saveState(ws_); });
+        Timer1->start();
+        showDisplay();
+        return a;
+    };
 
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
