@@ -8,7 +8,7 @@
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
-#include "output/timetable_pages.h"
+#include "output/report_pages.h"
 #include "store/text_encoding.h"
 
 namespace sestavan::cli {
@@ -82,7 +82,7 @@ int runPrint(const std::vector<std::string>& input) {
     PrintDocument doc;
     const View& v = view->second;
     if (v.layout < 0) {
-        doc = buildReport(sessionListReport(ws.store, config.names, v.placed), options);
+        doc = buildReport(sessionListReport(ws, v.placed ? SessionList::Placed : SessionList::Unplaced), options);
     } else {
         // The check boxes of the selection dialog, as the flags give them.
         CellLayout layout = config.layouts[static_cast<size_t>(v.layout)];
