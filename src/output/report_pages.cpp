@@ -91,7 +91,7 @@ PrintPage& headerPage(PrintDocument& doc, const ReportHeader& h, const std::stri
     }
     page.texts.push_back(printLabel(h.programX, h.programY, std::max(40.0, w - h.programX), textHeight(smallFont),
                                     options.programName, f.small));
-    PrintText number = printLabel(w - 80, h.height - textHeight(smallFont) - 4, 80, textHeight(smallFont),
+    PrintText number = printLabel(w - 80, h.schoolY, 80, textHeight(smallFont),
                                   "P.: " + std::to_string(doc.pages.size()), f.small);
     number.align = TextAlign::Right;
     page.texts.push_back(std::move(number));
