@@ -3,10 +3,11 @@
 // from the same first stage: sessions placed, seconds, teacher gaps and 'p' units. The staged runs are cut
 // at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
 // again on its sessions (each group, teacher and room once an hour, no teacher or room on a prohibited
-// hour, rings whole). Run by hand:
+// hour, rings whole). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well. Run by
+// hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
-//                      [--threads N] [--save DIR]
+//                      [--threads N] [--tight-rooms] [--save DIR]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +120,7 @@ int ruleFaults(const TimetableStore& st) {
 
 int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
-    bool staged = true;
+    bool staged = true, tightRooms = false;
     int stagedSeconds = 60, threads = 1;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         else if (a == "--staged-seconds" && i + 1 < argc) stagedSeconds = std::atoi(argv[++i]);
         else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
+        else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
     if (saveDir.empty()) {
@@ -147,16 +149,19 @@ int main(int argc, char** argv) {
                 shape.groups = g;
                 shape.hoursPerDay = h;
                 shape.seed = static_cast<uint32_t>(seed);
+                shape.tightRooms = tightRooms;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
                 std::fprintf(stderr,
                              "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "
                              "%d plain and %d flexible option blocks), %d hours; teachers %d%% loaded (lowest %d%%), "
-                             "%d hours unavailable; rooms %d%% loaded (lowest %d%%), %d hours unavailable\n",
+                             "%d hours unavailable; home rooms %d%% loaded (lowest %d%%), shared rooms %d%% loaded "
+                             "(lowest %d%%), %d room hours unavailable\n",
                              made.groups, h, seed, made.teachers, made.rooms, made.sharedRooms, made.lines,
                              made.optionLines, made.plainBlocks, made.flexibleBlocks, made.hours,
                              made.teacherHours * 100 / std::max(1, made.teacherSlots), made.lowestTeacherLoad,
                              made.teacherUnavailable, made.roomHours * 100 / std::max(1, made.roomSlots),
-                             made.lowestRoomLoad, made.roomUnavailable);
+                             made.lowestRoomLoad, made.sharedHours * 100 / std::max(1, made.sharedSlots),
+                             made.lowestSharedLoad, made.roomUnavailable);
                 if (!saveDir.empty()) {
                     // The school as a data file, for sestavan-cli and the program.
                     const std::string name = saveDir + "/D" + std::to_string(g) + "X" + std::to_string(h) + "S" +

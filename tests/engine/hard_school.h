@@ -29,6 +29,9 @@ struct Shape {
     int hoursPerDay = 6;   // 6 or 7, five days
     int teacherLoad = 0;   // most hours a teacher teaches a week; 0: the hours of the week less three
     uint32_t seed = 1;
+    // Rooms unavailable like the teachers, beyond 90% of their hours. Off, a shared room is busy most of
+    // the week by itself and a home room while its group is in it.
+    bool tightRooms = false;
 };
 
 // What was made, for the benchmark's description of each school.
@@ -36,8 +39,9 @@ struct Made {
     int groups = 0, teachers = 0, rooms = 0, sharedRooms = 0, lines = 0, hours = 0;
     int plainBlocks = 0, flexibleBlocks = 0, optionLines = 0;
     int teacherSlots = 0, teacherUnavailable = 0, teacherHours = 0;  // hours available and taught, all teachers
-    int roomSlots = 0, roomUnavailable = 0, roomHours = 0;            // the same for the rooms
-    int lowestTeacherLoad = 100, lowestRoomLoad = 100;                 // % of the hours each has
+    int roomSlots = 0, roomUnavailable = 0, roomHours = 0;            // the same for the home rooms
+    int sharedSlots = 0, sharedHours = 0;                              // and for the shared rooms
+    int lowestTeacherLoad = 100, lowestRoomLoad = 100, lowestSharedLoad = 100;  // % of the hours each has
 };
 
 inline Made build(TimetableStore& st, const Shape& shape) {
@@ -126,6 +130,11 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     auto groupAbbrev = [&](int g) { return std::string(fieldText(st.groups[static_cast<size_t>(g)].abbrev)); };
     std::vector<std::vector<bool>> groupBusy(static_cast<size_t>(shape.groups), std::vector<bool>(static_cast<size_t>(week), false));
     int plainNumber = 0, flexNumber = 500;
+    // How many lessons of each kind of shared room (laboratory, sports) each hour holds so far: a lesson
+    // goes where the fewest are, so the shared rooms are few and busy all week, as in a real school.
+    std::vector<int> poolLoad[2];
+    for (auto& u : poolLoad) u.assign(static_cast<size_t>(week), 0);
+    auto poolOf = [](char pool) { return pool == 'L' ? 0 : 1; };
     for (int y = 0; y < years; ++y) {
         const std::vector<int>& gs = yearGroups[static_cast<size_t>(y)];
         // Clusters of three (the last of two or four).
@@ -166,6 +175,8 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                         l.homeRoom = k < size ? cl[static_cast<size_t>(k)] : -1;
                         l.hours = hours;
                         l.connection = plainNumber;
+                        if (l.pool != 'H')
+                            for (int h : l.hours) ++poolLoad[poolOf(l.pool)][static_cast<size_t>(h)];
                         planted.push_back(l);
                     }
                 } else {
@@ -187,6 +198,8 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                             l.hours.assign(hours.begin() + from, hours.begin() + to);
                             l.flexConnection = flexNumber;
                             l.flexLevel = v + 1;
+                            if (l.pool != 'H')
+                                for (int h : l.hours) ++poolLoad[poolOf(l.pool)][static_cast<size_t>(h)];
                             planted.push_back(l);
                             ++lines;
                             from = to;
@@ -227,7 +240,12 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                         for (int h = d * hpd; h < (d + 1) * hpd; ++h)
                             if (!busy[static_cast<size_t>(h)] && !idle[static_cast<size_t>(h)]) free.push_back(h);
                         if (free.empty()) continue;
-                        const int h = free[static_cast<size_t>(rnd(static_cast<int>(free.size())))];
+                        int h = free[static_cast<size_t>(rnd(static_cast<int>(free.size())))];
+                        if (s.pool != 'H') {
+                            for (int c : free)
+                                if (poolLoad[poolOf(s.pool)][static_cast<size_t>(c)] < poolLoad[poolOf(s.pool)][static_cast<size_t>(h)]) h = c;
+                            ++poolLoad[poolOf(s.pool)][static_cast<size_t>(h)];
+                        }
                         busy[static_cast<size_t>(h)] = true;
                         l.hours.push_back(h);
                     }
@@ -305,14 +323,15 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         lineTeacher[i] = std::string(fieldText(st.teachers[static_cast<size_t>(pick->index)].abbrev));
     }
     // Unavailable on enough free hours to be loaded above 90% of the hours left.
-    auto unavailable = [&](EntityRecord& e, const std::vector<bool>& busy, int& slots, int& off, int& taught, int& lowest) {
+    auto unavailable = [&](EntityRecord& e, const std::vector<bool>& busy, int& slots, int& off, int& taught, int& lowest,
+                           bool tight) {
         std::vector<int> free;
         int used = 0;
         for (int h = 0; h < week; ++h)
             if (!busy[static_cast<size_t>(h)]) free.push_back(h);
             else ++used;
         std::shuffle(free.begin(), free.end(), rng);
-        const int keep = std::max(0, used * 100 / 91 - used);
+        const int keep = tight ? std::max(0, used * 100 / 91 - used) : week - used;
         for (size_t k = static_cast<size_t>(keep); k < free.size(); ++k)
             for (int s = 0; s < 2; ++s) e.availability[static_cast<size_t>(slotOf(free[k]) + s)] = 'x';
         const int has = used + std::min(keep, static_cast<int>(free.size()));
@@ -323,10 +342,13 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     };
     for (const Teacher& t : teachers)
         unavailable(st.teachers[static_cast<size_t>(t.index)], t.busy, made.teacherSlots, made.teacherUnavailable,
-                    made.teacherHours, made.lowestTeacherLoad);
-    for (int r = 0; r < st.roomCount; ++r)
+                    made.teacherHours, made.lowestTeacherLoad, true);
+    for (int r = 0; r < shape.groups; ++r)
         unavailable(st.rooms[static_cast<size_t>(r)], roomBusy[static_cast<size_t>(r)], made.roomSlots, made.roomUnavailable,
-                    made.roomHours, made.lowestRoomLoad);
+                    made.roomHours, made.lowestRoomLoad, shape.tightRooms);
+    for (int r = shape.groups; r < st.roomCount; ++r)
+        unavailable(st.rooms[static_cast<size_t>(r)], roomBusy[static_cast<size_t>(r)], made.sharedSlots, made.roomUnavailable,
+                    made.sharedHours, made.lowestSharedLoad, shape.tightRooms);
     made.teachers = st.teacherCount;
 
     for (size_t i = 0; i < planted.size(); ++i) {
