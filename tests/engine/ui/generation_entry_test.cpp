@@ -17,6 +17,7 @@
 #include "store/occupancy_grid.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -28,13 +29,7 @@ struct EntryPoints : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-entry", test::TempFolder::Enter::Yes);
         connectGenerationEntryPoints(*form);
-        ASSERT_TRUE(readDataFile(ws(), std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "musica.DAT"));
-        host.answers = {answer::No};
-        GenerationOptions options;
-        GenerationRun run(ws(), options, RunMode::PlaceAll, 4);
-        run.runToEnd();
-        ws().store.params.solutionLoaded = 1;
-        ws().solutionInStep = true;
+        test::readAndSolve(ws(), test::exampleFile("musica.DAT"), 4);
     }
     void TearDown() override {
         setReportChangeView({});

@@ -19,6 +19,7 @@
 #include "store/scripted_host.h"
 #include "support/temp_folder.h"
 #include "tables/working_tables.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -34,16 +35,10 @@ TEST(DialogPictures, OnTheExampleSchool) {
     std::filesystem::copy_file(std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "instituto.DAT", data);
     QtHost host;
     Workspace ws{host};
-    ASSERT_TRUE(ws.store.allocateStore());
-    ScriptedHost quiet;
-    quiet.answers = {answer::No};
-    ws.host = &quiet;
-    ASSERT_TRUE(readDataFile(ws, data));
+    test::readAndSolve(ws, data, 2);
     ws.dataPath = data;
-    GenerationOptions options;
-    GenerationRun run(ws, options, RunMode::PlaceAll, 2);
-    run.runToEnd();
-    ws.store.params.solutionLoaded = 1;
+    ScriptedHost quiet;
+    ws.host = &quiet;
     saveState(ws);
     saveState(ws);
     ws.host = &host;

@@ -14,6 +14,7 @@
 #include "store/scripted_host.h"
 #include "solution/solution_editor.h"
 #include "solution/ui/dialog_report.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -74,15 +75,7 @@ struct CollidingDrag : ::testing::Test {
     int dragged = -1, target = -1;
 
     void SetUp() override {
-        ASSERT_TRUE(ws.store.allocateStore());
-        ASSERT_TRUE(readDataFile(ws, std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "musica.DAT"));
-        ScriptedHost quiet;
-        quiet.answers = {answer::No};
-        ws.host = &quiet;
-        GenerationOptions options;
-        GenerationRun run(ws, options, RunMode::PlaceAll, 5);
-        run.runToEnd();
-        ws.host = &host;
+        test::readAndSolve(ws, test::exampleFile("musica.DAT"), 5);
         editor = std::make_unique<SolutionEditor>(ws);
         const TimetableStore& st = ws.store;
         const int perDay = st.params.slotsPerDay();

@@ -17,6 +17,7 @@
 #include "solution/ui/timetable_grid.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -27,13 +28,7 @@ struct PermuteExchange : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-permute", test::TempFolder::Enter::Yes);
         form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
-        ASSERT_TRUE(readDataFile(ws(), std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "musica.DAT"));
-        host.answers = {answer::No};
-        GenerationOptions options;
-        GenerationRun run(ws(), options, RunMode::PlaceAll, 9);
-        run.runToEnd();
-        ws().store.params.solutionLoaded = 1;
-        ws().solutionInStep = true;
+        test::readAndSolve(ws(), test::exampleFile("musica.DAT"), 9);
     }
     // Clicks a button of the dialog "Permutar" once it shows.
     static void clickPermute(const char* caption) {

@@ -11,6 +11,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "support/temp_folder.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -23,14 +24,8 @@ TEST(StatesDialog, RecoverDeleteAndDeleteAll) {
     std::filesystem::copy_file(std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "musica.DAT", data);
     ScriptedHost host;
     Workspace ws{host};
-    ASSERT_TRUE(ws.store.allocateStore());
-    ASSERT_TRUE(readDataFile(ws, data));
+    test::readAndSolve(ws, data, 3);
     ws.dataPath = data;
-    host.answers = {answer::No};
-    GenerationOptions options;
-    GenerationRun run(ws, options, RunMode::PlaceAll, 3);
-    run.runToEnd();
-    ws.store.params.solutionLoaded = 1;
     int placed = -1;
     for (int i = 0; i <= ws.store.lastSessionIndex && placed < 0; ++i)
         if (ws.store.sessions[static_cast<size_t>(i)].line >= 0 && ws.store.sessions[static_cast<size_t>(i)].slot >= 0) placed = i;
