@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "solution/ui/states_dialog.h"
 
 #include "output/ui/web_export.h"
 
@@ -264,9 +265,10 @@ void TMainForm::buildActions() {
     makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
     makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
                [this] { saveSolutionAs(*workspace_, solutionHooks()); });
-    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
+    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {},
+               [this] { salvarEstado(); });
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
-               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
+               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {}, [this] { recuperarEstados(); });
     // Printing follows the active window and tab: the timetables of a grid tab, or the session list shown.
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
         auto* s = qobject_cast<TMarcoSoluc*>(activeSolutionWindow());
@@ -927,6 +929,40 @@ void TMainForm::reorganizarSistema() {
     openDataWindow(false);
     if (!workspace_->errorRowsWritten)
         for (QMdiSubWindow* w : mdi_->subWindowList()) w->showNormal();
+}
+
+void TMainForm::salvarEstado() {
+    // States live beside the data file and carry its name: data never saved have neither.
+    if (!workspace_->params().dataPresent || workspace_->dataPath.empty()) {
+        workspace_->ui().message(w("Salve primero los datos: los estados se guardan junto al archivo de datos."),
+                                 kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        return;
+    }
+    commitDataWindow();
+    sestavan::saveState(*workspace_);
+    refreshModifiedMark();
+}
+
+void TMainForm::recuperarEstados() {
+    if (!workspace_->params().dataPresent || workspace_->dataPath.empty()) {
+        workspace_->ui().message(w("No hay estados: los datos no tienen archivo."), kTitleAttention, MessageIcon::Warning,
+                                 buttons::Ok);
+        return;
+    }
+    commitDataWindow();
+    RecoverHooks hooks;
+    hooks.saveData = [this] { return sestavan::saveData(*workspace_, *this); };
+    hooks.saveSolution = [this] { return saveSolution(); };
+    hooks.closeWindows = [this] { closeChildWindows(); };
+    TFormEstados dialog(*workspace_, hooks, this);
+    dialog.exec();
+    if (!dialog.recovered() && workspace_->params().dataPresent && dataWindow_) return;
+    // The windows were closed before the state was read: show what is there now.
+    announce(true, true);
+    updateCaption();
+    if (!workspace_->params().dataPresent) return;
+    openDataWindow(false);
+    if (workspace_->params().solutionLoaded) openSolutionWindow();
 }
 
 bool TMainForm::saveSolution() { return sestavan::saveSolution(*workspace_, solutionHooks()); }

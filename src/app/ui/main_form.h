@@ -121,6 +121,9 @@ public:
     // For a run started from a menu: writes the solution under its name, and refreshes the windows after
     // the run (opening a solution window when none is open and the data has no errors).
     bool saveSolutionNow() { return saveSolution(); }
+    // "Salvar estado actual" and "Recuperar estados anteriores".
+    void salvarEstado();
+    void recuperarEstados();
     void refreshAfterGeneration();
     // What rebuilds the solution on the current data ("&Reorganizar sistema").
     void setReorganiser(std::function<void(Workspace&)> run);

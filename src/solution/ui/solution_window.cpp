@@ -218,7 +218,7 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
     // A new window shows the first teacher, with no edited session.
     permuteDialog = [this] { return runPermuteDialog(this); };
     exchangeDialog = [this](ExchangeRequest& r) {
-        TFormIntercambiar d(r, ws_.params().days, this);
+        TFormIntercambiar d(r, ws_.store, this);
         const int a = d.exec();
         r = d.request();
         return a;
