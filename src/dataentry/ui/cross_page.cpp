@@ -71,7 +71,8 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
     view_->setObjectName("CuadroCruzado");
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The active cell is painted by its own rules: no selection colour over it.
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
     const int w = view_->fontMetrics().horizontalAdvance("OOOOO") + 6;
     view_->horizontalHeader()->setDefaultSectionSize(w);
     view_->horizontalHeader()->setMinimumSectionSize(w);

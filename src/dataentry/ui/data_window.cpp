@@ -689,7 +689,6 @@ TFormPref* TMarcoDatos::preferenceWindow() {
         // Place it beside the data window, inside the main window.
         const QPoint at = mapTo(window(), QPoint(width() + 10, 70));
         const QRect main = window()->geometry();
-        pref_->resize(300, 360);
         pref_->move(main.left() + std::min(at.x(), std::max(main.width() - 310, 0)), main.top() + at.y());
     }
     return pref_;

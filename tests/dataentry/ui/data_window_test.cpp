@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include "store/scripted_host.h"
@@ -566,6 +567,30 @@ TEST_F(DataWindowTest, Screenshots) {
     win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_TRUE(form->grab().save(out + "/data-subject-lines.png"));
+
+    // The cross table with a line of several in its active cell.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
+    CrossPage* cross = win->crossPage();
+    cross->setActiveCell(3, 3);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(form->grab().save(out + "/data-cross-table.png"));
+
+    // The preference window of a teacher whose text forbids Monday's first hours.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    win->grid(TMarcoDatos::Teachers)->setCurrentIndex(win->model(TMarcoDatos::Teachers)->index(2, 1));
+    TFormPref* pref = win->preferenceWindow();
+    pref->textField()->setText("Lx(0,2)Vp(4,6)");
+    pref->commitText();
+    pref->setBrush('z');
+    pref->grid()->setCurrentCell(3, 4);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QPixmap shot = form->grab();
+    {
+        // The tool window floats above the main window: it is drawn in where it stands.
+        QPainter p(&shot);
+        p.drawPixmap(pref->geometry().topLeft() - form->geometry().topLeft(), pref->grab());
+    }
+    ASSERT_TRUE(shot.save(out + "/data-preferences.png"));
 }
 
 }  // namespace
