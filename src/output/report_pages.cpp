@@ -154,11 +154,13 @@ PrintDocument buildReport(const ReportTable& table, const PrintOptions& options)
     const ReportHeader& h = table.header;
     for (const ColumnPage& cp : columnPages(table, doc.areaWidth())) {
         double y = 0;
+        // A column wider than the sheet ends at its edge.
+        auto fit = [&](size_t k) { return std::min(table.columns[cp.columns[k]].width, doc.areaWidth() - cp.xs[k]); };
         auto newPage = [&] {
             PrintPage& page = headerPage(doc, h, table.title, options, f);
             for (size_t k = 0; k < cp.columns.size(); ++k) {
                 const ReportColumn& c = table.columns[cp.columns[k]];
-                PrintText t = printLabel(cp.xs[k], table.headingY, c.width - 2, f.hT, c.heading, f.bold);
+                PrintText t = printLabel(cp.xs[k], table.headingY, fit(k) - 2, f.hT, c.heading, f.bold);
                 t.font = f.plain;
                 t.align = c.align;
                 page.texts.push_back(std::move(t));
@@ -173,12 +175,12 @@ PrintDocument buildReport(const ReportTable& table, const PrintOptions& options)
                 const size_t i = cp.columns[k];
                 if (i >= row.size()) continue;
                 const ReportColumn& c = table.columns[i];
-                PrintText t = printLabel(cp.xs[k], y + 2, c.width - 2, f.hT, row[i], f.plain);
+                PrintText t = printLabel(cp.xs[k], y + 2, fit(k) - 2, f.hT, row[i], f.plain);
                 t.align = c.align;
                 page.texts.push_back(std::move(t));
             }
             y += rowH;
-            if (table.ruleRows) page.rules.push_back({0, y, cp.xs.back() + table.columns[cp.columns.back()].width, y, 1});
+            if (table.ruleRows) page.rules.push_back({0, y, cp.xs.back() + fit(cp.columns.size() - 1), y, 1});
         }
     }
     return doc;
@@ -221,6 +223,7 @@ ReportTable tableListReport(const DbfView& view, const std::string& title, const
     };
     std::string upperName = name;
     for (char& c : upperName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upperName.size() > 4 && upperName.compare(upperName.size() - 4, 4, ".DBF") == 0) upperName.resize(upperName.size() - 4);
     const auto skip = leftOut.find(upperName);
     const bool entityTable = upperName == "PROF" || upperName == "GRUP" || upperName == "AULA";
 
