@@ -1,11 +1,18 @@
 // Hard but feasible secondary schools (a planted timetable; see tests/engine/hard_school.h): for each
 // school and seed, the first stage ("PonerTodas"), then the staged power runs and the completion search
-// from the same first stage: sessions placed, seconds, teacher gaps and 'p' units. Run by hand:
+// from the same first stage: sessions placed, seconds, teacher gaps and 'p' units. The staged runs are cut
+// at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
+// again on its sessions (each group, teacher and room once an hour, no teacher or room on a prohibited
+// hour, rings whole). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well. Run by
+// hand:
 //
-//   bench_hard_schools [--groups 60,96] [--hours 6,7] [--seeds 1,2,3] [--no-staged] [--save DIR]
+//   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
+//                      [--threads N] [--tight-rooms] [--save DIR]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +23,7 @@
 #include "engine/generation_stages.h"
 #include "engine/solution_figures.h"
 #include "files/data_file.h"
+#include "store/notations.h"
 #include "store/scripted_host.h"
 #include "store/workspace.h"
 
@@ -40,32 +48,97 @@ SolutionFigures figuresOf(Workspace& ws, GenerationOptions& options) {
     return solutionFigures(ctx);
 }
 
-// Answers every question of a run with No: no counting checks, nothing saved.
+// Answers every question of a run with No (no counting checks, nothing saved) and stops a run at its
+// deadline, as "Parar" would.
 class QuietHost : public ScriptedHost {
 public:
+    GenerationContext* run = nullptr;
+    Clock::time_point deadline = Clock::time_point::max();
+    bool cut = false;
     int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
         answers.push_front(answer::No);
         return ScriptedHost::message(text, title, icon, b);
     }
+    void processPendingInput() override {
+        ScriptedHost::processPendingInput();
+        if (run && !run->stopRequested && Clock::now() >= deadline) {
+            cut = true;
+            run->pressStop();
+        }
+    }
 };
+
+// The hard rules read from the sessions alone: no group, teacher or room twice in a slot (the members of
+// one ring share their slot and may share their group), no teacher or room on a prohibited slot, rings
+// whole. Returns the number of faults.
+int ruleFaults(const TimetableStore& st) {
+    int faults = 0;
+    const int slots = st.params.days * st.params.slotsPerDay();
+    auto ringOf = [&](int s) {
+        int lowest = s, q = s;
+        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
+            q = st.sessions[static_cast<size_t>(q)].next;
+            if (q == s || q < 0 || q > st.lastSessionIndex) break;
+            lowest = std::min(lowest, q);
+        }
+        return lowest;
+    };
+    std::vector<int> teacherAt(static_cast<size_t>(st.teacherCount * slots), -1), roomAt(static_cast<size_t>(st.roomCount * slots), -1),
+        groupAt(static_cast<size_t>(st.groupCount * slots), -1);
+    auto take = [&](std::vector<int>& grid, int entity, int count, int slot, int ring) {
+        if (!isReal(entity) || entity >= count) return;
+        int& cell = grid[static_cast<size_t>(entity * slots + slot)];
+        if (cell >= 0 && cell != ring) ++faults;
+        cell = ring;
+    };
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& s = st.sessions[static_cast<size_t>(i)];
+        if (s.line < 0) continue;
+        int q = s.next;
+        for (int guard = 0; guard <= st.lastSessionIndex && q != i && q >= 0; ++guard) {
+            const Session& m = st.sessions[static_cast<size_t>(q)];
+            if (m.line >= 0 && (m.slot < 0) != (s.slot < 0)) ++faults;
+            q = m.next;
+        }
+        if (s.slot < 0) continue;
+        const int ring = ringOf(i);
+        const int t = isReal(s.teacherR) ? s.teacherR : isReal(s.teacher) ? s.teacher : s.teacher2;
+        const int r = isReal(s.room2) ? s.room2 : s.room;
+        for (int k = s.slot; k < s.slot + s.length && k < slots; ++k) {
+            // The members of one ring are one lesson split among its lines: the group's grid holds the ring.
+            take(teacherAt, t, st.teacherCount, k, i);
+            take(roomAt, r, st.roomCount, k, i);
+            take(groupAt, s.group, st.groupCount, k, ring);
+            if (isReal(t) && t < st.teacherCount && st.teachers[static_cast<size_t>(t)].availability[static_cast<size_t>(k)] == 'x') ++faults;
+            if (isReal(r) && r < st.roomCount && st.rooms[static_cast<size_t>(r)].availability[static_cast<size_t>(k)] == 'x') ++faults;
+        }
+    }
+    return faults;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> groups = {72, 96}, hours = {6, 7}, seeds = {1, 2, 3};
-    bool staged = true;
+    std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
+    bool staged = true, tightRooms = false;
+    int stagedSeconds = 60, threads = 1;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--groups" && i + 1 < argc) groups = numbers(argv[++i]);
         else if (a == "--hours" && i + 1 < argc) hours = numbers(argv[++i]);
         else if (a == "--seeds" && i + 1 < argc) seeds = numbers(argv[++i]);
+        else if (a == "--staged-seconds" && i + 1 < argc) stagedSeconds = std::atoi(argv[++i]);
+        else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
+        else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
-    std::printf("| school | seed | sessions | 1st stage placed | staged placed | staged s | staged gaps | staged 'p' "
-                "| completion placed | completion s | completion gaps | completion 'p' | moves | evictions |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    if (saveDir.empty()) {
+        std::printf("| school | seed | sessions | 1st stage placed | staged placed | staged s | staged gaps | staged 'p' "
+                    "| completion placed | completion s | completion gaps | completion 'p' | faults | moves | evictions |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    }
     for (int g : groups)
         for (int h : hours)
             for (int seed : seeds) {
@@ -76,7 +149,19 @@ int main(int argc, char** argv) {
                 shape.groups = g;
                 shape.hoursPerDay = h;
                 shape.seed = static_cast<uint32_t>(seed);
+                shape.tightRooms = tightRooms;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
+                std::fprintf(stderr,
+                             "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "
+                             "%d plain and %d flexible option blocks), %d hours; teachers %d%% loaded (lowest %d%%), "
+                             "%d hours unavailable; home rooms %d%% loaded (lowest %d%%), shared rooms %d%% loaded "
+                             "(lowest %d%%), %d room hours unavailable\n",
+                             made.groups, h, seed, made.teachers, made.rooms, made.sharedRooms, made.lines,
+                             made.optionLines, made.plainBlocks, made.flexibleBlocks, made.hours,
+                             made.teacherHours * 100 / std::max(1, made.teacherSlots), made.lowestTeacherLoad,
+                             made.teacherUnavailable, made.roomHours * 100 / std::max(1, made.roomSlots),
+                             made.lowestRoomLoad, made.sharedHours * 100 / std::max(1, made.sharedSlots),
+                             made.lowestSharedLoad, made.roomUnavailable);
                 if (!saveDir.empty()) {
                     // The school as a data file, for sestavan-cli and the program.
                     const std::string name = saveDir + "/D" + std::to_string(g) + "X" + std::to_string(h) + "S" +
@@ -84,9 +169,10 @@ int main(int argc, char** argv) {
                     if (!writeDataFile(ws, name)) std::fprintf(stderr, "no se pudo escribir %s\n", name.c_str());
                     continue;
                 }
+                const Workspace fresh = ws;
                 GenerationOptions options;
-                GenerationRun first(ws, options, RunMode::PlaceAll, static_cast<uint32_t>(seed));
                 const auto t0 = Clock::now();
+                GenerationRun first(ws, options, RunMode::PlaceAll, static_cast<uint32_t>(seed));
                 first.runToEnd();
                 const double firstSeconds = since(t0);
                 const SolutionFigures f1 = figuresOf(ws, options);
@@ -96,22 +182,48 @@ int main(int argc, char** argv) {
                     Workspace sw = ws;
                     GenerationOptions so = options;
                     const auto t1 = Clock::now();
-                    placeUntilPlaced(sw, so, static_cast<uint32_t>(seed), nullptr);
+                    host.deadline = t1 + std::chrono::seconds(stagedSeconds);
+                    host.cut = false;
+                    placeUntilPlaced(sw, so, static_cast<uint32_t>(seed), [&](GenerationRun& run) { host.run = &run.ctx; });
+                    host.run = nullptr;
+                    host.deadline = Clock::time_point::max();
                     const double s = firstSeconds + since(t1);
                     const SolutionFigures f = figuresOf(sw, so);
-                    char buf[160];
-                    std::snprintf(buf, sizeof buf, "| %d | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
+                    char buf[200];
+                    if (f.unplaced > 0 && host.cut)
+                        std::snprintf(buf, sizeof buf, "| %d (not completed in %ds) | > %.1f | %d | %d ", f.placed, stagedSeconds, s,
+                                      f.teacherGaps, f.notPreferredUnits);
+                    else if (f.unplaced > 0)
+                        std::snprintf(buf, sizeof buf, "| %d (stuck) | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
+                    else
+                        std::snprintf(buf, sizeof buf, "| %d | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
                     stagedCols = buf;
                 }
-                GenerationOptions co = options;
                 CompletionControl control;
-                const auto t2 = Clock::now();
-                const CompletionFigures c = completeTimetable(ws, co, static_cast<uint32_t>(seed), control);
-                const double cs = firstSeconds + since(t2);
-                const SolutionFigures f = figuresOf(ws, co);
-                std::printf("| %d groups %dx%d, %d teachers, %d lines | %d | %d | %d %s| %d | %.2f | %d | %d | %ld | %ld |\n",
-                            made.groups, 5, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
-                            stagedCols.c_str(), f.placed, cs, f.teacherGaps, f.notPreferredUnits, c.moves, c.evictions);
+                CompletionFigures c;
+                double cs = 0;
+                if (threads <= 1) {
+                    const auto t2 = Clock::now();
+                    c = completeTimetable(ws, options, static_cast<uint32_t>(seed), control);
+                    cs = firstSeconds + since(t2);
+                } else {
+                    // Each thread makes its own first stage: the seconds are the whole run's.
+                    ws = fresh;
+                    ws.host = &host;
+                    options = GenerationOptions{};
+                    auto start = [](Workspace& w, GenerationOptions& o, uint32_t s, int) {
+                        return runStage(w, o, RunMode::PlaceAll, s, nullptr).ended;
+                    };
+                    auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
+                    const auto t2 = Clock::now();
+                    c = completeInParallel(ws, options, static_cast<uint32_t>(seed), threads, control, start, quiet);
+                    cs = since(t2);
+                }
+                const SolutionFigures f = figuresOf(ws, options);
+                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d %s| %d | %.2f | %d | %d | %d | %ld | %ld |\n",
+                            made.groups, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
+                            stagedCols.c_str(), f.placed, cs, f.teacherGaps, f.notPreferredUnits, ruleFaults(ws.store),
+                            c.moves, c.evictions);
                 std::fflush(stdout);
             }
     return 0;

@@ -1,9 +1,15 @@
 // A generator of hard but feasible secondary schools for the completion search's tests and benchmark. A
 // timetable is planted first and the data are drawn from it, so every school has at least one complete
-// timetable: years of groups (ESO 1-4, Bachillerato 1-2), each group's week nearly full; per year, option
-// blocks of 3 to 6 lines across the year's groups taught at the same time (connections); shared
-// laboratories and sports rooms (gym and court) chosen by wildcard; teachers loaded to the limit of the
-// slots they are available, the rest of their week prohibited; a break after the third hour.
+// timetable:
+// - six years of groups (ESO 1-4, Bachillerato 1-2); a group's free hours are the last of a few days;
+// - the groups of a year go in clusters of two to four that share two option blocks: a plain connection
+//   of 3 to 6 lines taught at the same hours, and a flexible connection of 3 or 4 levels side by side,
+//   each level one or two lines after one another (3 to 6 lines in all);
+// - shared laboratories, gyms and a court chosen by wildcard, as many as the busiest hour needs;
+// - teachers by department (tutorials and options taken by whoever has room), loaded up to a cap;
+// - every teacher and room unavailable on enough of its free hours to be loaded above 90% of the hours
+//   it has, so the planted hours are nearly the only ones left;
+// - a five-day week of six or seven hours with a break after the third.
 #pragma once
 
 #include <algorithm>
@@ -21,12 +27,21 @@ namespace sestavan::hardschool {
 struct Shape {
     int groups = 72;       // spread over six years
     int hoursPerDay = 6;   // 6 or 7, five days
-    int teacherLoad = 24;  // most hours a teacher teaches a week
+    int teacherLoad = 0;   // most hours a teacher teaches a week; 0: the hours of the week less three
     uint32_t seed = 1;
+    // Rooms unavailable like the teachers, beyond 90% of their hours. Off, a shared room is busy most of
+    // the week by itself and a home room while its group is in it.
+    bool tightRooms = false;
 };
 
+// What was made, for the benchmark's description of each school.
 struct Made {
-    int groups = 0, teachers = 0, rooms = 0, lines = 0, blocks = 0, hours = 0;
+    int groups = 0, teachers = 0, rooms = 0, sharedRooms = 0, lines = 0, hours = 0;
+    int plainBlocks = 0, flexibleBlocks = 0, optionLines = 0;
+    int teacherSlots = 0, teacherUnavailable = 0, teacherHours = 0;  // hours available and taught, all teachers
+    int roomSlots = 0, roomUnavailable = 0, roomHours = 0;            // the same for the home rooms
+    int sharedSlots = 0, sharedHours = 0;                              // and for the shared rooms
+    int lowestTeacherLoad = 100, lowestRoomLoad = 100, lowestSharedLoad = 100;  // % of the hours each has
 };
 
 inline Made build(TimetableStore& st, const Shape& shape) {
@@ -37,8 +52,9 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     p.hoursPerDay = shape.hoursPerDay;
     p.halfHours = 0;
     p.cuts[0] = 3;  // the break after the third hour
-    const int h2 = p.slotsPerDay();
-    const int week = p.days * p.hoursPerDay;  // in hours
+    const int hpd = p.hoursPerDay;
+    const int week = p.days * hpd;  // in hours
+    const int load = shape.teacherLoad > 0 ? shape.teacherLoad : week - 3;
     Made made;
 
     auto entity = [&](std::vector<EntityRecord>& table, int& count, const std::string& abbrev) -> int {
@@ -48,42 +64,40 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         st.allocateGrids(e);
         return count++;
     };
-    // Hour h of day d as the slot of its first half hour.
-    auto slotOf = [&](int hourOfWeek) { return (hourOfWeek / p.hoursPerDay) * h2 + 2 * (hourOfWeek % p.hoursPerDay); };
+    // Hour h of the week as the slot of its first half hour.
+    auto slotOf = [&](int hourOfWeek) { return (hourOfWeek / hpd) * p.slotsPerDay() + 2 * (hourOfWeek % hpd); };
+    auto subjectName = [&](const std::string& abbrev, int weight) {
+        SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
+        setField(n.abbrev, abbrev);
+        setField(n.name, abbrev);
+        n.weight = static_cast<int8_t>(weight);
+    };
 
     struct Subject {
         std::string abbrev;
         int hours;
         int weight;
-        char pool;  // 'H' home room, 'L' laboratory, 'D' sports
+        char pool;         // 'H' home room, 'L' laboratory, 'D' sports
+        std::string dept;  // "" for any teacher with room
     };
-    std::vector<Subject> subjects = {{"MAT", 4, 5, 'H'}, {"LEN", 4, 4, 'H'}, {"ING", 3, 4, 'H'}, {"GEH", 3, 3, 'H'},
-                                     {"CN", 2, 3, 'L'},  {"EF", 2, 1, 'D'},  {"TEC", 2, 2, 'L'}, {"MUS", 1, 1, 'H'},
-                                     {"PLA", 1, 1, 'H'}, {"TUT", 1, 1, 'H'}};
-    if (shape.hoursPerDay >= 7) {
-        subjects.push_back({"FR2", 2, 2, 'H'});
-        subjects.push_back({"REL", 1, 1, 'H'});
+    // Departments: sciences, languages, humanities and arts, sports.
+    std::vector<Subject> subjects = {{"MAT", 4, 5, 'H', "CT"}, {"LEN", 4, 4, 'H', "LE"}, {"ING", 3, 4, 'H', "LE"},
+                                     {"GEH", 3, 3, 'H', "HU"}, {"CN", 2, 3, 'L', "CT"},  {"EF", 2, 1, 'D', "EF"},
+                                     {"TEC", 2, 2, 'L', "CT"}, {"MUS", 1, 1, 'H', "HU"}, {"PLA", 1, 1, 'H', "HU"},
+                                     {"TUT", 1, 1, 'H', ""},   {"REL", 1, 1, 'H', ""}};
+    if (hpd >= 7) {
+        subjects.push_back({"FR2", 2, 2, 'H', "LE"});
+        subjects[1].hours = 5;  // LEN
     }
-    const int blockHours = shape.hoursPerDay >= 7 ? 4 : 3;
-    const int blocksPerYear = 2;  // the option subjects below are named for two
-    for (const Subject& s : subjects) {
-        SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
-        setField(n.abbrev, s.abbrev);
-        setField(n.name, s.abbrev);
-        n.weight = static_cast<int8_t>(s.weight);
-    }
+    const int blockHours = hpd >= 7 ? 3 : 2;
+    for (const Subject& s : subjects) subjectName(s.abbrev, s.weight);
     // The options of block b are subjects of their own ("OAA".."OAF", "OBA".."OBF"), so that a group never
     // has one subject twice a day.
     auto optionName = [](int block, int k) {
         return std::string("O") + static_cast<char>('A' + block) + static_cast<char>('A' + k);
     };
     for (int b = 0; b < 2; ++b)
-        for (int k = 0; k < 6; ++k) {
-            SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
-            setField(n.abbrev, optionName(b, k));
-            setField(n.name, optionName(b, k));
-            n.weight = 3;
-        }
+        for (int k = 0; k < 6; ++k) subjectName(optionName(b, k), 3);
 
     // Groups by year, each with its home room.
     const int years = 6;
@@ -103,101 +117,181 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     }
     made.groups = shape.groups;
 
-    // The planted week: per group, which hours are taken; per line, its hours.
+    // The planted week: per line, its group, room and hours.
     struct PlantedLine {
-        std::string subject, group;
+        std::string subject, group, dept;
         char pool = 'H';
         int homeRoom = -1;
         std::vector<int> hours;
-        int connection = -1;
+        int connection = -1, flexConnection = -1, flexLevel = -1;
+        std::vector<int> rooms;  // the room of each planted hour
     };
     std::vector<PlantedLine> planted;
+    auto groupAbbrev = [&](int g) { return std::string(fieldText(st.groups[static_cast<size_t>(g)].abbrev)); };
     std::vector<std::vector<bool>> groupBusy(static_cast<size_t>(shape.groups), std::vector<bool>(static_cast<size_t>(week), false));
-    int connection = 0;
+    int plainNumber = 0, flexNumber = 500;
+    // How many lessons of each kind of shared room (laboratory, sports) each hour holds so far: a lesson
+    // goes where the fewest are, so the shared rooms are few and busy all week, as in a real school.
+    std::vector<int> poolLoad[2];
+    for (auto& u : poolLoad) u.assign(static_cast<size_t>(week), 0);
+    auto poolOf = [](char pool) { return pool == 'L' ? 0 : 1; };
     for (int y = 0; y < years; ++y) {
         const std::vector<int>& gs = yearGroups[static_cast<size_t>(y)];
-        if (gs.empty()) continue;
-        std::vector<bool> yearBusy(static_cast<size_t>(week), false);
-        for (int b = 0; b < blocksPerYear; ++b) {
-            // One hour on each of blockHours different days, the same for every group of the year.
-            std::vector<int> days = {0, 1, 2, 3, 4};
-            std::shuffle(days.begin(), days.end(), rng);
-            std::vector<int> hours;
-            for (int k = 0; k < blockHours; ++k) {
-                const int d = days[static_cast<size_t>(k)];
-                int h;
-                do h = d * p.hoursPerDay + rnd(p.hoursPerDay);
-                while (yearBusy[static_cast<size_t>(h)]);
-                yearBusy[static_cast<size_t>(h)] = true;
-                hours.push_back(h);
-            }
-            const int lines = std::min<int>(3 + rnd(4), static_cast<int>(gs.size()) + 2);
-            ++connection;
-            ++made.blocks;
-            for (int k = 0; k < lines; ++k) {
-                PlantedLine l;
-                l.subject = optionName(b, k);
-                l.group = std::string(fieldText(st.groups[static_cast<size_t>(gs[static_cast<size_t>(k) % gs.size()])].abbrev));
-                // Option lines take the home rooms of the year's groups, free while the whole year is in the block,
-                // and a laboratory when there are more lines than groups.
-                l.pool = k < static_cast<int>(gs.size()) ? 'H' : 'L';
-                l.homeRoom = k < static_cast<int>(gs.size()) ? gs[static_cast<size_t>(k)] : -1;
-                l.hours = hours;
-                l.connection = connection;
-                planted.push_back(l);
-            }
+        // Clusters of three (the last of two or four).
+        std::vector<std::vector<int>> clusters;
+        for (size_t i = 0; i < gs.size(); i += 3) clusters.emplace_back(gs.begin() + static_cast<long>(i), gs.begin() + static_cast<long>(std::min(gs.size(), i + 3)));
+        if (clusters.size() > 1 && clusters.back().size() == 1) {
+            clusters[clusters.size() - 2].push_back(clusters.back().front());
+            clusters.pop_back();
         }
-        for (int g : gs) {
-            for (int h = 0; h < week; ++h) groupBusy[static_cast<size_t>(g)][static_cast<size_t>(h)] = yearBusy[static_cast<size_t>(h)];
-            // Each subject on different days, on the days with most free hours first.
-            for (const Subject& s : subjects) {
+        for (const std::vector<int>& cl : clusters) {
+            const int size = static_cast<int>(cl.size());
+            std::vector<bool> clusterBusy(static_cast<size_t>(week), false);
+            for (int b = 0; b < 2; ++b) {
+                // One hour on each of blockHours different days, the same for every group of the cluster.
                 std::vector<int> days = {0, 1, 2, 3, 4};
                 std::shuffle(days.begin(), days.end(), rng);
-                auto freeOn = [&](int d) {
-                    int n = 0;
-                    for (int h = d * p.hoursPerDay; h < (d + 1) * p.hoursPerDay; ++h) n += !groupBusy[static_cast<size_t>(g)][static_cast<size_t>(h)];
-                    return n;
-                };
-                std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return freeOn(a) > freeOn(b); });
-                PlantedLine l;
-                l.subject = s.abbrev;
-                l.group = std::string(fieldText(st.groups[static_cast<size_t>(g)].abbrev));
-                l.pool = s.pool;
-                l.homeRoom = g;
-                for (int k = 0; k < s.hours && k < 5; ++k) {
+                std::vector<int> hours;
+                for (int k = 0; k < blockHours; ++k) {
                     const int d = days[static_cast<size_t>(k)];
-                    std::vector<int> free;
-                    for (int h = d * p.hoursPerDay; h < (d + 1) * p.hoursPerDay; ++h)
-                        if (!groupBusy[static_cast<size_t>(g)][static_cast<size_t>(h)]) free.push_back(h);
-                    if (free.empty()) continue;
-                    const int h = free[static_cast<size_t>(rnd(static_cast<int>(free.size())))];
-                    groupBusy[static_cast<size_t>(g)][static_cast<size_t>(h)] = true;
-                    l.hours.push_back(h);
+                    int h;
+                    do h = d * hpd + rnd(hpd - 1);  // never the last hour, which may be free
+                    while (clusterBusy[static_cast<size_t>(h)]);
+                    clusterBusy[static_cast<size_t>(h)] = true;
+                    hours.push_back(h);
                 }
-                if (!l.hours.empty()) planted.push_back(l);
+                std::sort(hours.begin(), hours.end());
+                if (b == 0) {
+                    // A plain connection: every line at every hour of the block.
+                    const int lines = std::max(size, 3 + rnd(4));
+                    ++plainNumber;
+                    ++made.plainBlocks;
+                    for (int k = 0; k < lines; ++k) {
+                        PlantedLine l;
+                        l.subject = optionName(b, k);
+                        l.group = groupAbbrev(cl[static_cast<size_t>(k % size)]);
+                        // The home rooms of the cluster are free while it is in the block; more lines go to a lab.
+                        l.pool = k < size ? 'H' : 'L';
+                        l.homeRoom = k < size ? cl[static_cast<size_t>(k)] : -1;
+                        l.hours = hours;
+                        l.connection = plainNumber;
+                        if (l.pool != 'H')
+                            for (int h : l.hours) ++poolLoad[poolOf(l.pool)][static_cast<size_t>(h)];
+                        planted.push_back(l);
+                    }
+                } else {
+                    // A flexible connection: levels side by side, the lines of a level one after another, at
+                    // most six lines in all.
+                    const int levels = std::max(size, 3 + rnd(2));
+                    int lines = 0;
+                    ++flexNumber;
+                    ++made.flexibleBlocks;
+                    for (int v = 0; v < levels; ++v) {
+                        const int split = (lines + (levels - v) < 6 && rnd(2) == 0) ? 1 + rnd(blockHours - 1) : blockHours;
+                        for (int from = 0, part = 0; from < blockHours; ++part) {
+                            const int to = part == 0 ? split : blockHours;
+                            PlantedLine l;
+                            l.subject = optionName(b, lines);
+                            l.group = groupAbbrev(cl[static_cast<size_t>(v % size)]);
+                            l.pool = v < size ? 'H' : 'L';
+                            l.homeRoom = v < size ? cl[static_cast<size_t>(v)] : -1;
+                            l.hours.assign(hours.begin() + from, hours.begin() + to);
+                            l.flexConnection = flexNumber;
+                            l.flexLevel = v + 1;
+                            if (l.pool != 'H')
+                                for (int h : l.hours) ++poolLoad[poolOf(l.pool)][static_cast<size_t>(h)];
+                            planted.push_back(l);
+                            ++lines;
+                            from = to;
+                        }
+                    }
+                }
+            }
+            for (int g : cl) {
+                std::vector<bool>& busy = groupBusy[static_cast<size_t>(g)];
+                for (int h = 0; h < week; ++h) busy[static_cast<size_t>(h)] = clusterBusy[static_cast<size_t>(h)];
+                // The group's free hours: the last hour of as many days as its week has hours to spare.
+                int spare = week - 2 * blockHours;
+                for (const Subject& s : subjects) spare -= s.hours;
+                std::vector<int> days = {0, 1, 2, 3, 4};
+                std::shuffle(days.begin(), days.end(), rng);
+                std::vector<bool> idle(static_cast<size_t>(week), false);
+                for (int k = 0; k < spare && k < 5; ++k) idle[static_cast<size_t>(days[static_cast<size_t>(k)] * hpd + hpd - 1)] = true;
+                // Each subject on different days, the days with most free hours first; the longest first.
+                std::vector<Subject> order = subjects;
+                std::stable_sort(order.begin(), order.end(), [](const Subject& a, const Subject& b) { return a.hours > b.hours; });
+                for (const Subject& s : order) {
+                    std::shuffle(days.begin(), days.end(), rng);
+                    auto freeOn = [&](int d) {
+                        int n = 0;
+                        for (int h = d * hpd; h < (d + 1) * hpd; ++h) n += !busy[static_cast<size_t>(h)] && !idle[static_cast<size_t>(h)];
+                        return n;
+                    };
+                    std::stable_sort(days.begin(), days.end(), [&](int a, int b) { return freeOn(a) > freeOn(b); });
+                    PlantedLine l;
+                    l.subject = s.abbrev;
+                    l.group = groupAbbrev(g);
+                    l.dept = s.dept;
+                    l.pool = s.pool;
+                    l.homeRoom = g;
+                    for (int k = 0; k < s.hours && k < 5; ++k) {
+                        const int d = days[static_cast<size_t>(k)];
+                        std::vector<int> free;
+                        for (int h = d * hpd; h < (d + 1) * hpd; ++h)
+                            if (!busy[static_cast<size_t>(h)] && !idle[static_cast<size_t>(h)]) free.push_back(h);
+                        if (free.empty()) continue;
+                        int h = free[static_cast<size_t>(rnd(static_cast<int>(free.size())))];
+                        if (s.pool != 'H') {
+                            for (int c : free)
+                                if (poolLoad[poolOf(s.pool)][static_cast<size_t>(c)] < poolLoad[poolOf(s.pool)][static_cast<size_t>(h)]) h = c;
+                            ++poolLoad[poolOf(s.pool)][static_cast<size_t>(h)];
+                        }
+                        busy[static_cast<size_t>(h)] = true;
+                        l.hours.push_back(h);
+                    }
+                    if (!l.hours.empty()) planted.push_back(l);
+                }
             }
         }
     }
 
-    // Shared rooms: as many laboratories and sports rooms as the planted week needs at its busiest hour.
+    // Rooms: the home rooms as planted; laboratories and sports rooms as many as the busiest hour needs,
+    // the k-th user of an hour in the k-th room of its kind.
+    std::vector<std::vector<bool>> roomBusy(static_cast<size_t>(st.roomCount), std::vector<bool>(static_cast<size_t>(week), false));
     std::vector<int> poolUse[2];
     for (auto& u : poolUse) u.assign(static_cast<size_t>(week), 0);
-    for (const PlantedLine& l : planted)
-        if (l.pool != 'H')
-            for (int h : l.hours) ++poolUse[l.pool == 'L' ? 0 : 1][static_cast<size_t>(h)];
+    std::vector<int> poolRank[2];
+    for (auto& u : poolRank) u.assign(static_cast<size_t>(week), 0);
+    for (PlantedLine& l : planted)
+        for (int h : l.hours)
+            if (l.pool != 'H') l.rooms.push_back(poolUse[l.pool == 'L' ? 0 : 1][static_cast<size_t>(h)]++);
+            else l.rooms.push_back(l.homeRoom);
+    int poolFirst[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
         const int most = *std::max_element(poolUse[k].begin(), poolUse[k].end());
+        poolFirst[k] = st.roomCount;
         for (int i = 0; i < most; ++i) {
             // The sports rooms: gyms and, last, the court.
             const std::string a = k == 0 ? "LB" + std::to_string(i + 1) : (i + 1 == most ? "DPC" : "DP" + std::to_string(i + 1));
             entity(st.rooms, st.roomCount, a);
+            roomBusy.emplace_back(static_cast<size_t>(week), false);
+            ++made.sharedRooms;
         }
     }
+    for (PlantedLine& l : planted)
+        for (size_t i = 0; i < l.hours.size(); ++i) {
+            if (l.pool != 'H') l.rooms[i] += poolFirst[l.pool == 'L' ? 0 : 1];
+            roomBusy[static_cast<size_t>(l.rooms[i])][static_cast<size_t>(l.hours[i])] = true;
+        }
     made.rooms = st.roomCount;
 
-    // Teachers by department, each taking lines whose planted hours they have free, up to the load.
+    // Teachers by department, each taking lines whose planted hours they have free, up to the load; the
+    // lines any teacher may take (tutorials, religion, options) last, to whoever has most hours and room.
     std::shuffle(planted.begin(), planted.end(), rng);
-    std::stable_sort(planted.begin(), planted.end(), [](const PlantedLine& a, const PlantedLine& b) { return a.hours.size() > b.hours.size(); });
+    std::stable_sort(planted.begin(), planted.end(), [](const PlantedLine& a, const PlantedLine& b) {
+        if (a.dept.empty() != b.dept.empty()) return !a.dept.empty();
+        return a.hours.size() > b.hours.size();
+    });
     struct Teacher {
         std::string dept;
         int index;
@@ -208,20 +302,19 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     std::vector<std::string> lineTeacher(planted.size());
     for (size_t i = 0; i < planted.size(); ++i) {
         const PlantedLine& l = planted[i];
-        // One department for every option subject.
-        const std::string dept = l.connection >= 0 ? std::string("OP") : l.subject.substr(0, 2);
         Teacher* pick = nullptr;
         for (Teacher& t : teachers) {
-            if (t.dept != dept || t.load + static_cast<int>(l.hours.size()) > shape.teacherLoad) continue;
+            if ((!l.dept.empty() && t.dept != l.dept) || t.load + static_cast<int>(l.hours.size()) > load) continue;
             bool free = true;
             for (int h : l.hours) free = free && !t.busy[static_cast<size_t>(h)];
             if (free && (!pick || t.load > pick->load)) pick = &t;
         }
         if (!pick) {
+            const std::string dept = l.dept.empty() ? std::string("OP") : l.dept;
             int n = 0;
             for (const Teacher& t : teachers) n += t.dept == dept;
             const int ti = entity(st.teachers, st.teacherCount, dept + std::to_string(n + 1));
-            st.teachers[static_cast<size_t>(ti)].setDayLimits(p.hoursPerDay, 0);
+            st.teachers[static_cast<size_t>(ti)].setDayLimits(hpd, 0);
             teachers.push_back(Teacher{dept, ti, std::vector<bool>(static_cast<size_t>(week), false), 0});
             pick = &teachers.back();
         }
@@ -229,17 +322,33 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         pick->load += static_cast<int>(l.hours.size());
         lineTeacher[i] = std::string(fieldText(st.teachers[static_cast<size_t>(pick->index)].abbrev));
     }
-    // Each teacher is unavailable on enough free hours to be loaded above 90% of the hours left.
-    for (const Teacher& t : teachers) {
+    // Unavailable on enough free hours to be loaded above 90% of the hours left.
+    auto unavailable = [&](EntityRecord& e, const std::vector<bool>& busy, int& slots, int& off, int& taught, int& lowest,
+                           bool tight) {
         std::vector<int> free;
+        int used = 0;
         for (int h = 0; h < week; ++h)
-            if (!t.busy[static_cast<size_t>(h)]) free.push_back(h);
+            if (!busy[static_cast<size_t>(h)]) free.push_back(h);
+            else ++used;
         std::shuffle(free.begin(), free.end(), rng);
-        const int keep = std::max(0, (t.load * 100 + 91) / 92 - t.load);
-        EntityRecord& e = st.teachers[static_cast<size_t>(t.index)];
+        const int keep = tight ? std::max(0, used * 100 / 91 - used) : week - used;
         for (size_t k = static_cast<size_t>(keep); k < free.size(); ++k)
             for (int s = 0; s < 2; ++s) e.availability[static_cast<size_t>(slotOf(free[k]) + s)] = 'x';
-    }
+        const int has = used + std::min(keep, static_cast<int>(free.size()));
+        slots += has;
+        off += week - has;
+        taught += used;
+        if (has > 0) lowest = std::min(lowest, used * 100 / has);
+    };
+    for (const Teacher& t : teachers)
+        unavailable(st.teachers[static_cast<size_t>(t.index)], t.busy, made.teacherSlots, made.teacherUnavailable,
+                    made.teacherHours, made.lowestTeacherLoad, true);
+    for (int r = 0; r < shape.groups; ++r)
+        unavailable(st.rooms[static_cast<size_t>(r)], roomBusy[static_cast<size_t>(r)], made.roomSlots, made.roomUnavailable,
+                    made.roomHours, made.lowestRoomLoad, shape.tightRooms);
+    for (int r = shape.groups; r < st.roomCount; ++r)
+        unavailable(st.rooms[static_cast<size_t>(r)], roomBusy[static_cast<size_t>(r)], made.sharedSlots, made.roomUnavailable,
+                    made.sharedHours, made.lowestSharedLoad, shape.tightRooms);
     made.teachers = st.teacherCount;
 
     for (size_t i = 0; i < planted.size(); ++i) {
@@ -256,9 +365,14 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         setField(l.sessions, sessions);
         setField(l.hours, std::to_string(pl.hours.size()));
         l.hourType = ' ';
-        if (pl.connection >= 0) {
-            l.connection = static_cast<int16_t>(pl.connection);
+        if (pl.connection >= 0) l.connection = static_cast<int16_t>(pl.connection);
+        if (pl.flexConnection >= 0) {
+            l.flexConnection = static_cast<int16_t>(pl.flexConnection);
+            l.flexLevel = static_cast<int16_t>(pl.flexLevel);
+        }
+        if (pl.connection >= 0 || pl.flexConnection >= 0) {
             setField(l.connectedSessions, sessions);
+            ++made.optionLines;
         }
         made.hours += static_cast<int>(pl.hours.size());
     }
