@@ -5,7 +5,10 @@
 #include <QTableWidget>
 #include <QHeaderView>
 
+#include "dataentry/cross_table.h"
+#include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_window.h"
+#include "dataentry/ui/summary_page.h"
 #include "files/config_file.h"
 #include "output/report_pages.h"
 #include "output/ui/print_dialogs.h"
@@ -45,6 +48,35 @@ void printTableList(QWidget* parent, Workspace& ws, const Configuration& config,
     printReport(parent, ws, inMainFont(config, [&view, id, fields = std::move(fields)](const PrintOptions& o) {
                     return buildReport(tableListReport(view, tableListTitle(id), fields, o), o);
                 }));
+}
+
+// A text grid as the window shows it: its column titles (or, when it shows none, its first row) as the
+// headings, each column as wide as on screen; columns the window hides are left out.
+ReportTable gridReport(const std::string& title, const QTableWidget& grid) {
+    const bool titled = !grid.horizontalHeader()->isHidden();
+    std::vector<int> columns;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        if (!grid.isColumnHidden(c)) columns.push_back(c);
+    std::vector<std::vector<std::string>> cells;
+    std::vector<double> widths;
+    if (titled) {
+        std::vector<std::string> head;
+        for (int c : columns) {
+            const QTableWidgetItem* h = grid.horizontalHeaderItem(c);
+            head.push_back(h ? text(h->text()) : std::string());
+        }
+        cells.push_back(std::move(head));
+    }
+    for (int c : columns) widths.push_back(grid.columnWidth(c));
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c : columns) {
+            const QTableWidgetItem* i = grid.item(r, c);
+            row.push_back(i ? text(i->text()) : std::string());
+        }
+        cells.push_back(std::move(row));
+    }
+    return stringGridReport(title, cells, widths);
 }
 
 void printDataWindow(QWidget* parent, Workspace& ws, Configuration& config, TMarcoDatos* d) {
@@ -108,25 +140,29 @@ void printDataWindow(QWidget* parent, Workspace& ws, Configuration& config, TMar
             break;
         }
         case TMarcoDatos::Cross:
-            // Teachers in rows and groups in columns, as the tab opens.
-            printReport(parent, ws, inMainFont(config, [&ws](const PrintOptions& o) {
-                            return buildReport(crossTableReport(ws.store, CrossKind::Teachers, CrossKind::Groups, o), o);
-                        }));
+            if (CrossPage* page = d->crossPage()) {
+                // The kinds on rows and columns as the tab shows them.
+                CrossTable& cross = page->table();
+                CrossTableSource source;
+                source.rows = cross.rows();
+                source.columns = cross.columns();
+                source.rowHeading = [&cross](int r) { return cross.rowHeading(r + 1); };
+                source.columnHeading = [&cross](int c) { return cross.columnHeading(c + 1); };
+                source.cell = [&cross](int r, int c) { return cross.cellText(r + 1, c + 1); };
+                const std::string title =
+                    crossTableTitle(static_cast<int>(cross.rowKind()), static_cast<int>(cross.columnKind()));
+                printReport(parent, ws, inMainFont(config, [&source, &title](const PrintOptions& o) {
+                                return buildReport(crossTableReport(title, source, o), o);
+                            }));
+            }
             break;
-        default: break;  // the comment prints nothing; the preference summary is not on a grid yet
+        case TMarcoDatos::Summary:
+            if (SummaryPage* page = d->summaryPage(); page && page->result())
+                printReport(parent, ws, gridReport("Recuento de preferencias", *page->result()));
+            break;
+        default: break;  // the comment prints nothing
     }
     d->refreshActivePage();
-}
-
-SessionList listOfName(const std::string& name) {
-    if (name == "colocadas") return SessionList::Placed;
-    if (name == "fijas") return SessionList::Fixed;
-    if (name == "marcadas") return SessionList::Marked;
-    if (name == "libres") return SessionList::Reassigned;
-    if (name == "noprohib") return SessionList::NotProhibitions;
-    if (name == "nopref") return SessionList::NotPreferences;
-    if (name == "noalter") return SessionList::NotAlternation;
-    return SessionList::Unplaced;
 }
 
 // The rows of a session list as the window shows them, in its order.
@@ -135,32 +171,15 @@ ReportTable listReport(const SessionListModel& model) {
                                          "AULAR", "SESION", "TIPO", "CON", "CONFLEX", "NIVELCON", "DIAHORA"};
     std::vector<int> columns;
     for (const char* f : fields)
-        for (int c = 0; c < kListColumns; ++c)
-            if (std::string(kListFieldNames[c]) == f) columns.push_back(c);
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(f)) columns.push_back(c);
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
         std::vector<std::string> row;
         for (int c : columns) row.push_back(text(model.data(model.index(r, c), Qt::DisplayRole).toString()));
         rows.push_back(std::move(row));
     }
-    return sessionListReport(sessionListTitle(listOfName(model.listName())), std::move(rows));
-}
-
-// A text grid as the window shows it: the column titles as row 0, each column as wide as on screen.
-ReportTable gridReport(const std::string& title, const QTableWidget& grid) {
-    std::vector<std::vector<std::string>> cells(static_cast<size_t>(grid.rowCount()) + 1);
-    std::vector<double> widths;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        const QTableWidgetItem* h = grid.horizontalHeaderItem(c);
-        cells[0].push_back(h ? text(h->text()) : std::string());
-        widths.push_back(grid.columnWidth(c));
-    }
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.columnCount(); ++c) {
-            const QTableWidgetItem* i = grid.item(r, c);
-            cells[static_cast<size_t>(r) + 1].push_back(i ? text(i->text()) : std::string());
-        }
-    return stringGridReport(title, cells, widths);
+    return sessionListReport(sessionListTitle(sessionListOf(model.listName())), std::move(rows));
 }
 
 QString reportSubTab(const TMarcoSoluc* s) {

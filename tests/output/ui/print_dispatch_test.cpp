@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "dataentry/ui/data_window.h"
+#include "dataentry/ui/summary_page.h"
 #include "output/ui/print_dialogs.h"
 #include "output/ui/print_dispatch.h"
 #include "solution/ui/solution_window.h"
@@ -94,6 +95,15 @@ TEST_F(PrintDispatch, DataWindowPagesPrintTheirLists) {
         EXPECT_NE(text.find(c.present), std::string::npos) << c.present;
         EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent;
     }
+    // The preference summary as counted on its page.
+    ASSERT_NE(d->summaryPage(), nullptr);
+    d->tabs()->setCurrentIndex(TMarcoDatos::Summary);
+    d->summaryPage()->count(2);
+    print();
+    EXPECT_EQ(previews.back().title, "Recuento de preferencias");
+    EXPECT_NE(allText().find("LUNES\n"), std::string::npos);  // the grid's first row heads the columns
+    EXPECT_NE(allText().find(".p/xz"), std::string::npos);
+
     // Closing the paper dialog prints no list, except the connection report: A4 in portrait.
     acceptPaper = false;
     d->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
