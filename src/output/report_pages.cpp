@@ -375,7 +375,8 @@ PrintDocument buildBlockReport(const BlockReport& report, const PrintOptions& op
     };
     auto blockHead = [&](const ReportBlock& b) {
         PrintPage& page = doc.pages.back();
-        if (report.ruleAbove) page.rules.push_back({0, y, doc.areaWidth(), y, 1});
+        // The header's own rule stands above a block that starts a page.
+        if (report.ruleAbove && y > report.header.height + 2) page.rules.push_back({0, y, doc.areaWidth(), y, 1});
         page.texts.push_back(printLabel(report.captionX, y + report.captionY, report.nameX - report.captionX - 4, f.hT + 4,
                                         b.caption, f.caption));
         page.texts.push_back(printLabel(report.nameX, y + report.captionY, doc.areaWidth() - report.nameX, f.hT + 4,
