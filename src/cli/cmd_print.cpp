@@ -185,12 +185,7 @@ int runPrint(const std::vector<std::string>& input) {
             }
             cross.setColumnKind(crossColumns);
             cross.build();
-            CrossTableSource source;
-            source.rows = cross.rows();
-            source.columns = cross.columns();
-            source.rowHeading = [&cross](int r) { return cross.rowHeading(r + 1); };
-            source.columnHeading = [&cross](int c) { return cross.columnHeading(c + 1); };
-            source.cell = [&cross](int r, int c) { return cross.cellText(r + 1, c + 1); };
+            const CrossTableSource source = crossTableSource(cross);
             const std::string title = crossTableTitle(static_cast<int>(crossRows), static_cast<int>(crossColumns));
             doc = buildReport(crossTableReport(title, source, options), options);
             break;

@@ -89,6 +89,18 @@ struct CrossTableSource {
     std::function<std::string(int row, int column)> cell;  // empty for an empty cell
 };
 ReportTable crossTableReport(const std::string& title, const CrossTableSource& source, const PrintOptions& options);
+// The source of a cross table that numbers its rows and columns from 1 (rows(), columns(),
+// rowHeading(r), columnHeading(c), cellText(r, c)), as the data window's does. The table must outlive it.
+template <class Table>
+CrossTableSource crossTableSource(const Table& table) {
+    CrossTableSource s;
+    s.rows = table.rows();
+    s.columns = table.columns();
+    s.rowHeading = [&table](int r) { return std::string(table.rowHeading(r + 1)); };
+    s.columnHeading = [&table](int c) { return std::string(table.columnHeading(c + 1)); };
+    s.cell = [&table](int r, int c) { return std::string(table.cellText(r + 1, c + 1)); };
+    return s;
+}
 
 // ----- Block reports: one block per teacher, group or room (or connection), its subject lines under it.
 struct BlockColumn {

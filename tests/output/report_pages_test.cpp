@@ -181,18 +181,11 @@ TEST_F(ReportPages, ConnectionReportGathersByTheKindOfConnection) {
 TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
     auto report = [this](CrossKind rows, CrossKind columns) {
         CrossTable cross(ws);
-        if (!cross.setRowKind(rows)) {
-            cross.setColumnKind(static_cast<CrossKind>(3 - static_cast<int>(rows) - static_cast<int>(cross.rowKind())));
-            cross.setRowKind(rows);
-        }
-        cross.setColumnKind(columns);
+        // From teachers by groups, both kinds used here are reached by setting the columns first.
+        EXPECT_TRUE(cross.setColumnKind(columns));
+        EXPECT_TRUE(cross.setRowKind(rows));
         cross.build();
-        CrossTableSource source;
-        source.rows = cross.rows();
-        source.columns = cross.columns();
-        source.rowHeading = [&cross](int r) { return cross.rowHeading(r + 1); };
-        source.columnHeading = [&cross](int c) { return cross.columnHeading(c + 1); };
-        source.cell = [&cross](int r, int c) { return cross.cellText(r + 1, c + 1); };
+        const CrossTableSource source = crossTableSource(cross);
         return crossTableReport(crossTableTitle(static_cast<int>(rows), static_cast<int>(columns)), source, options);
     };
     const ReportTable t = report(CrossKind::Groups, CrossKind::Subjects);

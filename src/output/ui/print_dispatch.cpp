@@ -143,12 +143,7 @@ void printDataWindow(QWidget* parent, Workspace& ws, Configuration& config, TMar
             if (CrossPage* page = d->crossPage()) {
                 // The kinds on rows and columns as the tab shows them.
                 CrossTable& cross = page->table();
-                CrossTableSource source;
-                source.rows = cross.rows();
-                source.columns = cross.columns();
-                source.rowHeading = [&cross](int r) { return cross.rowHeading(r + 1); };
-                source.columnHeading = [&cross](int c) { return cross.columnHeading(c + 1); };
-                source.cell = [&cross](int r, int c) { return cross.cellText(r + 1, c + 1); };
+                const CrossTableSource source = crossTableSource(cross);
                 const std::string title =
                     crossTableTitle(static_cast<int>(cross.rowKind()), static_cast<int>(cross.columnKind()));
                 printReport(parent, ws, inMainFont(config, [&source, &title](const PrintOptions& o) {
