@@ -181,8 +181,9 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                     }
                 } else {
                     // A flexible connection: levels side by side, the lines of a level one after another, at
-                    // most six lines in all.
-                    const int levels = std::max(size, 3 + rnd(2));
+                    // most six lines in all. At most one level goes to a laboratory: two levels with the same
+                    // room list would clash in the connection's table and be laid one after the other.
+                    const int levels = std::min(size + 1, std::max(size, 3 + rnd(2)));
                     int lines = 0;
                     ++flexNumber;
                     ++made.flexibleBlocks;
