@@ -28,23 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory of its own for the length of a command, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "sestavan-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 int fail(const char* command, const std::string& cp1252) {
     std::fprintf(stderr, "sestavan-cli %s: %s\n", command, toUtf8(cp1252).c_str());
     return 2;

@@ -86,6 +86,16 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
     return 0;
 }
 
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sestavan-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
 bool parseInt(const std::string& text, int lo, int hi, int& out) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);

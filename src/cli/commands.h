@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,5 +52,19 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
 bool parseInt(const std::string& text, int lo, int hi, int& out);
 // JSON string literal of a Windows-1252 text (converted to UTF-8).
 std::string jsonString(std::string_view cp1252);
+
+// A working directory of its own for the length of a command, removed afterwards; an empty path when
+// none could be made.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace sestavan::cli

@@ -40,6 +40,17 @@ PrintFont printFont(const FontSpec& stored, bool bold) {
     return f;
 }
 
+PrintText printLabel(double x, double y, double w, double h, std::string text, int font) {
+    PrintText t;
+    t.x = x;
+    t.y = y;
+    t.w = w;
+    t.h = h;
+    t.text = std::move(text);
+    t.font = font;
+    return t;
+}
+
 double textHeight(const PrintFont& font) { return font.points * 96.0 / 72.0 * 1.15; }
 
 double textWidth(const PrintFont& font, std::string_view text) {

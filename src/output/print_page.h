@@ -84,6 +84,8 @@ struct PrintDocument {
 };
 
 PrintFont printFont(const FontSpec& stored, bool bold = false);
+// A plain label: black text in the box, left-aligned.
+PrintText printLabel(double x, double y, double w, double h, std::string text, int font);
 
 // Text measures without a display: the average widths of a proportional sans-serif face. The renderer
 // cuts every text to its label's box, so an estimate a little wide never makes texts overlap.

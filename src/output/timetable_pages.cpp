@@ -174,19 +174,8 @@ private:
     bool colour_;
 };
 
-PrintText label(double x, double y, double w, double h, std::string text, int font) {
-    PrintText t;
-    t.x = x;
-    t.y = y;
-    t.w = w;
-    t.h = h;
-    t.text = std::move(text);
-    t.font = font;
-    return t;
-}
-
 PrintText heading(const CellLayout& layout, double x, double y, double w, double h, std::string text, int font) {
-    PrintText t = label(x, y, w, h, std::move(text), font);
+    PrintText t = printLabel(x, y, w, h, std::move(text), font);
     t.opaque = true;
     t.background = layout.roughPrint ? kWhite : kSilver;
     t.frame = !layout.roughPrint && layout.drawLines;
@@ -195,8 +184,8 @@ PrintText heading(const CellLayout& layout, double x, double y, double w, double
 
 void pageHeader(PrintDocument& doc, const Measures& m, const PrintOptions& options) {
     PrintPage& page = doc.pages.emplace_back();
-    page.texts.push_back(label(0, 0, 200, textHeight(m.small), options.programName, m.fSmall));
-    PrintText number = label(doc.areaWidth() - 100, 0, 100, textHeight(m.small),
+    page.texts.push_back(printLabel(0, 0, 200, textHeight(m.small), options.programName, m.fSmall));
+    PrintText number = printLabel(doc.areaWidth() - 100, 0, 100, textHeight(m.small),
                              "P.: " + std::to_string(doc.pages.size()), m.fSmall);
     number.align = TextAlign::Right;
     page.texts.push_back(std::move(number));
@@ -297,14 +286,14 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
         ++column;
 
         // Above the grid: titles, the school, the band's number, the abbreviation and the name.
-        page.texts.push_back(label(bx, by, gridW, m.hT, doc.title, m.fBold));
+        page.texts.push_back(printLabel(bx, by, gridW, m.hT, doc.title, m.fBold));
         page.texts.push_back(
-            label(bx, by + m.hT + 2, gridW, m.hT, fittedWords(m.other, options.schoolName, gridW), m.fOther));
+            printLabel(bx, by + m.hT + 2, gridW, m.hT, fittedWords(m.other, options.schoolName, gridW), m.fOther));
         const double infoY = by + 2 * m.hT + 6;
-        page.texts.push_back(label(bx, infoY, 8 * m.wO, m.hT, "N\xBA " + std::to_string(band), m.fOther));
-        page.texts.push_back(label(bx + 8 * m.wO, infoY, 6 * m.wO, m.hT, std::string(fieldText(rec.abbrev)), m.fBold));
+        page.texts.push_back(printLabel(bx, infoY, 8 * m.wO, m.hT, "N\xBA " + std::to_string(band), m.fOther));
+        page.texts.push_back(printLabel(bx + 8 * m.wO, infoY, 6 * m.wO, m.hT, std::string(fieldText(rec.abbrev)), m.fBold));
         page.texts.push_back(
-            label(bx + 14 * m.wO, infoY, std::max(10.0, gridW - 14 * m.wO), m.hT, entityName(rec, kind), m.fBold));
+            printLabel(bx + 14 * m.wO, infoY, std::max(10.0, gridW - 14 * m.wO), m.hT, entityName(rec, kind), m.fBold));
 
         for (int d = 0; d < m.days; ++d)
             page.texts.push_back(heading(layout, bx + d * m.W + Wh + 2, by + 0.2 * m.hT + 70, m.W - 3, m.hT,
@@ -339,7 +328,7 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
         if (layout.withComments) {
             std::string c = options.comment ? options.comment(e) : std::string();
             if (c.find_first_not_of(' ') == std::string::npos) c = " ";
-            PrintText memo = label(bx, y0, gridW, 6 * m.hT, c, m.fOther);
+            PrintText memo = printLabel(bx, y0, gridW, 6 * m.hT, c, m.fOther);
             memo.wrap = true;
             page.texts.push_back(std::move(memo));
             y0 += 6 * m.hT;
@@ -348,10 +337,10 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
             const double limit = by + bandH;
             for (const SubjectListRow& r : subjectList(store, kind, e)) {
                 if (y0 + m.hT > limit) break;
-                page.texts.push_back(label(bx, y0, 5 * m.wO, m.hT, r.subject, m.fOther));
-                page.texts.push_back(label(bx + 6 * m.wO, y0, 5 * m.wO, m.hT, r.group, m.fOther));
-                page.texts.push_back(label(bx + 12 * m.wO, y0, 20 * m.wO, m.hT, r.subjectName, m.fOther));
-                page.texts.push_back(label(bx + 32 * m.wO, y0, 30 * m.wO, m.hT, r.teacher, m.fOther));
+                page.texts.push_back(printLabel(bx, y0, 5 * m.wO, m.hT, r.subject, m.fOther));
+                page.texts.push_back(printLabel(bx + 6 * m.wO, y0, 5 * m.wO, m.hT, r.group, m.fOther));
+                page.texts.push_back(printLabel(bx + 12 * m.wO, y0, 20 * m.wO, m.hT, r.subjectName, m.fOther));
+                page.texts.push_back(printLabel(bx + 32 * m.wO, y0, 30 * m.wO, m.hT, r.teacher, m.fOther));
                 y0 += m.hT;
             }
         }
@@ -398,8 +387,8 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
             pageHeader(doc, m, options);
             PrintPage& page = doc.pages.back();
             const double y = m.headerH;
-            page.texts.push_back(label(0, y, doc.areaWidth() - 110, m.hT, doc.title, m.fBold));
-            page.texts.push_back(label(0, y + m.hT + 2, doc.areaWidth(), m.hT,
+            page.texts.push_back(printLabel(0, y, doc.areaWidth() - 110, m.hT, doc.title, m.fBold));
+            page.texts.push_back(printLabel(0, y + m.hT + 2, doc.areaWidth(), m.hT,
                                        fittedWords(m.other, options.schoolName, doc.areaWidth()), m.fOther));
             for (int j = 0; j < n; ++j) {
                 const int col = from + j;
@@ -418,7 +407,7 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
         for (int e : chosen) {
             if (y + rowH > doc.areaHeight()) y = newPage();
             PrintPage& page = doc.pages.back();
-            page.texts.push_back(label(0, y + 2, Wn - 4, m.hT, nameOf(e), m.fOther));
+            page.texts.push_back(printLabel(0, y + 2, Wn - 4, m.hT, nameOf(e), m.fOther));
             int run = -1;
             for (int j = 0; j < n; ++j) {
                 const int col = from + j;
@@ -442,88 +431,6 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
         }
     }
     return doc;
-}
-
-PrintDocument buildReport(const ReportTable& table, const PrintOptions& options) {
-    PrintDocument doc;
-    doc.paper = options.paper;
-    doc.landscape = options.landscape;
-    doc.title = table.title;
-    PrintFont plain;
-    PrintFont bold = plain;
-    bold.bold = true;
-    bold.points = 10;
-    PrintFont small = plain;
-    small.points = 8;
-    const int fPlain = doc.fontIndex(plain), fBold = doc.fontIndex(bold), fSmall = doc.fontIndex(small);
-    const double hT = textHeight(plain);
-    const double bandH = 75;
-    const double rowH = hT + 4;
-    double y = 0;
-    auto newPage = [&] {
-        PrintPage& page = doc.pages.emplace_back();
-        page.texts.push_back(label(0, 0, 220, textHeight(bold), table.title, fBold));
-        page.texts.push_back(label(1, 24, 340, hT, options.schoolName, fPlain));
-        page.texts.push_back(label(227, 2, 110, hT, options.dateTime, fPlain));
-        page.texts.push_back(label(342, 1, 150, textHeight(small), options.programName, fSmall));
-        PrintText p = label(doc.areaWidth() - 80, 24, 80, hT, "P.: " + std::to_string(doc.pages.size()), fSmall);
-        p.align = TextAlign::Right;
-        page.texts.push_back(std::move(p));
-        for (const ReportColumn& c : table.columns) {
-            PrintText h = label(c.x, table.headingY, c.width, hT, c.heading, fBold);
-            h.align = c.align;
-            page.texts.push_back(std::move(h));
-        }
-        page.rules.push_back({0, bandH, doc.areaWidth(), bandH, 1});
-        y = bandH + 4;
-    };
-    newPage();
-    for (const std::vector<std::string>& row : table.rows) {
-        if (y + rowH > doc.areaHeight()) newPage();
-        PrintPage& page = doc.pages.back();
-        for (size_t i = 0; i < table.columns.size() && i < row.size(); ++i) {
-            const ReportColumn& c = table.columns[i];
-            PrintText t = label(c.x, y + 2, c.width, hT, row[i], fPlain);
-            t.align = c.align;
-            page.texts.push_back(std::move(t));
-        }
-        y += rowH;
-    }
-    return doc;
-}
-
-ReportTable sessionListReport(const TimetableStore& store, const DayHourNames& names, bool placed) {
-    ReportTable t;
-    t.title = placed ? "Sesiones colocadas" : "Sesiones sin colocar";
-    const char* headings[] = {"N\xBA",  "Asig", "Prof",  "Prof R", "Grup",   "Grup R", "Aula",
-                              "Aula R", "Sesi\xF3n", "Tipo", "Conex", "Con Fl", "Nivel", "Dia (hora)"};
-    const double xs[] = {0, 44, 92, 140, 188, 236, 284, 332, 380, 428, 476, 524, 572, 610};
-    for (int i = 0; i < 14; ++i) t.columns.push_back({headings[i], xs[i], i == 13 ? 110.0 : (i == 12 ? 36.0 : 46.0)});
-    auto abbrevOf = [](const std::vector<EntityRecord>& table, int count, int i) {
-        return isReal(i) && i < count ? std::string(fieldText(table[static_cast<size_t>(i)].abbrev)) : std::string();
-    };
-    auto number = [](int v) { return isReal(v) && v > 0 ? std::to_string(v) : std::string(); };
-    const int last = std::min(store.lastSessionIndex, static_cast<int>(store.sessions.size()) - 1);
-    const int perDay = store.params.slotsPerDay();
-    for (int i = 0; i <= last; ++i) {
-        const Session& s = store.sessions[static_cast<size_t>(i)];
-        if (s.line < 0 || s.line >= store.lineCount || s.unitIndex != 0 || (s.slot >= 0) != placed) continue;
-        const SubjectLine& l = store.lines[static_cast<size_t>(s.line)];
-        std::string when;
-        if (s.slot >= 0 && perDay > 0) {
-            const int pos = s.slot % perDay;
-            when = std::string(names.dayName(s.slot / perDay)) + " (" +
-                   std::string(fieldText(names.hourNames[std::min(pos, kHourNameCount - 1)].number)) + ")";
-        }
-        t.rows.push_back({std::to_string(s.line + 1), std::string(fieldText(l.subject)), std::string(fieldText(l.teacher)),
-                          abbrevOf(store.teachers, store.teacherCount, s.teacherR), std::string(fieldText(l.group)),
-                          abbrevOf(store.groups, store.groupCount, s.groupR), std::string(fieldText(l.room)),
-                          abbrevOf(store.rooms, store.roomCount, s.roomR),
-                          formatHalfHours(s.hours * (store.params.halfHours ? 1 : 2)),
-                          l.hourType ? std::string(1, l.hourType) : std::string(), number(l.connection),
-                          number(l.flexConnection), number(l.flexLevel), when});
-    }
-    return t;
 }
 
 }  // namespace sestavan

@@ -1,6 +1,5 @@
 // The printed timetables as pages: one weekly timetable per teacher, group or room (several across a
-// wide sheet, or one per sheet), the overviews that give each entity one row, and the list reports
-// (a title, a header with the school's name and the date, and columns of text).
+// wide sheet, or one per sheet) and the overviews that give each entity one row.
 #pragma once
 
 #include <functional>
@@ -22,6 +21,7 @@ struct PrintOptions {
     std::string schoolName;              // Windows-1252; printed in every header
     std::string programName = "Sestavan";
     std::string dateTime;                // of the list reports, e.g. "13/12/2026 10:30"
+    PrintFont listFont;                  // the table font the list reports measure and print in
     // The individual comment of an entity (Windows-1252), for "Añadir comentarios".
     std::function<std::string(int entity)> comment;
 };
@@ -44,25 +44,6 @@ struct SubjectListRow {
     std::string subject, group, subjectName, teacher;
 };
 std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntity kind, int entity);
-
-// A list report: a title, fixed columns and rows of texts.
-struct ReportColumn {
-    std::string heading;  // Windows-1252
-    double x = 0;
-    double width = 40;
-    TextAlign align = TextAlign::Left;
-};
-struct ReportTable {
-    std::string title;
-    std::vector<ReportColumn> columns;
-    std::vector<std::vector<std::string>> rows;
-    double headingY = 56;  // where the column headings stand in the header band
-};
-PrintDocument buildReport(const ReportTable& table, const PrintOptions& options);
-
-// The session lists of the solution window: unplaced or placed sessions of the store, with the columns of
-// the printed list ("Nº", "Asig", "Prof", ... "Dia (hora)").
-ReportTable sessionListReport(const TimetableStore& store, const DayHourNames& names, bool placed);
 
 }  // namespace sestavan
 

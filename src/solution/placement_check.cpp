@@ -14,6 +14,16 @@
 namespace sestavan {
 
 namespace {
+RoomChooser& roomChooser() {
+    static RoomChooser chooser;
+    return chooser;
+}
+}  // namespace
+
+void setRoomChooser(RoomChooser chooser) { roomChooser() = std::move(chooser); }
+
+
+namespace {
 
 const Session& at(const TimetableStore& store, int i) { return store.sessions[static_cast<size_t>(i)]; }
 
@@ -132,7 +142,15 @@ int placementCode(const TimetableStore& store, int si, int start, DisplacedList&
                         list += std::string(abbrevOf(store.rooms, r)) + ", ";
                 std::string value(abbrevOf(store.rooms, s.room2));
                 bool ok;
-                if (list.empty()) {
+                if (roomChooser()) {
+                    RoomQuestion q;
+                    q.title = kTitleAttention;
+                    q.prompt = text;
+                    q.anyFree = !list.empty();
+                    q.freeRooms = list.empty() ? "A esa hora, no hay aula disponible para la asignatura " + subject
+                                               : "Puede intentar poner " + subject + " en una de las siguientes:\n" + list;
+                    ok = roomChooser()(q, value) && q.anyFree;
+                } else if (list.empty()) {
                     ws->ui().message(text + "\nA esa hora, no hay aula disponible para la asignatura " + subject,
                                      kTitleAttention, MessageIcon::Warning, buttons::Ok);
                     ok = false;

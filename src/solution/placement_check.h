@@ -7,6 +7,8 @@
 // dropVerdict answers for every cell of a week within a frame.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +69,11 @@ struct RoomQuestion {
     std::string freeRooms;  // "A1, A2, " or the text saying no room is free
     bool anyFree = false;
 };
+
+// The room choice "Seleccionar aula" of the desktop program: answers false on "Cancelar", else the code
+// typed. It is also shown, without its edit box, when no room is free. Without one the Host asks.
+using RoomChooser = std::function<bool(const RoomQuestion& question, std::string& code)>;
+void setRoomChooser(RoomChooser chooser);
 
 // The placement code of session s with its ring start at start. With askRoom false the wildcard room
 // is never asked (a busy chosen room then makes the placement impossible).

@@ -110,5 +110,59 @@ TEST_F(PrintCommand, SelectionOverviewsListsAndRefusals) {
     EXPECT_EQ(status, 2);
 }
 
+TEST_F(PrintCommand, DataListsFromTheDataFileAlone) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    ScriptedHost host;
+    Workspace ws(host);
+    ASSERT_TRUE(ws.store.allocateStore());
+    ASSERT_TRUE(readDataFile(ws, dir / "instituto.DAT"));
+    auto data = [](const std::string& args, int* status) {
+        return run("cd " + dir.string() + " && env -u DISPLAY " + SESTAVAN_CLI + " imprimir instituto.DAT " + args, status);
+    };
+    int status = -1;
+    // Each teacher's block lists their lines with the subject's full name.
+    data("--vista lista-profesores --lista-asignaturas -o estructura.pdf", &status);
+    ASSERT_EQ(status, 0);
+    std::string text = run("pdftotext " + (dir / "estructura.pdf").string() + " -");
+    EXPECT_NE(text.find("Lista de profesores"), std::string::npos);
+    // The first line taught by a named teacher.
+    int teacher = -1, line = 0;
+    for (; line < ws.store.lineCount && teacher < 0; ++line)
+        for (int t = 0; t < ws.store.teacherCount; ++t)
+            if (fieldText(ws.store.teachers[static_cast<size_t>(t)].abbrev) ==
+                fieldText(ws.store.lines[static_cast<size_t>(line)].teacher))
+                teacher = t;
+    ASSERT_GE(teacher, 0);
+    const SubjectLine& first = ws.store.lines[static_cast<size_t>(line - 1)];
+    const size_t block = text.find(toUtf8(fieldText(ws.store.teachers[static_cast<size_t>(teacher)].text)));
+    ASSERT_NE(block, std::string::npos);
+    std::string subjectName;
+    for (int n = 0; n < ws.store.subjectNameCount; ++n)
+        if (fieldText(ws.store.subjectNames[static_cast<size_t>(n)].abbrev) == fieldText(first.subject))
+            subjectName = toUtf8(fieldText(ws.store.subjectNames[static_cast<size_t>(n)].name));
+    EXPECT_NE(text.find(subjectName, block), std::string::npos) << subjectName;
+
+    data("--vista conexiones -o conexiones.pdf", &status);
+    ASSERT_EQ(status, 0);
+    text = run("pdftotext " + (dir / "conexiones.pdf").string() + " -");
+    EXPECT_NE(text.find("Conexi\xC3\xB3n"), std::string::npos);
+    data("--vista cuadro --filas grupos --columnas asignaturas -o cuadro.pdf", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(pageText("cuadro.pdf", 1).find("Cuadro de profesores por grupo y asignatura"), std::string::npos);
+    data("--vista nombres-asignaturas -o nombres.pdf", &status);
+    ASSERT_EQ(status, 0);
+    text = pageText("nombres.pdf", 1);
+    EXPECT_NE(text.find("Nombres de asignaturas"), std::string::npos);
+    EXPECT_EQ(text.find("COLORFONDO"), std::string::npos);
+    // The same kind twice is refused; a session list still needs the solution.
+    data("--vista cuadro --filas grupos --columnas grupos -o mal.pdf", &status);
+    EXPECT_EQ(status, 2);
+    data("--vista fijas -o fijas.pdf", &status);
+    EXPECT_EQ(status, 2);
+    cli("--vista no-alternancia -o alternancia.pdf", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(pageText("alternancia.pdf", 1).find("Sesiones que no cumplen alternancia"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sestavan::test

@@ -4,6 +4,7 @@
 
 #include "engine/engine_fixture.h"
 #include "output/cell_texts.h"
+#include "output/report_pages.h"
 #include "output/timetable_pages.h"
 
 namespace sestavan::test {
@@ -200,13 +201,13 @@ TEST(TimetablePages, SessionListReport) {
     Printed p;
     p.s.line("MAT", "1B", "T2", "", "1");
     p.s.ring(2);  // left unplaced
-    const ReportTable placed = sessionListReport(p.s.store(), p.names, true);
-    const ReportTable unplaced = sessionListReport(p.s.store(), p.names, false);
+    const ReportTable placed = sessionListReport(p.s.ws, SessionList::Placed);
+    const ReportTable unplaced = sessionListReport(p.s.ws, SessionList::Unplaced);
     EXPECT_EQ(placed.rows.size(), 2u);  // the block once, FIS once
     ASSERT_EQ(unplaced.rows.size(), 1u);
     EXPECT_EQ(unplaced.rows[0][1], "MAT");
     EXPECT_EQ(unplaced.rows[0][4], "1B");
-    EXPECT_EQ(placed.rows[1][13], "MARTES (3)");
+    EXPECT_EQ(placed.rows[1][13], "MARTES (3.0)");
     PrintOptions o;
     o.dateTime = "13/12/2026 10:00";
     const PrintDocument d = buildReport(unplaced, o);

@@ -10,6 +10,7 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/ui/data_window.h"
 #include "engine/ui/generation_window.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
         sestavan::ui::Document document(host, workDir);
         sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
+        // A busy wildcard room is chosen again in "Seleccionar aula".
+        sestavan::setRoomChooser([&form](const sestavan::RoomQuestion& q, std::string& code) {
+            return sestavan::ui::chooseRoom(q, code, &form);
+        });
         form.setDataWindowFactory(
             [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
         form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });

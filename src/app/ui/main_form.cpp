@@ -278,7 +278,8 @@ void TMainForm::buildActions() {
         }
         const QString tab = s->activeTabCaption();
         if (tab == u("Sin colocar") || tab == u("Colocadas"))
-            printReport(this, *workspace_, sessionListReport(workspace_->store, config_.names, tab == u("Colocadas")));
+            printReport(this, *workspace_,
+                        sessionListReport(*workspace_, tab == u("Colocadas") ? SessionList::Placed : SessionList::Unplaced));
     });
     action("Imprimir")->setEnabled(false);  // the solution window enables it on its printable tabs
     // Imports start a new data set from another program's tables; the data window then loads the store

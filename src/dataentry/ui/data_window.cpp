@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -19,6 +21,11 @@
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "dataentry/ui/cross_page.h"
+#include "dataentry/ui/filter_dialog.h"
+#include "dataentry/ui/find_window.h"
+#include "dataentry/ui/preference_window.h"
+#include "dataentry/ui/summary_page.h"
 #include "prepare/connection_keys.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
@@ -126,7 +133,11 @@ TMarcoDatos::TMarcoDatos(TMainForm& form, bool fromTables)
     reloadAll();
 }
 
-TMarcoDatos::~TMarcoDatos() = default;
+TMarcoDatos::~TMarcoDatos() {
+    // The tool windows belong to the main window's desktop, not to this child.
+    delete pref_;
+    delete find_;
+}
 
 void TMarcoDatos::fillFromStore() {
     const bool validation = ws_.validationEnabled;
@@ -159,6 +170,12 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     // A click on a column title orders the grid by that column, when the table keeps an order on it.
     connect(g->horizontalHeader(), &QHeaderView::sectionClicked, model, [model](int c) { model->sort(c, Qt::AscendingOrder); });
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Ctrl-click adds or takes away a row, Shift-click a run of rows: the commands work on those rows.
+    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        refreshPreferences();
+        if (find_ && find_->isVisible()) find_->followColumn();
+    });
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
@@ -230,15 +247,27 @@ void TMarcoDatos::buildTabs() {
     tabs_->addTab(pageOf(grids_[Teachers], lineGrids_[Teachers]), QStringLiteral("Profes."));
     tabs_->addTab(pageOf(grids_[Groups], lineGrids_[Groups]), QStringLiteral("Grupos"));
     tabs_->addTab(pageOf(grids_[Rooms], lineGrids_[Rooms]), QStringLiteral("Aulas"));
-    auto* cross = new QLabel(QStringLiteral("La tabla cruzada de profesores, grupos y asignaturas aún no está disponible."));
-    cross->setAlignment(Qt::AlignCenter);
-    tabs_->addTab(cross, QStringLiteral("Pr/Gr/As"));
-    tabs_->addTab(grids_[SubjectLines], QStringLiteral("Asignaturas"));
+    cross_ = new CrossPage(ws_);
+    cross_->onChanged = [this] { dataEdited(); };
+    tabs_->addTab(cross_, QStringLiteral("Pr/Gr/As"));
+    tabs_->setTabToolTip(Cross, QStringLiteral("Cuadro de Profesores frente a grupos"));
+    // The subject lines with the indicator of their filter.
+    auto* linesPage = new QWidget;
+    auto* ll = new QVBoxLayout(linesPage);
+    ll->setContentsMargins(0, 0, 0, 0);
+    filterButton_ = new QToolButton;
+    filterButton_->setObjectName("BFiltro");
+    filterButton_->setText(QStringLiteral("Filtro"));
+    filterButton_->setToolTip(QStringLiteral("Filtro desactivado"));
+    filterButton_->setEnabled(false);
+    connect(filterButton_, &QToolButton::clicked, this, [this] { openFilterDialog(); });
+    ll->addWidget(filterButton_, 0, Qt::AlignLeft);
+    ll->addWidget(grids_[SubjectLines], 1);
+    tabs_->addTab(linesPage, QStringLiteral("Asignaturas"));
     tabs_->addTab(grids_[Assignments], QStringLiteral("Asig. de prof."));
     tabs_->addTab(grids_[Connections], QStringLiteral("Conex."));
-    auto* summary = new QLabel(QStringLiteral("El resumen de preferencias aún no está disponible."));
-    summary->setAlignment(Qt::AlignCenter);
-    tabs_->addTab(summary, QStringLiteral("Resumen de pref."));
+    summary_ = new SummaryPage(ws_);
+    tabs_->addTab(summary_, QStringLiteral("Resumen de pref."));
     auto* commentPage = new QWidget;
     auto* cl = new QVBoxLayout(commentPage);
     cl->addWidget(new QLabel(QStringLiteral("Comentarios generales privados a este archivo de datos")));
@@ -302,7 +331,15 @@ void TMarcoDatos::storeTab(int tab) {
     postPending(wt_.lineView());
     // The pane shows what this write-back found.
     if (tab != Comment && tab != Summary) clearErrorTable(ws_);
-    if (tab == Comment) {
+    if (tab == Cross) {
+        // The cross table edits the store's lines: the line table takes them before they are read
+        // back, which renumbers and checks them.
+        const bool validation = ws_.validationEnabled;
+        ws_.validationEnabled = false;
+        fillTable(ws_, Page::SubjectLines);
+        ws_.validationEnabled = validation;
+        readTable(ws_, Page::SubjectLines);
+    } else if (tab == Comment) {
         readCommentPage(ws_, cp(comment_->toPlainText()));
     } else if (Page page; tabPage(tab, page)) {
         readTable(ws_, page);
@@ -316,6 +353,7 @@ void TMarcoDatos::storeTab(int tab) {
 }
 
 void TMarcoDatos::tabChanged(int tab) {
+    if (find_) find_->hide();
     storeTab(currentTab_);
     currentTab_ = tab;
     if (EntityTab e; entityTab(tab, e)) {
@@ -329,12 +367,16 @@ void TMarcoDatos::tabChanged(int tab) {
         const int row = wt_.view(e.table).position();
         if (row >= 0) grids_[tab]->setCurrentIndex(models_[tab]->index(row, 0));
     }
+    if (tab == Cross) cross_->rebuild();
+    refreshPreferences();
 }
 
 void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
 
 void TMarcoDatos::closeEvent(QCloseEvent* e) {
     commit();
+    if (pref_) pref_->hide();
+    if (find_) find_->hide();
     DataWindowBase::closeEvent(e);
 }
 
@@ -400,7 +442,44 @@ QTableView* TMarcoDatos::currentGrid() const {
     return grids_[static_cast<size_t>(tabs_->currentIndex())];
 }
 
+std::vector<int> TMarcoDatos::chosenRows(QTableView* g) const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : g->selectionModel()->selectedIndexes()) rows.push_back(i.row());
+    if (rows.empty() && g->currentIndex().isValid()) rows.push_back(g->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// Whole rows are chosen (by their headers, or cells of more than one row): the commands take rows.
+static bool rowsChosen(QTableView* g) {
+    if (!g->selectionModel()->selectedRows().isEmpty()) return true;
+    const QModelIndexList cells = g->selectionModel()->selectedIndexes();
+    for (const QModelIndex& i : cells)
+        if (i.row() != cells.front().row()) return true;
+    return false;
+}
+
 void TMarcoDatos::editCommand(const QString& name) {
+    if (name == "Preferencias") {
+        setPreferencesOn(!preferencesOn_);
+        return;
+    }
+    if (currentTab_ == Cross) {
+        cross_->editCommand(name);
+        return;
+    }
+    if (name == "Filtro") {
+        if (currentTab_ == SubjectLines) openFilterDialog();
+        return;
+    }
+    if (name == "Buscar") {
+        TFormBuscar* f = findWindow();
+        f->followColumn();
+        f->show();
+        f->raise();
+        return;
+    }
     QTableView* g = currentGrid();
     if (!g) return;
     auto* m = qobject_cast<DbfTableModel*>(g->model());
@@ -409,14 +488,31 @@ void TMarcoDatos::editCommand(const QString& name) {
     if (name == "InsertaLinea") {
         const int row = m->appendRow();
         if (row >= 0) g->setCurrentIndex(m->index(row, std::max(cur.column(), 0)));
-    } else if (name == "SuprimirLinea") {
+    } else if (name == "SuprimirLinea" || ((name == "Cortar" || name == "Copiar" || name == "Borrar") && rowsChosen(g))) {
         // Every selected row goes, or the current one when none is selected; one undo brings them back.
-        std::vector<int> rows;
-        for (const QModelIndex& i : g->selectionModel()->selectedIndexes()) rows.push_back(i.row());
-        if (rows.empty() && cur.isValid()) rows.push_back(cur.row());
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        // The rows are kept for "Recuperar línea" and "Pegar", and a copy reaches the clipboard as a
+        // spreadsheet takes it.
+        const std::vector<int> rows = chosenRows(g);
         if (rows.empty()) return;
+        const DbfView& v = m->view();
+        const bool keep = name != "Borrar";
+        if (keep) depot_.clear();
+        if (keep) {
+            depotTable_ = &v.table();
+            depotFromSuppress_ = name == "SuprimirLinea";
+        }
+        QStringList lines;
+        for (int r : rows) {
+            const int rec = v.recordAt(r);
+            if (rec < 0 || !keep) continue;
+            depot_.push_back(v.table().values(rec));
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
+            lines << cells.join('\t');
+        }
+        if (keep) depotText_ = lines.join('\n') + '\n';
+        if (name == "Cortar" || name == "Copiar") QApplication::clipboard()->setText(depotText_);
+        if (name == "Copiar") return;
         // Contiguous runs are removed from the last one up so the earlier rows keep their places.
         for (size_t end = rows.size(); end > 0;) {
             size_t begin = end - 1;
@@ -430,8 +526,25 @@ void TMarcoDatos::editCommand(const QString& name) {
         if (name == "Cortar") m->setData(cur, QString(), Qt::EditRole);
     } else if (name == "Borrar") {
         if (cur.isValid()) m->setData(cur, QString(), Qt::EditRole);
+    } else if (name == "RecuperarLinea") {
+        // The row last suppressed comes back at the current row's number.
+        if (!depotFromSuppress_ || depot_.empty() || depotTable_ != &m->view().table()) return;
+        if (cur.isValid()) m->view().moveTo(cur.row());
+        const long number =
+            m->view().table().fieldIndex("N") >= 0 && m->view().currentRecord() >= 0 ? m->view().intValue("N") : 0;
+        const int row = m->insertValues(depot_.front(), number);
+        if (row >= 0) g->setCurrentIndex(m->index(row, std::max(cur.column(), 0)));
     } else if (name == "Pegar") {
-        paste(g, QApplication::clipboard()->text());
+        // Rows cut or copied here go back in whole at the current row's number; any other text is a
+        // spreadsheet's.
+        const QString text = QApplication::clipboard()->text();
+        if (!depotFromSuppress_ && !depot_.empty() && depotTable_ == &m->view().table() && text == depotText_) {
+            if (cur.isValid()) m->view().moveTo(cur.row());
+            const long number = m->view().table().fieldIndex("N") >= 0 && m->view().currentRecord() >= 0 ? m->view().intValue("N") : 0;
+            for (const auto& values : depot_) m->insertValues(values, number);
+            return;
+        }
+        paste(g, text);
     } else if (name == "Deshacer") {
         m->undo();
     }
@@ -463,5 +576,129 @@ void TMarcoDatos::applyMainFont(const QFont& font) {
 }
 
 void TMarcoDatos::refreshActivePage() { reloadAll(); }
+
+}  // namespace sestavan::ui
+
+namespace sestavan::ui {
+
+void TMarcoDatos::showEvent(QShowEvent* e) {
+    DataWindowBase::showEvent(e);
+    if (watchingFrame_) return;
+    // Leaving the window for another child writes the edits of the current tab into the store.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        watchingFrame_ = true;
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if ((before & Qt::WindowActive) && !(now & Qt::WindowActive) && dataChanged_) commit();
+            if (pref_) pref_->setVisible(preferencesOn_ && (now & Qt::WindowActive) && pref_->editor().mode() != PreferenceMode::None);
+        });
+    }
+    refreshPreferences();
+}
+
+TFormPref* TMarcoDatos::preferenceWindow() {
+    if (!pref_) {
+        pref_ = new TFormPref(ws_, window());
+        pref_->onClosed = [this] { preferencesOn_ = false; };
+        // Place it beside the data window, inside the main window.
+        const QPoint at = mapTo(window(), QPoint(width() + 10, 70));
+        const QRect main = window()->geometry();
+        pref_->resize(300, 360);
+        pref_->move(main.left() + std::min(at.x(), std::max(main.width() - 310, 0)), main.top() + at.y());
+    }
+    return pref_;
+}
+
+void TMarcoDatos::setPreferencesOn(bool on) {
+    preferencesOn_ = on;
+    refreshPreferences();
+}
+
+void TMarcoDatos::refreshPreferences() {
+    const bool tabWithRecords = currentTab_ == Teachers || currentTab_ == Groups || currentTab_ == Rooms || currentTab_ == SubjectLines;
+    if (!preferencesOn_ || !tabWithRecords) {
+        if (pref_) pref_->hide();
+        return;
+    }
+    TFormPref* p = preferenceWindow();
+    PreferenceEditor& pe = p->editor();
+    auto recordOf = [this](Tab t) {
+        const QModelIndex i = grids_[t]->currentIndex();
+        return i.isValid() ? models_[t]->view().recordAt(i.row()) : models_[t]->view().currentRecord();
+    };
+    if (currentTab_ == SubjectLines) {
+        // The column decides: the line's group, teacher or room, or the line itself.
+        const int rec = recordOf(SubjectLines);
+        const QModelIndex i = grids_[SubjectLines]->currentIndex();
+        DbfTableModel* m = models_[SubjectLines];
+        const std::string column = i.isValid() ? m->columns()[static_cast<size_t>(i.column())].field : "";
+        const DbfTable& t = m->view().table();
+        auto value = [&](const char* f) { return rec >= 0 ? qs(t.value(rec, t.fieldIndex(f))).trimmed() : QString(); };
+        auto entityRow = [this](TableId id, const QString& abbrev) {
+            const DbfTable& et = wt_.table(id);
+            const int f = et.fieldIndex("ABREV");
+            for (int r = 0; r < et.recordSlots(); ++r)
+                if (!et.isDeleted(r) && qs(et.value(r, f)).trimmed() == abbrev) return r;
+            return -1;
+        };
+        const QString group = value("GRUP"), teacher = value("PROF"), room = value("AULA");
+        if (column == "GRUP" && !group.isEmpty()) pe.showEntity(PreferenceMode::Group, entityRow(TableId::Grup, group));
+        else if (column == "PROF" && !teacher.isEmpty() && !teacher.startsWith('*'))
+            pe.showEntity(PreferenceMode::Teacher, entityRow(TableId::Prof, teacher));
+        else if (column == "AULA" && !room.isEmpty() && !room.contains('*'))
+            pe.showEntity(PreferenceMode::Room, entityRow(TableId::Aula, room));
+        else if (rec >= 0) pe.showLine(rec);
+        else pe.clear();
+    } else {
+        const PreferenceMode mode = currentTab_ == Teachers ? PreferenceMode::Teacher
+                                    : currentTab_ == Groups ? PreferenceMode::Group
+                                                            : PreferenceMode::Room;
+        const int rec = recordOf(static_cast<Tab>(currentTab_));
+        if (rec >= 0) pe.showEntity(mode, rec);
+        else pe.clear();
+    }
+    p->refresh();
+    if (isVisible()) p->show();
+}
+
+TFormBuscar* TMarcoDatos::findWindow() {
+    if (!find_) {
+        find_ = new TFormBuscar(window());
+        find_->grid = [this] { return currentGrid(); };
+        find_->notFound = [this](const char* text) {
+            ws_.ui().message(w(text), kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        };
+    }
+    return find_;
+}
+
+void TMarcoDatos::setLineFilter(std::vector<FieldCondition> conditions) {
+    DbfTableModel* m = models_[SubjectLines];
+    const bool on = !conditions.empty();
+    m->view().setFilter(std::move(conditions));
+    m->reload();
+    filterButton_->setEnabled(on);
+    filterButton_->setToolTip(on ? QStringLiteral("Filtro activado") : QStringLiteral("Filtro desactivado"));
+    if (on) {
+        ws_.ui().message(w("Se ha aplicado un filtro a la lista de asignaturas.\nSi el filtro es correcto, se ocultarán algunas."),
+                         kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        return;
+    }
+    ws_.ui().message(w("Se ha desactivado el filtro aplicado a la lista de asignaturas.\nSe mostrarán todas."),
+                     kTitleAttention, MessageIcon::Warning, buttons::Ok);
+    // Every line shows again, numbered in the order they stand.
+    DbfView& v = m->view();
+    std::vector<int> recs;
+    for (int r = 0; r < v.rowCount(); ++r) recs.push_back(v.recordAt(r));
+    const int nField = v.table().fieldIndex("N");
+    for (size_t i = 0; i < recs.size(); ++i) v.table().setValue(recs[i], nField, std::to_string(i + 1));
+    m->reload();
+    dataEdited();
+}
+
+void TMarcoDatos::openFilterDialog() {
+    TFiltroAsig dialog(models_[SubjectLines]->columns(), models_[SubjectLines]->view().filter(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    setLineFilter(dialog.conditions());
+}
 
 }  // namespace sestavan::ui

@@ -11,6 +11,7 @@
 #include "tables/working_tables.h"
 
 class QPlainTextEdit;
+class QToolButton;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -21,7 +22,11 @@ struct Workspace;
 
 namespace sestavan::ui {
 
+class CrossPage;
 class Document;
+class SummaryPage;
+class TFormBuscar;
+class TFormPref;
 class TMainForm;
 
 class TMarcoDatos : public DataWindowBase {
@@ -56,6 +61,27 @@ public:
     // Moves to the record and field an error row names (what a double-click on the pane does).
     void goToError(int errorRow);
 
+    // The tab and grid the editing commands (and printing) act on; the grid is null on the tabs
+    // without one.
+    Tab currentTab() const { return static_cast<Tab>(currentTab_); }
+    QTableView* currentGrid() const;
+    CrossPage* crossPage() const { return cross_; }
+    SummaryPage* summaryPage() const { return summary_; }
+    // The preference window (created on first use) and its switch.
+    TFormPref* preferenceWindow();
+    bool preferencesOn() const { return preferencesOn_; }
+    void setPreferencesOn(bool on);
+    // Points the preference window at the record under the cursor.
+    void refreshPreferences();
+    // The subject lines' filter: no conditions shows every line again.
+    void setLineFilter(std::vector<FieldCondition> conditions);
+    QToolButton* filterButton() const { return filterButton_; }
+    TFormBuscar* findWindow();
+
+signals:
+    // The print command of the main window, when it wants the data window to say what to print.
+    void printRequested();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -70,8 +96,10 @@ private:
     void tabChanged(int tab);
     void dataEdited();
     void reloadAll();
-    // The grid the editing commands act on.
-    QTableView* currentGrid() const;
+    void showEvent(QShowEvent* e) override;
+    // Rows chosen in a grid (or the current one), in order.
+    std::vector<int> chosenRows(QTableView* g) const;
+    void openFilterDialog();
 
     TMainForm& form_;
     Document& document_;
@@ -86,6 +114,18 @@ private:
     DbfTableModel* errorModel_ = nullptr;
     QTableView* errors_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
+    CrossPage* cross_ = nullptr;
+    SummaryPage* summary_ = nullptr;
+    TFormPref* pref_ = nullptr;
+    TFormBuscar* find_ = nullptr;
+    QToolButton* filterButton_ = nullptr;
+    bool preferencesOn_ = true;
+    bool watchingFrame_ = false;
+    // The rows last cut, copied or suppressed, with the table they came from.
+    std::vector<std::vector<std::string>> depot_;
+    const DbfTable* depotTable_ = nullptr;
+    bool depotFromSuppress_ = false;
+    QString depotText_;
     int currentTab_ = 0;
     // Set by any edit of a table, cleared when the store has been updated.
     bool dataChanged_ = false;

@@ -189,6 +189,22 @@ int DbfTableModel::appendRow() {
     return view_->position();
 }
 
+int DbfTableModel::insertValues(const std::vector<std::string>& values, long number) {
+    if (readOnly_ || noInsert_) return -1;
+    const auto& fields = view_->table().fields();
+    beginResetModel();
+    bool ok = view_->append();
+    for (size_t f = 0; ok && f < fields.size() && f < values.size(); ++f)
+        ok = fields[f].name == "N" ? view_->setInt("N", number) : view_->setText(fields[f].name, values[f]);
+    if (ok) ok = view_->post();
+    if (!ok) view_->cancel();
+    endResetModel();
+    if (!ok) return -1;
+    remember(UndoStep::Kind::Insert, view_->currentRecord(), {});
+    if (onChanged) onChanged();
+    return view_->position();
+}
+
 bool DbfTableModel::removeRows(int row, int count, const QModelIndex& parent) {
     if (readOnly_ || parent.isValid() || count <= 0) return false;
     bool any = false;

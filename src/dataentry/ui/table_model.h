@@ -48,6 +48,9 @@ public:
     // A new row with the table's defaults, posted at once; its row afterwards, or -1 when refused.
     int appendRow();
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+    // A new row through the table's rules taking a whole record's values (fields named by the table),
+    // with N set to number when the table has one; its row afterwards, or -1 when refused.
+    int insertValues(const std::vector<std::string>& values, long number);
 
     // Rows copied from a spreadsheet (tab-separated cells, one row a line), each posted as a new row
     // through the table's rules from firstColumn on. A row the rules refuse, or with a cell that does not

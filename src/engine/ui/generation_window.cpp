@@ -24,6 +24,9 @@
 
 #include "app/ui/qt_host.h"
 #include "engine/completion_search.h"
+#include "engine/ui/weight_sets_dialog.h"
+#include "solution/saved_states.h"
+#include "solution/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
 #include "tables/dbf_view.h"
 #include "tables/working_tables.h"
@@ -125,6 +128,14 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     run_ = std::make_unique<GenerationRun>(ws, options, mode, seed);
     run_->withWindow = true;
     run_->ctx.onDisplay = [this] { showDisplay(); };
+    // With "Mostrar Cambios" the run waits while the person chooses among the alternatives found.
+    run_->ctx.showAlternatives = [this] {
+        Timer1->stop();
+        const int a = showAlternatives(ws_, this, [this] { saveState(ws_); });
+        Timer1->start();
+        showDisplay();
+        return a;
+    };
 
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -181,7 +192,6 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     weightSetDescription->setMaximumHeight(50);
     BConfGenAv = new QPushButton(u("Modificar &configuraciones"), this);
     BConfGenAv->setObjectName("BConfGenAv");
-    BConfGenAv->setEnabled(false);  // the weight sets are edited in their own dialog
     left->addWidget(weightSetNavigator);
     left->addWidget(weightSetDescription);
     left->addWidget(BConfGenAv);
@@ -264,6 +274,7 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
         options_.advancedGeneration = on ? 1 : 0;
         showAdvanced();
     });
+    connect(BConfGenAv, &QPushButton::clicked, this, [this] { editWeightSets(); });
     connect(weightSetNavigator, &QComboBox::currentIndexChanged, this, [this](int row) { useWeightSet(row); });
     connect(TreeCondiciones, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         // Checking a child makes it the only chosen child of its node; a checked child cannot be unchecked.
@@ -372,6 +383,17 @@ void TFormGenerar::loadWeightSets() {
     if (current >= 0) view.moveTo(current);
     weightSetNavigator->setCurrentIndex(std::max(0, current));
     useWeightSet(weightSetNavigator->currentIndex());
+}
+
+void TFormGenerar::editWeightSets() {
+    if (!ws_.tables) return;
+    {
+        TFormConfGenAv2 dialog(ws_.tables->weightSetView(), this);
+        dialog.exec();
+    }
+    // The sets may have been renamed, added or deleted: the navigator shows them again on the row the
+    // dialog was left on.
+    loadWeightSets();
 }
 
 void TFormGenerar::useWeightSet(int row) {

@@ -63,6 +63,8 @@ public:
 
     // Reads the controls into the options (on closing and before every ring).
     void readOptions();
+    // "Modificar configuraciones": the weight sets in their own dialog, then the navigator again.
+    void editWeightSets();
     // The labels from the run's display.
     void showDisplay();
 

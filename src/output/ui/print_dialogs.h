@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "output/timetable_pages.h"
+#include "output/report_pages.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,6 +14,15 @@ namespace sestavan::ui {
 
 bool isPlacementReport(const std::string& title) { return title == kReportTitle; }
 
+namespace {
+ReportChangeView& changeView() {
+    static ReportChangeView view;
+    return view;
+}
+}  // namespace
+
+void setReportChangeView(ReportChangeView view) { changeView() = std::move(view); }
+
 TFormInforme::TFormInforme(const std::string& text, MessageIcon icon, Buttons offered, QWidget* parent)
     : QDialog(parent), answer_(answer::Cancel) {
     setObjectName("TFormInforme");
@@ -48,8 +57,21 @@ TFormInforme::TFormInforme(const std::string& text, MessageIcon icon, Buttons of
     };
     BPoner = button("&Poner", "BPoner", answer::Ok, (offered & kReportPlace) != 0);
     BNoPoner = button("&No poner", "BNoPoner", answer::Cancel, true);
-    // The change view of one operation is not there yet: the button shows what it will offer.
-    BVerCambios = button("&Ver\ncambios", "BVerCambios", answer::Cancel, false);
+    // The view of an impossible placement would show moves that cannot happen.
+    const bool canPlace = (offered & kReportPlace) != 0, canPlaceDisplaced = (offered & kReportPlaceDisplaced) != 0;
+    BVerCambios = new QPushButton(QString::fromUtf8("&Ver\ncambios"), this);
+    BVerCambios->setObjectName("BVerCambios");
+    BVerCambios->setAutoDefault(false);
+    BVerCambios->setEnabled(canPlace && bool(changeView()));
+    connect(BVerCambios, &QPushButton::clicked, this, [this, canPlace, canPlaceDisplaced] {
+        const ReportChangeView view = changeView();
+        if (!view) return;
+        // The view's answer is the report's: place, place and generate, or do not place.
+        const int a = view(this, canPlace, canPlaceDisplaced);
+        answer_ = a == 1 && canPlace ? answer::Ok : a == 6 && canPlaceDisplaced ? answer::Yes : answer::Cancel;
+        accept();
+    });
+    column->addWidget(BVerCambios);
     BPonerDesplazadas =
         button("Poner\ndesplazadas\n(&Generar)", "BPonerDesplazadas", answer::Yes, (offered & kReportPlaceDisplaced) != 0);
     BSalvarEstado = button("Salvar\n&estado\nactual", "BSalvarEstado", answer::Retry, (offered & kReportSaveState) != 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "store/host.h"
@@ -33,5 +34,12 @@ private:
 
 // Whether a message of the core is the placement report.
 bool isPlacementReport(const std::string& title);
+
+// What "Ver cambios" opens: the graphical view of the operation being reported, told which of its
+// answers the report can take (place; place and generate the displaced). It answers as the view does (1
+// place, 2 do not place, 3 stop, 6 place and generate). The program sets it once its solution is on
+// screen; without it the button stays disabled.
+using ReportChangeView = std::function<int(QWidget* parent, bool canPlace, bool canPlaceDisplaced)>;
+void setReportChangeView(ReportChangeView view);
 
 }  // namespace sestavan::ui

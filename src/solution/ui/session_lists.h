@@ -1,14 +1,13 @@
 // The session lists of the solution window ("Sin colocar", "Colocadas" and the lists under "Otros
-// informes"): which sessions each lists, their rows as the list tables lay them out, and a table model
-// that sorts on the column whose title was clicked and shows that title in red.
+// informes") as a table model over the core's lists (solution/session_lists.h): it refills the list's
+// working table and its rows, sorts on the column whose title was clicked and shows that title in red.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QStringList>
 #include <string>
 #include <vector>
 
-#include "store/day_hour_names.h"
+#include "solution/session_lists.h"
 #include "store/workspace.h"
 
 namespace sestavan::ui {
@@ -16,26 +15,15 @@ namespace sestavan::ui {
 // The list names as the window keeps them.
 inline constexpr const char* kListNames[] = {"sincolocar", "colocadas", "fijas",   "marcadas",
                                             "libres",     "noprohib",  "nopref",  "noalter"};
-// The dBASE table each list stands for (its sort column is kept as table + field).
+// The list a name stands for ("libres" stands for the reassigned sessions).
+SessionList sessionListOf(const std::string& list);
+// The working table each list is filled into (its sort column is kept as table + field).
 const char* listTableName(const std::string& list);
-
-// One row: the columns NUM, POSICION, ASIG, PROF, PROFR, GRUP, GRUPR, AULA, AULAR, SESION, TIPO, CON,
-// CONFLEX, NIVELCON, DIAHORA, as texts (Windows-1252).
-struct SessionListRow {
-    int session = -1;
-    std::vector<std::string> cells;
-};
-inline constexpr int kListColumns = 15;
-extern const char* const kListFieldNames[kListColumns];
-
-// Whether a session belongs to a list ("libres" stands for the reassigned sessions).
-bool listShows(Workspace& ws, const std::string& list, int session);
-std::vector<SessionListRow> buildSessionList(Workspace& ws, const DayHourNames& names, const std::string& list);
 
 class SessionListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    SessionListModel(Workspace& ws, const DayHourNames& names, std::string list, QObject* parent);
+    SessionListModel(Workspace& ws, std::string list, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -55,8 +43,8 @@ private:
     void applySort();
 
     Workspace& ws_;
-    const DayHourNames& names_;
     std::string list_;
+    SessionList kind_;
     std::vector<SessionListRow> rows_;
     int sortColumn_ = 0;
 };

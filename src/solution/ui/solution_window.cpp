@@ -28,6 +28,7 @@
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
 #include "solution/ui/exchange_dialog.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
 #include "app/ui/document.h"
@@ -282,7 +283,7 @@ void TMarcoSoluc::buildOverviewTab(int kind, const QString& caption) {
 QWidget* TMarcoSoluc::buildListTab(const std::string& name) {
     auto* view = new QTableView;
     view->setObjectName(QString::fromStdString(name));
-    auto* model = new SessionListModel(ws_, form_.names(), name, view);
+    auto* model = new SessionListModel(ws_, name, view);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -415,6 +416,10 @@ SessionListModel* TMarcoSoluc::activeList() const { return listName_.empty() ? n
 QLabel* TMarcoSoluc::summaryLabel(int kind) const { return isSingleView(kind) ? summaries_[static_cast<size_t>(kind)] : nullptr; }
 QToolButton* TMarcoSoluc::navigatorButton(int kind, int index) const {
     return isSingleView(kind) && index >= 0 && index < 9 ? navigators_[static_cast<size_t>(kind)][static_cast<size_t>(index)] : nullptr;
+}
+
+QLabel* TMarcoSoluc::headingLabel(int kind, int index) const {
+    return isSingleView(kind) && index >= 0 && index < 5 ? headings_[static_cast<size_t>(kind)][static_cast<size_t>(index)] : nullptr;
 }
 
 void TMarcoSoluc::tabChanged() {
@@ -569,26 +574,17 @@ void TMarcoSoluc::setCurrentEntity(int kind, int row) {
 }
 
 void TMarcoSoluc::navigate(int kind, int button) {
-    const int n = entityCount(ws_.store, entityOfKind(kind));
-    const int row = currentEntity(kind);
-    switch (button) {
-    case 0: setCurrentEntity(kind, 0); break;
-    case 1: setCurrentEntity(kind, row - 10); break;
-    case 2: setCurrentEntity(kind, row - 1); break;
-    case 3: setCurrentEntity(kind, row + 1); break;
-    case 4: setCurrentEntity(kind, row + 10); break;
-    case 5: setCurrentEntity(kind, n - 1); break;
-    case 6: markedEntity_[static_cast<size_t>(kind)] = row; break;
-    case 7:
-        if (markedEntity_[static_cast<size_t>(kind)] >= 0) setCurrentEntity(kind, markedEntity_[static_cast<size_t>(kind)]);
-        break;
-    case 8: searchEntity(kind); break;
-    default: break;
+    auto& nav = navigatorTables_[static_cast<size_t>(kind)];
+    if (!nav) nav = std::make_unique<EntityNavigator>(ws_, entityOfKind(kind));
+    if (button == EntityNavigator::Search) {
+        searchEntity(kind);
+        return;
     }
+    const int row = nav->move(static_cast<EntityNavigator::Button>(button), currentEntity(kind));
+    if (row != currentEntity(kind)) setCurrentEntity(kind, row);
 }
 
 void TMarcoSoluc::searchEntity(int kind) {
-    const EntityKind e = entityOfKind(kind);
     std::string value;
     const std::string title = fromUtf8(kNavigatorHints[kind - 1][8]);
     if (!ws_.ui().askText(title, w("Abreviatura o nombre:"), value)) return;
@@ -596,19 +592,9 @@ void TMarcoSoluc::searchEntity(int kind) {
     trimLeft(key);
     trimRight(key);
     if (key.empty()) return;
-    auto upper = [](std::string_view s) {
-        std::string out(s);
-        for (char& c : out) c = upperCp1252(c);
-        return out;
-    };
-    const std::string k = upper(key);
-    const auto& table = entityTable(ws_.store, e);
-    const int n = entityCount(ws_.store, e);
-    int found = -1;
-    for (int i = 0; i < n && found < 0; ++i)
-        if (upper(fieldText(table[static_cast<size_t>(i)].abbrev)) == k) found = i;
-    for (int i = 0; i < n && found < 0; ++i)
-        if (upper(fieldText(table[static_cast<size_t>(i)].text)).find(k) != std::string::npos) found = i;
+    auto& nav = navigatorTables_[static_cast<size_t>(kind)];
+    if (!nav) nav = std::make_unique<EntityNavigator>(ws_, entityOfKind(kind));
+    const int found = nav->search(key);
     if (found < 0) {
         ws_.ui().message(w("No se encuentra \"") + key + "\".", kTitleInformation, MessageIcon::Information, buttons::Ok);
         return;
@@ -680,10 +666,7 @@ void TMarcoSoluc::command(const QString& name) {
     } else if (name == "EditarSesion") {
         const int s = ed.sessionAt(*c);
         const int t = s < 0 ? ed.freeTextAt(*c) : -1;
-        if (s >= 0) ed.describeSession(s);
-        else if (t >= 0) ed.describeText(t);
-        ws_.ui().setStatus(1, ed.statusText());
-        refreshAll();
+        openEditor(s, t, *c);
         return;
     } else {
         return;
@@ -773,9 +756,20 @@ void TMarcoSoluc::editListSession() {
     if (!m || !v) return;
     const int s = m->sessionAt(v->currentIndex().row());
     if (s < 0) return;
-    editor().describeSession(s);
-    ws_.ui().setStatus(1, editor().statusText());
-    refreshAll();
+    openEditor(s, -1, CursorCell{entityOfKind(lastSingleKind_), currentEntity(lastSingleKind_), 0, 0});
+}
+
+void TMarcoSoluc::openEditor(int session, int text, const CursorCell& cell) {
+    SolutionEditor& ed = editor();
+    // What the editor changes (reassignments, split blocks, free texts) is one step to undo.
+    const ChangeRecorder before(ws_);
+    if (sessionEditor) sessionEditor(session, text, cell);
+    else TFormEditar::openEditor(ed, session, text, cell.kind, cell.row, cell.day, cell.halfHour, this);
+    EditOutcome out;
+    out.answer = 1;
+    out.change = before.finish(ws_);
+    if (out.changed()) ed.history.push(out.change);
+    afterOperation(u("Editar"), out);
 }
 
 void TMarcoSoluc::listPlaceOrMove(bool place) {

@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/child_windows.h"
+#include "solution/entity_navigator.h"
 #include "solution/ui/session_lists.h"
 #include "solution/ui/timetable_grid.h"
 
@@ -69,6 +71,8 @@ public:
     void setCurrentEntity(int kind, int row);
     // The navigator's buttons of a single view ("Primer profesor" ... "Buscar profesor").
     QToolButton* navigatorButton(int kind, int index) const;
+    // The heading fields of a single view (ABREV first).
+    QLabel* headingLabel(int kind, int index) const;
 
     // The cursor cell of the active grid, nothing when it is outside the grid or no grid tab is active.
     std::optional<CursorCell> cursorCell() const;
@@ -85,6 +89,11 @@ public:
     std::function<int()> permuteDialog;
     // The exchange dialog: fills the request and answers 1 (days and hours), 6 (teachers) or 2 (cancel).
     std::function<int(ExchangeRequest&)> exchangeDialog;
+
+    // Opens the session editor on a session or free text (-1 when none) of a cell, then refreshes the
+    // windows; what it changed is one step of the history. sessionEditor replaces the dialog in tests.
+    void openEditor(int session, int text, const CursorCell& cell);
+    std::function<void(int session, int text, const CursorCell& cell)> sessionEditor;
 
     // A named popup of the window: "grid", "sincolocar" or "lists".
     QMenu* popup(const QString& which) const;
@@ -131,7 +140,7 @@ private:
     std::array<QLabel*, 4> summaries_{};
     std::array<std::array<QLabel*, 5>, 4> headings_{};
     std::array<std::array<QToolButton*, 9>, 4> navigators_{};
-    std::array<int, 4> markedEntity_{{-1, -1, -1, -1}};
+    std::array<std::unique_ptr<EntityNavigator>, 4> navigatorTables_{};
     std::vector<std::pair<std::string, QTableView*>> lists_;
     QTableWidget* infoProf_ = nullptr;
     QTableWidget* profDisp_ = nullptr;

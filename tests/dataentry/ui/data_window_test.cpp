@@ -14,7 +14,19 @@
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
+#include "app/ui/qt_host.h"
+#include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_window.h"
+#include "dataentry/ui/find_window.h"
+#include "dataentry/ui/preference_window.h"
+#include "dataentry/ui/summary_page.h"
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"
@@ -202,6 +214,217 @@ TEST_F(DataWindowTest, OpenSolutionLocksAbbreviationsAndNewEntities) {
     EXPECT_EQ(m->appendRow(), -1);
     EXPECT_EQ(m->rowCount(), rows);
     form->workspace().params().solutionLoaded = 0;
+}
+
+TEST_F(DataWindowTest, AFilledCrossTableCellBecomesALineWhenTheTabIsLeft) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
+    CrossPage* page = win->crossPage();
+    CrossTable& ct = page->table();
+    // An empty cell of teachers against groups.
+    int r = 0, c = 0;
+    for (int i = 1; i <= ct.rows() && !r; ++i)
+        for (int j = 1; j <= ct.columns() && !r; ++j)
+            if (ct.lineAt(i, j) < 0 && ct.joiningLines(i, j) == 0) r = i, c = j;
+    ASSERT_GT(r, 0);
+    const std::string teacher = ct.rowHeading(r), group = ct.columnHeading(c);
+    const std::string subject(fieldText(st().subjectNames[0].abbrev));
+    page->setActiveCell(r, c);
+    EXPECT_FALSE(page->lookup(CrossKind::Teachers)->isEnabled());
+    EXPECT_TRUE(page->lookup(CrossKind::Subjects)->isEnabled());
+    page->field("NHoras")->setText("2");
+    page->field("Sesiones")->setText("11");
+    page->chooseThird(qs(subject));
+    page->applyPanel();
+    EXPECT_EQ(ct.cellText(r, c), subject);
+    EXPECT_TRUE(form->workspace().dataModified);
+    const int lines = st().lineCount;
+
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    EXPECT_EQ(st().lineCount, lines);
+    const int line = findLine(subject.c_str(), group.c_str(), teacher.c_str());
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(fieldText(st().lines[static_cast<size_t>(line)].sessions), "11");
+    EXPECT_EQ(win->model(TMarcoDatos::SubjectLines)->rowCount(), st().lineCount);
+
+    // Cut and paste on cells move the line; the write-back follows.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
+    page->setActiveCell(r, c);
+    win->editCommand("Cortar");
+    EXPECT_EQ(ct.lineAt(r, c), -1);
+    const int other = c == 1 ? 2 : 1;
+    page->setActiveCell(r, other);
+    if (ct.lineAt(r, other) < 0) {
+        win->editCommand("Pegar");
+        win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+        EXPECT_LT(findLine(subject.c_str(), group.c_str(), teacher.c_str()), 0);
+        EXPECT_GE(findLine(subject.c_str(), ct.columnHeading(other).c_str(), teacher.c_str()), 0);
+    }
+}
+
+TEST_F(DataWindowTest, AnXTypedIntoThePreferenceGridReachesTheTeacherAndTheTextDecidesItsSlots) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    win->grid(TMarcoDatos::Teachers)->setCurrentIndex(win->model(TMarcoDatos::Teachers)->index(0, 0));
+    TFormPref* pref = win->preferenceWindow();
+    ASSERT_EQ(pref->editor().mode(), PreferenceMode::Teacher);
+    const std::string abbrev(fieldText(st().teachers[0].abbrev));
+    EXPECT_EQ(pref->windowTitle(), QString::fromStdString("Preferencias: " + abbrev));
+    const Parameters& p = st().params;
+    // Tuesday's third hour.
+    const int slot = PreferenceEditor::slotOf(p, 1, 2, 0);
+    ASSERT_NE(pref->editor().shown(slot), 'x');
+    pref->grid()->setCurrentCell(2, 2);
+    QTest::keyClick(pref->grid(), Qt::Key_X);
+    EXPECT_EQ(pref->grid()->item(2, 2)->text(), "x");
+    EXPECT_EQ(st().teachers[0].availability[static_cast<size_t>(slot)], 'x');
+    if (!p.halfHours) {
+        EXPECT_EQ(st().teachers[0].availability[static_cast<size_t>(slot + 1)], 'x');
+        EXPECT_EQ(pref->grid()->currentColumn(), 4);  // on to Wednesday
+    }
+    DbfView& v = win->model(TMarcoDatos::Teachers)->view();
+    EXPECT_EQ(v.table().value(v.recordAt(0), v.table().fieldIndex("CUAD1"))[static_cast<size_t>(slot)], 'x');
+
+    // The text forbids Monday: the grid shows it and cannot change it.
+    pref->textField()->setText("Lx(0,3)");
+    ASSERT_TRUE(pref->commitText());
+    EXPECT_EQ(pref->grid()->item(0, 0)->text(), "x");
+    EXPECT_EQ(qs(v.table().value(v.recordAt(0), v.table().fieldIndex("PREF"))).trimmed(), "Lx(0,3)");
+    pref->grid()->setCurrentCell(0, 0);
+    QTest::keyClick(pref->grid(), Qt::Key_P);
+    EXPECT_EQ(pref->grid()->item(0, 0)->text(), "x");
+    // A text with a part the notation does not know is refused.
+    pref->textField()->setText("Lx(0,3)??");
+    EXPECT_FALSE(pref->commitText());
+    EXPECT_EQ(pref->textField()->text(), "Lx(0,3)");
+
+    // A painted drag with the mark 'p' over the first hour of Thursday and Friday.
+    pref->setBrush('p');
+    pref->grid()->scrollToTop();
+    const QRect a = pref->grid()->visualRect(pref->grid()->model()->index(0, 6));
+    const QRect b = pref->grid()->visualRect(pref->grid()->model()->index(0, 8));
+    QTest::mousePress(pref->grid()->viewport(), Qt::LeftButton, {}, a.center());
+    QMouseEvent move(QEvent::MouseMove, b.center(), pref->grid()->viewport()->mapToGlobal(b.center()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pref->grid()->viewport(), &move);
+    QTest::mouseRelease(pref->grid()->viewport(), Qt::LeftButton, {}, b.center());
+    EXPECT_EQ(pref->grid()->item(0, 6)->text(), "p");
+    EXPECT_EQ(pref->grid()->item(0, 8)->text(), "p");
+
+    // Off on the tabs without records.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Comment);
+    EXPECT_FALSE(pref->isVisible());
+}
+
+TEST_F(DataWindowTest, ThePreferenceSummaryCountsTheGroupsThatForbidAnHour) {
+    // Two groups forbid the first hour of Monday.
+    for (int g = 0; g < 2; ++g) {
+        st().groups[static_cast<size_t>(g)].availability[0] = 'x';
+        st().groups[static_cast<size_t>(g)].availability[1] = 'x';
+    }
+    win->tabs()->setCurrentIndex(TMarcoDatos::Summary);
+    SummaryPage* s = win->summaryPage();
+    s->count(1);
+    QTableWidget* t = s->result();
+    ASSERT_GE(t->rowCount(), 4);
+    const QStringList cell = t->item(3, 1)->text().split('/');
+    ASSERT_EQ(cell.size(), 2);
+    EXPECT_EQ(cell[0].toInt() + cell[1].toInt(), st().groupCount);
+    EXPECT_GE(cell[1].toInt(), 2);
+    EXPECT_EQ(t->item(2, 1)->text(), ".p/xz");
+}
+
+TEST_F(DataWindowTest, SuppressedLineComesBackAndCopiedRowsPasteAtTheCurrentNumber) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    QTableView* g = win->grid(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    const int rows = m->rowCount();
+    auto rowText = [&](int r) {
+        QStringList l;
+        for (int c = 1; c < m->columnCount(); ++c) l << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        return l.join('|');
+    };
+    g->setFocus();
+    g->setCurrentIndex(m->index(2, 1));
+    const QString third = rowText(2);
+    win->editCommand("SuprimirLinea");
+    EXPECT_EQ(m->rowCount(), rows - 1);
+    win->editCommand("RecuperarLinea");
+    ASSERT_EQ(m->rowCount(), rows);
+    bool back = false;
+    for (int r = 0; r < m->rowCount(); ++r) back |= rowText(r) == third;
+    EXPECT_TRUE(back);
+
+    // Two rows chosen with Ctrl-click, copied, pasted: two more rows at the current number.
+    g->clearSelection();
+    g->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g->selectionModel()->select(m->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    win->editCommand("Copiar");
+    EXPECT_TRUE(QApplication::clipboard()->text().contains('\t'));
+    g->clearSelection();
+    g->setCurrentIndex(m->index(6, 1));
+    const QString number = m->data(m->index(6, 0), Qt::DisplayRole).toString();
+    win->editCommand("Pegar");
+    EXPECT_EQ(m->rowCount(), rows + 2);
+    int atNumber = 0;
+    for (int r = 0; r < m->rowCount(); ++r) atNumber += m->data(m->index(r, 0), Qt::DisplayRole).toString() == number;
+    EXPECT_EQ(atNumber, 3);
+    win->commit();
+    EXPECT_EQ(st().lineCount, rows + 2);
+}
+
+TEST_F(DataWindowTest, FindAndReplaceWorkOnTheCurrentColumn) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    QTableView* g = win->grid(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    const int col = m->columnOf("GRUP");
+    const QString group = m->data(m->index(0, col), Qt::DisplayRole).toString();
+    g->setFocus();
+    g->setCurrentIndex(m->index(0, col));
+    TFormBuscar* f = win->findWindow();
+    f->findField()->setText(group.toLower());
+    f->wholeCell()->setChecked(true);
+    f->ignoreCase()->setChecked(false);
+    host.messages.clear();
+    EXPECT_FALSE(f->findNext());  // case matters
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Se ha llegado al final de la lista");
+    f->ignoreCase()->setChecked(true);
+    int matching = 0;
+    for (int r = 1; r < m->rowCount(); ++r) matching += m->data(m->index(r, col), Qt::DisplayRole).toString() == group;
+    ASSERT_GT(matching, 0);
+    ASSERT_TRUE(f->findNext());
+    EXPECT_EQ(m->data(g->currentIndex(), Qt::DisplayRole).toString(), group);
+
+    // Replace all from the first row down: the first row itself stays.
+    g->setCurrentIndex(m->index(0, col));
+    f->replaceField()->setText("QQ9");
+    EXPECT_EQ(f->replaceAll(), matching);
+    int left = 0, replaced = 0;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        left += m->data(m->index(r, col), Qt::DisplayRole).toString() == group;
+        replaced += m->data(m->index(r, col), Qt::DisplayRole).toString() == "QQ9";
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(replaced, matching);
+}
+
+TEST_F(DataWindowTest, AFilteredLineGridStillWritesEveryLine) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    const int rows = m->rowCount();
+    const QString group = m->data(m->index(0, m->columnOf("GRUP")), Qt::DisplayRole).toString();
+    host.messages.clear();
+    win->setLineFilter({{"GRUP", FieldCondition::Op::Equal, cp(group), false}});
+    EXPECT_LT(m->rowCount(), rows);
+    EXPECT_TRUE(win->filterButton()->isEnabled());
+    EXPECT_EQ(win->filterButton()->toolTip(), "Filtro activado");
+    ASSERT_EQ(host.messages.size(), 1u);
+    win->commit();
+    EXPECT_EQ(st().lineCount, rows);
+    EXPECT_LT(m->rowCount(), rows);  // the filter is back after the write-back
+    win->setLineFilter({});
+    EXPECT_EQ(m->rowCount(), rows);
+    EXPECT_FALSE(win->filterButton()->isEnabled());
+    EXPECT_EQ(m->data(m->index(rows - 1, 0), Qt::DisplayRole).toString(), QString::number(rows));
 }
 
 // Pictures for looking at the window (under Xvfb): only when SESTAVAN_SCREENSHOTS names a folder.

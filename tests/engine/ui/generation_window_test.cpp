@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "engine/ui/generation_window.h"
+#include "solution/ui/changes_dialogs.h"
 #include "files/data_file.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
@@ -162,6 +164,57 @@ TEST_F(GenerationWindowTest, ConditionsTreeAndOptionsKeptBetweenWindows) {
     again.BSalir->click();
     EXPECT_EQ(kept.advancedGeneration, 1);
     kept = GenerationOptions{};
+}
+
+// With "Mostrar Cambios" the run waits on the table "Cambios" for each ring; the alternative picked there
+// is the one applied.
+TEST_F(GenerationWindowTest, ThePersonChoosesAmongTheAlternatives) {
+    options.power = 1;
+    options.advancedGeneration = 1;
+    options.chooseAlternatives = 1;
+    TFormGenerar form(ws, options, RunMode::PlaceAll);
+    form.setSaveSolution([] { return true; });
+    form.run().withWindow = false;
+    form.show();
+    host.answers = {answer::No, answer::No};
+    auto shown = form.run().ctx.showAlternatives;
+    ASSERT_TRUE(shown);
+    int asked = 0, chosen = -1;
+    ChangeRecord picked;
+    bool pickedInPlace = false;
+    form.run().ctx.showAlternatives = [&] {
+        ++asked;
+        if (asked == 2) {
+            // The choice of the first ring stands when the second is asked.
+            pickedInPlace = true;
+            for (int i = 0; i < picked.count; ++i) {
+                const ChangeEntry& e = picked.entries[static_cast<size_t>(i)];
+                if (e.session >= 0 && e.to >= 0)
+                    pickedInPlace = pickedInPlace && ws.store.sessions[static_cast<size_t>(e.session)].slot == e.to;
+            }
+        }
+        if (asked > 1) return 0;
+        // The person walks to the second alternative and places it.
+        QTimer::singleShot(0, [&] {
+            auto* d = form.findChild<TFormCambios*>();
+            ASSERT_NE(d, nullptr);
+            EXPECT_GT(ws.changeLog.alternativeCount, 1);
+            EXPECT_TRUE(d->isVisible());
+            d->BSiguiente->click();
+            chosen = ws.changeLog.currentAlternative;
+            picked = ws.changeLog.record(chosen);
+            d->BPoner->click();
+        });
+        return shown();
+    };
+    form.BGenerar->click();
+    int ticks = 0;
+    while (form.isVisible() && ticks++ < 200) form.Timer1Timer();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_GT(picked.count, 0);
+    EXPECT_GE(asked, 2);
+    EXPECT_TRUE(pickedInPlace);
+    EXPECT_FALSE(form.isVisible());
 }
 
 // With SESTAVAN_SHOTS set to a folder, the window is photographed during a run on the example school.

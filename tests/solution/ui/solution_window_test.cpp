@@ -13,7 +13,11 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <filesystem>
 
 #include "app/ui/document.h"
@@ -22,10 +26,12 @@
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "tables/table_pages.h"
 #include "support/program_fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -284,6 +290,7 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     second->command("QuitarSesion");
     EXPECT_LT(st().sessions[static_cast<size_t>(sessionOfLine(0))].slot, 0);
     EXPECT_EQ(unplaced->rowCount(), 2);
+    EXPECT_EQ(ws().tables->table(TableId::SinColoc).liveCount(), 2);  // the list's working table follows
     EXPECT_TRUE(form->action("Deshacer")->text().contains("Quitar"));
 
     // Sorting on a column title shows that title in red.
@@ -367,6 +374,126 @@ TEST_F(SolutionWindowTest, SummaryLabelAndTeacherReports) {
     EXPECT_EQ(w->profDisp()->horizontalHeaderItem(2)->text(), QString("L1"));
     EXPECT_EQ(w->profDisp()->item(0, 2), nullptr);            // Monday first hour taken
     EXPECT_EQ(w->profDisp()->item(0, 3)->text(), QString("D"));  // Monday second hour free
+}
+
+TEST_F(SolutionWindowTest, NavigatorWalksTheTeachersTableInTheDataWindowsOrder) {
+    buildSchool();
+    entity(st().teachers, st().teacherCount, "T3", "Berta");
+    ASSERT_TRUE(fillTable(ws(), Page::Teachers));
+    // The data window shows the teachers by name: Ana (T1), Berta (T3), Luis (T2), then a record whose
+    // abbreviation names no teacher.
+    DbfTable& prof = ws().tables->table(TableId::Prof);
+    std::vector<std::string> orphan(prof.fields().size());
+    orphan[static_cast<size_t>(prof.fieldIndex("ABREV"))] = "ZZ";
+    orphan[static_cast<size_t>(prof.fieldIndex("NOMBRE"))] = "Zoe";
+    prof.appendRecord(orphan);
+    ASSERT_TRUE(ws().tables->view(TableId::Prof).setTag("NOMBRE"));
+    TMarcoSoluc* win = openWindow();
+    auto press = [&](int b) {
+        win->navigatorButton(kKindTeacher, b)->click();
+        return win->currentEntity(kKindTeacher);
+    };
+    EXPECT_EQ(win->currentEntity(kKindTeacher), 0);
+    EXPECT_EQ(press(3), 2);  // "Profesor siguiente": Berta
+    EXPECT_EQ(press(3), 1);  // Luis
+    EXPECT_EQ(press(6), 1);  // "Marcar profesor"
+    EXPECT_EQ(press(0), 0);  // "Primer profesor"
+    EXPECT_EQ(press(7), 1);  // "Ir a profesor marcado"
+    EXPECT_EQ(press(2), 2);  // "Profesor anterior": Berta
+    EXPECT_EQ(press(4), 0);  // "Avanzar 10 profesores" stops on the last record, which names nobody: the first
+    EXPECT_EQ(press(1), 0);  // "Retroceder 10 profesores"
+    EXPECT_EQ(press(5), 0);  // "Último profesor"
+    const char* const hints[] = {"Primer profesor", "Retroceder 10 profesores", "Profesor anterior",
+                                 "Profesor siguiente", "Avanzar 10 profesores", "Último profesor",
+                                 "Marcar profesor", "Ir a profesor marcado", "Buscar profesor"};
+    for (int b = 0; b < 9; ++b) EXPECT_EQ(win->navigatorButton(kKindTeacher, b)->toolTip(), QString::fromUtf8(hints[b]));
+    EXPECT_EQ(win->navigatorButton(kKindRoom, 5)->toolTip(), QString::fromUtf8("Última aula"));
+
+    // "Buscar ..." by abbreviation, then by a part of the name; an unknown key leaves the teacher shown.
+    for (const auto& [key, row] : std::vector<std::pair<std::string, int>>{{"t3", 2}, {"uis", 1}, {"nadie", 1}}) {
+        host.texts = {key};
+        EXPECT_EQ(press(8), row) << key;
+    }
+    EXPECT_EQ(win->headingLabel(kKindTeacher, 0)->text(), QString("T2"));
+}
+
+TEST_F(SolutionWindowTest, SessionEditorFromTheListReassignsTheTeacherOfAnUnplacedSession) {
+    buildSchool();
+    place(1, 0, 0);  // LEN 1B placed; MAT 1A unplaced
+    TMarcoSoluc* win = openWindow();
+    win->showTab("Sin colocar");
+    QTableView* list = win->listView("sincolocar");
+    SessionListModel* model = win->activeList();
+    const int mat = sessionOfLine(0);
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->sessionAt(r) == mat) row = r;
+    ASSERT_GE(row, 0);
+    list->setCurrentIndex(model->index(row, 0));
+    // The double-click opens the editor on the row's session; it is driven once it shows.
+    QString shownSubject, shownPlace;
+    bool reassignable = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormEditar*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        shownSubject = d->LAsig->text();
+        shownPlace = d->LLugar->text();
+        reassignable = d->RProf->isEnabled();
+        d->RProf->setCurrentText("T2");
+        d->BCerrar->click();
+    });
+    emit list->doubleClicked(model->index(row, 0));
+    EXPECT_EQ(shownSubject, QString("MAT"));
+    EXPECT_EQ(shownPlace, QString("Sin colocar"));
+    EXPECT_TRUE(reassignable);
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].teacherR, 1);
+    EXPECT_EQ(ws().editedSession, mat);
+    EXPECT_TRUE(form->action("Deshacer")->text().contains("Editar"));
+    // The reassigned session now shows in "Reasignadas"; undo takes the reassignment back.
+    win->showReportTab("Reasignadas");
+    EXPECT_EQ(win->activeList()->rowCount(), 1);
+    form->action("Deshacer")->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].teacherR, NO_ENTITY);
+
+    // A placed session is shown with its place and cannot be reassigned; "Buscar" moves to another.
+    const int len = sessionOfLine(1);
+    TFormEditar editor(win->editor(), len, -1, EntityKind::Teacher, 0, 0, 0, win);
+    EXPECT_EQ(editor.LLugar->text(), QString("Dia: 1, Hora: 1.0"));
+    EXPECT_FALSE(editor.RProf->isEnabled());
+    EXPECT_FALSE(editor.BDisgregar->isEnabled());
+    EXPECT_EQ(editor.GridAsig->rowCount(), 1);
+    editor.searchDialog = [](SessionEditFields& f) {
+        f.subject = "ING";
+        f.group = "1A";
+        return true;
+    };
+    editor.BBuscar->click();
+    EXPECT_EQ(editor.currentSession(), sessionOfLine(2));
+    EXPECT_EQ(editor.LProf->text(), QString("T2"));
+    EXPECT_TRUE(editor.RProf->isEnabled());
+}
+
+TEST_F(SolutionWindowTest, SessionEditorWritesAFreeTextIntoAFreeCell) {
+    buildSchool();
+    place(0, 0, 0);
+    TMarcoSoluc* win = openWindow();
+    // A free text for the teacher shown, on Tuesday's first hour.
+    TFormEditar editor(win->editor(), -1, -1, EntityKind::Teacher, 0, 1, 0, win);
+    editor.PageControl->setCurrentIndex(1);
+    editor.Textos[0]->setCurrentText("Guardia");
+    editor.TProf->setCurrentText("T1");
+    editor.BOk->click();
+    const FreeText& t = st().freeTexts[0];
+    EXPECT_EQ(t.slot, slot(1, 0));
+    EXPECT_EQ(std::string(fieldText(t.lines[0])), "Guardia");
+    EXPECT_EQ(std::string(fieldText(t.teacherAbbrev)), "T1");
+    // On Monday's first hour the teacher has a lesson: refused, nothing written.
+    TFormEditar busy(win->editor(), -1, -1, EntityKind::Teacher, 0, 0, 0, win);
+    busy.PageControl->setCurrentIndex(1);
+    busy.TProf->setCurrentText("T1");
+    busy.BOk->click();
+    EXPECT_EQ(host.lastMessage(), w("El profesor tiene la celda ocupada por una sesión normal"));
+    EXPECT_EQ(st().freeTexts[1].slot, -1);
 }
 
 TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount) {
