@@ -130,7 +130,10 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     run.runToEnd();
     if (gComplete) {
         CompletionControl control;
-        completeTimetable(ws, options, seed, control);
+        control.onProgress = [](int waiting) { std::fprintf(stderr, "  por colocar: %d\n", waiting); };
+        const CompletionFigures c = completeTimetable(ws, options, seed, control);
+        std::fprintf(stderr, "  completado: %s, %ld movimientos, %ld expulsiones, %ld reinicios\n", c.complete ? "s\xC3\xAD" : "no",
+                     c.moves, c.evictions, c.restarts);
     }
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

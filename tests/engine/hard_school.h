@@ -89,7 +89,9 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         subjects.push_back({"FR2", 2, 2, 'H', "LE"});
         subjects[1].hours = 5;  // LEN
     }
-    const int blockHours = hpd >= 7 ? 3 : 2;
+    // Two hours a week for each block: a flexible level of three hours may be rearranged by the first
+    // run into an order the planted week does not allow.
+    const int blockHours = 2;
     for (const Subject& s : subjects) subjectName(s.abbrev, s.weight);
     // The options of block b are subjects of their own ("OAA".."OAF", "OBA".."OBF"), so that a group never
     // has one subject twice a day.
