@@ -89,8 +89,8 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         subjects.push_back({"FR2", 2, 2, 'H', "LE"});
         subjects[1].hours = 5;  // LEN
     }
-    // Two hours a week for each block: a flexible level of three hours may be rearranged by the first
-    // run into an order the planted week does not allow.
+    // Two hours a week for each block. With three, some flexible blocks of the seven-hour week are left
+    // with sessions unplaced by every search: not yet understood, so kept out of the benchmark.
     const int blockHours = 2;
     for (const Subject& s : subjects) subjectName(s.abbrev, s.weight);
     // The options of block b are subjects of their own ("OAA".."OAF", "OBA".."OBF"), so that a group never
