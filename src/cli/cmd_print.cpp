@@ -65,7 +65,7 @@ std::string viewNames() {
     return out;
 }
 
-bool crossAxis(const std::string& text, CrossAxis& kind) {
+bool crossKind(const std::string& text, CrossAxis& kind) {
     if (text == "profesores") kind = CrossAxis::Teachers;
     else if (text == "grupos") kind = CrossAxis::Groups;
     else if (text == "asignaturas") kind = CrossAxis::Subjects;
@@ -119,7 +119,7 @@ int runPrint(const std::vector<std::string>& input) {
     if (out.empty()) return usageError("imprimir", "falta el archivo de salida (-o HORARIOS.PDF)");
     CrossAxis crossRows = CrossAxis::Teachers, crossColumns = CrossAxis::Groups;
     if (v.kind == View::Cross &&
-        (!crossAxis(rowsName, crossRows) || !crossAxis(columnsName, crossColumns) || crossRows == crossColumns))
+        (!crossKind(rowsName, crossRows) || !crossKind(columnsName, crossColumns) || crossRows == crossColumns))
         return usageError("imprimir", "--filas y --columnas son dos distintos de profesores, grupos y asignaturas");
     PrintOptions options;
     if ((!from.empty() && !number(from, options.selection.from)) || (!to.empty() && !number(to, options.selection.to)))
