@@ -47,7 +47,7 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     host.answers = {answer::No};  // no counting checks
     GenerationOptions options;
     options.power = power;
-    GenerationRun run(ws, options, "PonerTodas", seed);
+    GenerationRun run(ws, options, RunMode::PlaceAll, seed);
     const auto start = std::chrono::steady_clock::now();
     run.runToEnd();
     Result r;
