@@ -1,7 +1,7 @@
 // "PonerTodas" on the example schools (examples/*.DAT) and on a built-in secondary school, with fixed
 // seeds: the time of each run, the sessions placed and unplaced, and the teacher gaps. Run by hand:
 //
-//   bench_generate [--power N] [--seeds 1,2,3] [--groups N] [FILE.DAT ...]
+//   bench_generate [--power N] [--seeds 1,2,3] [--groups N] [--complete] [FILE.DAT ...]
 //
 // Without files it takes every .DAT under the examples folder of the source tree.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "built_in_school.h"
+#include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/solution_figures.h"
 #include "files/data_file.h"
@@ -28,6 +29,9 @@ namespace {
 
 // The number of groups of the built-in school (--groups).
 int gGroups = 12;
+
+// With --complete, the completion search places what the first run left, and its seconds are counted.
+bool gComplete = false;
 
 struct Result {
     double seconds = 0;
@@ -50,9 +54,21 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     GenerationRun run(ws, options, RunMode::PlaceAll, seed);
     const auto start = std::chrono::steady_clock::now();
     run.runToEnd();
+    if (gComplete) {
+        CompletionControl control;
+        control.onProgress = [](int waiting) { std::fprintf(stderr, "  por colocar: %d\n", waiting); };
+        const CompletionFigures c = completeTimetable(ws, options, seed, control);
+        std::fprintf(stderr, "  completado: %s, %ld movimientos, %ld expulsiones, %ld reinicios\n", c.complete ? "s\xC3\xAD" : "no",
+                     c.moves, c.evictions, c.restarts);
+    }
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.figures = solutionFigures(run.ctx);
+    if (gComplete) {
+        GenerationContext after(ws, options, seed);
+        r.figures = solutionFigures(after);
+    } else {
+        r.figures = solutionFigures(run.ctx);
+    }
     r.pumps = run.ctx.pumpsToHost;
     if (r.figures.realSessions <= 1)
         for (const ErrorRow& e : ws.errorRows) std::fprintf(stderr, "  %s\n", toUtf8(e.texto).c_str());
@@ -68,6 +84,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--power" && i + 1 < argc) power = std::atoi(argv[++i]);
+        else if (a == "--complete") gComplete = true;
         else if (a == "--groups" && i + 1 < argc) gGroups = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seeds" && i + 1 < argc) {
             seeds.clear();

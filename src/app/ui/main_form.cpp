@@ -44,6 +44,7 @@
 #include "dataentry/table_rules.h"
 #include "files/solution_file.h"
 #include "output/ui/print_dialogs.h"
+#include "output/ui/print_dispatch.h"
 #include "solution/ui/solution_window.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
@@ -269,21 +270,11 @@ void TMainForm::buildActions() {
                [this] { salvarEstado(); });
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {}, [this] { recuperarEstados(); });
-    // Printing follows the active window and tab: the timetables of a grid tab, or the session list shown.
+    // Printing follows the active window and its tab.
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
-        auto* s = qobject_cast<TMarcoSoluc*>(activeSolutionWindow());
-        if (!s) return;
-        const int kind = s->viewKind();
-        if (isGridKind(kind)) {
-            printTimetables(this, *workspace_, config_, layoutIndexOf(kind), s->currentEntity(kind));
-            return;
-        }
-        const QString tab = s->activeTabCaption();
-        if (tab == u("Sin colocar") || tab == u("Colocadas"))
-            printReport(this, *workspace_,
-                        sessionListReport(*workspace_, tab == u("Colocadas") ? SessionList::Placed : SessionList::Unplaced));
+        if (activeChild_) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
     });
-    action("Imprimir")->setEnabled(false);  // the solution window enables it on its printable tabs
+    action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
     auto importFrom = [this](ImportSource source) {
@@ -422,6 +413,7 @@ void TMainForm::buildActions() {
         {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
         {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
         {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
+        // This hint keeps its long-standing spelling; the status texts stay exactly as users know them.
         {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
         {"ConfigurarCelda", "Configurar celda"},
     };
@@ -705,6 +697,7 @@ void TMainForm::subWindowActivated(QMdiSubWindow* w) {
     // child last activated.
     if (!w) return;
     activeChild_ = w;
+    action("Imprimir")->setEnabled(canPrint(w->widget()));
     if (w == dataWindow_) {
         switchToMenuDatos(true);
         speedBarSoluc_->hide();
@@ -894,6 +887,13 @@ void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
     generationRunner_ = std::move(run);
     for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "MoverNoCondic", "MoverMarcadas", "MoverEditada"})
         action(n)->setEnabled(bool(generationRunner_));
+}
+
+bool TMainForm::runGeneration(const QString& mode) {
+    if (!generationRunner_) return false;
+    commitDataWindow();
+    generationRunner_(mode);
+    return true;
 }
 
 void TMainForm::setCompletionRunner(std::function<void()> run) {
