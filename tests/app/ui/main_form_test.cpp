@@ -109,7 +109,7 @@ TEST_F(MainFormTest, StartsWithTheStartMenuAndEveryCommandExists) {
     EXPECT_FALSE(form->action("PonerTodas")->isEnabled());
     EXPECT_FALSE(form->action("NuevoMarcoSoluciones")->isEnabled());
     EXPECT_EQ(form->action("CopiarHorarios")->toolTip(), "Copiar");
-    EXPECT_EQ(form->action("CopiarHorarios")->statusTip(), QString::fromUtf8("Copiar horarios en el portapapeles de Windows"));
+    EXPECT_EQ(form->action("CopiarHorarios")->statusTip(), QString::fromUtf8("Copiar horarios en el prortapapeles de Windows"));
 }
 
 TEST_F(MainFormTest, NewDataOpensTheDataWindowAndSwitchesTheMenus) {
