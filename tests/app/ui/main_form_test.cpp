@@ -785,9 +785,9 @@ TEST_F(MainFormTest, EveryMenuHasItsOwnMnemonics) {
 
 TEST_F(MainFormTest, CommandsWithoutTheirWindowAreDisabled) {
     form->NuevosDatosClick();
-    for (const QString& name : {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea",
+    for (const char* name : {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea",
                                 "RecuperarLinea", "Filtro", "Buscar", "Preferencias", "Imprimir"})
-        EXPECT_FALSE(form->action(name)->isEnabled()) << name.toStdString();
+        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
 }
 
 // Windows that are remembered.

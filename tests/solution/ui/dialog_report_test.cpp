@@ -148,7 +148,9 @@ TEST_F(CollidingDrag, EachButtonOfTheReportIsTheEditorsAnswer) {
         EXPECT_EQ(ws.store.sessions[static_cast<size_t>(dragged)].slot == target, c.moved);
         EXPECT_EQ(generations, c.generations);
         EXPECT_FALSE(editor->lastReport.lines.empty());
-        if (!c.moved) EXPECT_EQ(ws.store.sessions[static_cast<size_t>(dragged)].slot, saved.sessions[static_cast<size_t>(dragged)].slot);
+        if (!c.moved) {
+            EXPECT_EQ(ws.store.sessions[static_cast<size_t>(dragged)].slot, saved.sessions[static_cast<size_t>(dragged)].slot);
+        }
         (void)out;
     }
     // "Salvar estado actual" saves and the report is asked again.
