@@ -6,25 +6,15 @@
 #include "dataentry/column_order.h"
 #include "dataentry/connection_view.h"
 #include "dataentry/entity_forms.h"
-#include "dataentry/page_checks.h"
 #include "dataentry/table_rules.h"
 #include "prepare/connection_keys.h"
-#include "store/scripted_host.h"
-#include "support/school_builder.h"
-#include "support/temp_folder.h"
-#include "tables/table_pages.h"
+#include "working_school.h"
 
 using namespace sestavan;
 
 namespace {
 
-struct DataTabsTest : ::testing::Test {
-    test::TempFolder folder{"sestavan-tabs"};
-    ScriptedHost host;
-    Workspace ws{host};
-    TimetableStore& st = ws.store;
-    WorkingTables wt{folder.path()};
-
+struct DataTabsTest : test::WorkingSchool {
     void SetUp() override {
         ASSERT_TRUE(st.allocateStore());
         for (const char* s : {"MAT", "LEN"}) {
@@ -44,13 +34,7 @@ struct DataTabsTest : ::testing::Test {
         setField(st.lines[0].connectedSessions, "11");
         setField(st.lines[1].connectedSessions, "2");
         test::addAssignmentRow(st, "MAT", "ESO", "1", {{"CIR", 2}});
-        for (auto& e : st.teachers) std::fill(e.availability.begin(), e.availability.end(), '.');
-        for (auto& e : st.groups) std::fill(e.availability.begin(), e.availability.end(), '.');
-        ASSERT_TRUE(wt.createWorkingTables());
-        attachWorkingTables(ws, wt);
-        connectPageChecks(ws, wt);
-        for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
-            ASSERT_TRUE(fillTable(ws, p));
+        openTables();
         ASSERT_EQ(buildConnectionKeys(ws), 1);
     }
 };
