@@ -1,7 +1,7 @@
 // "PonerTodas" on the example schools (examples/*.DAT) and on a built-in secondary school, with fixed
 // seeds: the time of each run, the sessions placed and unplaced, and the teacher gaps. Run by hand:
 //
-//   bench_generate [--power N] [--seeds 1,2,3] [--groups N] [FILE.DAT ...]
+//   bench_generate [--power N] [--seeds 1,2,3] [--groups N] [--complete] [FILE.DAT ...]
 //
 // Without files it takes every .DAT under the examples folder of the source tree.
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "built_in_school.h"
+#include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/solution_figures.h"
 #include "files/data_file.h"
@@ -25,83 +27,11 @@ using namespace sestavan;
 
 namespace {
 
-// A secondary school of 12 groups with 30 hours a week each over 5 days of 6 hours (every hour of the week taken): eleven subjects,
-// 26 teachers with a few prohibited and undesired hours, one room per group, two gyms and a pair of
-// laboratories taken as a wildcard room.
+// The number of groups of the built-in school (--groups).
 int gGroups = 12;
 
-void builtInSchool(TimetableStore& st) {
-    st.params.days = 5;
-    st.params.hoursPerDay = 6;
-    struct Subject {
-        const char* abbrev;
-        int weight;
-        const char* sessions;
-        int teachers;
-    };
-    const Subject subjects[] = {{"MAT", 5, "1111", 3}, {"LEN", 4, "1111", 3}, {"ING", 4, "111", 3},
-                                {"FIS", 4, "111", 2},  {"QUI", 3, "111", 2},  {"HIS", 3, "111", 2},
-                                {"BIO", 3, "111", 2},  {"EF", 1, "2", 2},     {"TEC", 2, "2", 2},
-                                {"MUS", 1, "11", 2},   {"REL", 1, "1", 3}};
-    auto entity = [&](std::vector<EntityRecord>& table, int& count, const std::string& abbrev) -> EntityRecord& {
-        EntityRecord& e = table[static_cast<size_t>(count)];
-        e.number = static_cast<int16_t>(count + 1);
-        setField(e.abbrev, abbrev);
-        st.allocateGrids(e);
-        ++count;
-        return e;
-    };
-    const int groups = gGroups;
-    const int scale = std::max(1, groups / 12);
-    for (int g = 0; g < groups; ++g) {
-        EntityRecord& e = entity(st.groups, st.groupCount, std::to_string(1 + g / 3) + static_cast<char>('A' + g % 3));
-        setField(e.shift(), 2, "M");
-        setField(e.level(), 6, "ESO");
-        setField(e.course(), 4, std::to_string(1 + g / 3));
-        setField(e.groupLetter(), 2, std::string(1, static_cast<char>('A' + g % 3)));
-        entity(st.rooms, st.roomCount, "A" + std::to_string(g + 1));
-    }
-    for (int i = 0; i < 2 * ((groups + 11) / 12); ++i) {
-        entity(st.rooms, st.roomCount, "GM" + std::to_string(i + 1));
-        entity(st.rooms, st.roomCount, "LB" + std::to_string(i + 1));
-    }
-    int teacherNo = 0;
-    for (const Subject& s : subjects) {
-        SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
-        setField(n.abbrev, s.abbrev);
-        setField(n.name, s.abbrev);
-        n.weight = static_cast<int8_t>(s.weight);
-        for (int k = 0; k < s.teachers * scale; ++k) {
-            EntityRecord& t = entity(st.teachers, st.teacherCount, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
-            t.setDayLimits(6, 0);
-            // Every fourth teacher has Friday's last two hours prohibited, every third Monday's first undesired.
-            if (teacherNo % 4 == 0)
-                for (int i = 4 * 12 + 10; i < 5 * 12; ++i) t.availability[static_cast<size_t>(i)] = 'x';
-            if (teacherNo % 3 == 0)
-                for (int i = 0; i < 2; ++i) t.availability[static_cast<size_t>(i)] = 'p';
-            ++teacherNo;
-        }
-    }
-    for (int g = 0; g < groups; ++g) {
-        for (const Subject& s : subjects) {
-            SubjectLine& l = st.lines[static_cast<size_t>(st.lineCount++)];
-            setField(l.subject, s.abbrev);
-            setField(l.group, fieldText(st.groups[static_cast<size_t>(g)].abbrev));
-            const int k = g * s.teachers * scale / groups;  // each teacher takes a run of groups
-            setField(l.teacher, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
-            const std::string room = std::string(s.abbrev) == "EF"    ? "GM" + std::to_string(1 + g % 2 + 2 * (g / 12))
-                                     : std::string(s.abbrev) == "TEC" ? std::string("LB*")
-                                                                      : "A" + std::to_string(g + 1);
-            setField(l.room, room);
-            setField(l.sessions, s.sessions);
-            int slots = 0;
-            for (const char* c = s.sessions; *c; ++c) slots += 2 * (*c - '0');
-            setField(l.hours, std::to_string(slots / 2));
-            l.hourType = ' ';
-        }
-    }
-    st.params.dataPresent = 1;
-}
+// With --complete, the completion search places what the first run left, and its seconds are counted.
+bool gComplete = false;
 
 struct Result {
     double seconds = 0;
@@ -113,7 +43,7 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     ScriptedHost host;
     Workspace ws(host);
     ws.store.allocateStore();
-    if (file.empty()) builtInSchool(ws.store);
+    if (file.empty()) builtInSchool(ws.store, gGroups);
     else if (!readDataFile(ws, file)) {
         std::fprintf(stderr, "no se puede leer %s: %s\n", file.string().c_str(), toUtf8(host.lastMessage()).c_str());
         std::exit(2);
@@ -121,12 +51,24 @@ Result runOnce(const std::filesystem::path& file, uint32_t seed, int power) {
     host.answers = {answer::No};  // no counting checks
     GenerationOptions options;
     options.power = power;
-    GenerationRun run(ws, options, "PonerTodas", seed);
+    GenerationRun run(ws, options, RunMode::PlaceAll, seed);
     const auto start = std::chrono::steady_clock::now();
     run.runToEnd();
+    if (gComplete) {
+        CompletionControl control;
+        control.onProgress = [](int waiting) { std::fprintf(stderr, "  por colocar: %d\n", waiting); };
+        const CompletionFigures c = completeTimetable(ws, options, seed, control);
+        std::fprintf(stderr, "  completado: %s, %ld movimientos, %ld expulsiones, %ld reinicios\n", c.complete ? "s\xC3\xAD" : "no",
+                     c.moves, c.evictions, c.restarts);
+    }
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.figures = solutionFigures(run.ctx);
+    if (gComplete) {
+        GenerationContext after(ws, options, seed);
+        r.figures = solutionFigures(after);
+    } else {
+        r.figures = solutionFigures(run.ctx);
+    }
     r.pumps = run.ctx.pumpsToHost;
     if (r.figures.realSessions <= 1)
         for (const ErrorRow& e : ws.errorRows) std::fprintf(stderr, "  %s\n", toUtf8(e.texto).c_str());
@@ -142,6 +84,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--power" && i + 1 < argc) power = std::atoi(argv[++i]);
+        else if (a == "--complete") gComplete = true;
         else if (a == "--groups" && i + 1 < argc) gGroups = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seeds" && i + 1 < argc) {
             seeds.clear();

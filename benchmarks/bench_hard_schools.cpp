@@ -1,9 +1,9 @@
 // Hard but feasible secondary schools (a planted timetable; see tests/engine/hard_school.h): for each
 // school and seed, the first stage ("PonerTodas"), then the staged power runs and the completion search
-// from the same first stage: sessions placed, seconds, teacher gaps and 'p' units. The staged runs are cut
+// from the same first stage: sessions placed, seconds after the first stage, teacher gaps and 'p' units
+// (with several threads each makes its own first stage, and the completion's seconds are the whole run's). The staged runs are cut
 // at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
-// again on its sessions (each group, teacher and room once an hour, no teacher or room on a prohibited
-// hour, rings whole). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well. Run by
+// again on its sessions (tests/engine/rule_faults.h). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well. Run by
 // hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tests/engine/hard_school.h"
+#include "../tests/engine/rule_faults.h"
 #include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
@@ -68,52 +69,10 @@ public:
     }
 };
 
-// The hard rules read from the sessions alone: no group, teacher or room twice in a slot (the members of
-// one ring share their slot and may share their group), no teacher or room on a prohibited slot, rings
-// whole. Returns the number of faults.
-int ruleFaults(const TimetableStore& st) {
-    int faults = 0;
-    const int slots = st.params.days * st.params.slotsPerDay();
-    auto ringOf = [&](int s) {
-        int lowest = s, q = s;
-        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
-            q = st.sessions[static_cast<size_t>(q)].next;
-            if (q == s || q < 0 || q > st.lastSessionIndex) break;
-            lowest = std::min(lowest, q);
-        }
-        return lowest;
-    };
-    std::vector<int> teacherAt(static_cast<size_t>(st.teacherCount * slots), -1), roomAt(static_cast<size_t>(st.roomCount * slots), -1),
-        groupAt(static_cast<size_t>(st.groupCount * slots), -1);
-    auto take = [&](std::vector<int>& grid, int entity, int count, int slot, int ring) {
-        if (!isReal(entity) || entity >= count) return;
-        int& cell = grid[static_cast<size_t>(entity * slots + slot)];
-        if (cell >= 0 && cell != ring) ++faults;
-        cell = ring;
-    };
-    for (int i = 0; i <= st.lastSessionIndex; ++i) {
-        const Session& s = st.sessions[static_cast<size_t>(i)];
-        if (s.line < 0) continue;
-        int q = s.next;
-        for (int guard = 0; guard <= st.lastSessionIndex && q != i && q >= 0; ++guard) {
-            const Session& m = st.sessions[static_cast<size_t>(q)];
-            if (m.line >= 0 && (m.slot < 0) != (s.slot < 0)) ++faults;
-            q = m.next;
-        }
-        if (s.slot < 0) continue;
-        const int ring = ringOf(i);
-        const int t = isReal(s.teacherR) ? s.teacherR : isReal(s.teacher) ? s.teacher : s.teacher2;
-        const int r = isReal(s.room2) ? s.room2 : s.room;
-        for (int k = s.slot; k < s.slot + s.length && k < slots; ++k) {
-            // The members of one ring are one lesson split among its lines: the group's grid holds the ring.
-            take(teacherAt, t, st.teacherCount, k, i);
-            take(roomAt, r, st.roomCount, k, i);
-            take(groupAt, s.group, st.groupCount, k, ring);
-            if (isReal(t) && t < st.teacherCount && st.teachers[static_cast<size_t>(t)].availability[static_cast<size_t>(k)] == 'x') ++faults;
-            if (isReal(r) && r < st.roomCount && st.rooms[static_cast<size_t>(r)].availability[static_cast<size_t>(k)] == 'x') ++faults;
-        }
-    }
-    return faults;
+// The faults of the timetable, counted.
+int faultCount(const TimetableStore& st) {
+    const std::string faults = testing::ruleFaults(st);
+    return static_cast<int>(std::count(faults.begin(), faults.end(), '\n'));
 }
 
 }  // namespace
@@ -135,9 +94,9 @@ int main(int argc, char** argv) {
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
     if (saveDir.empty()) {
-        std::printf("| school | seed | sessions | 1st stage placed | staged placed | staged s | staged gaps | staged 'p' "
-                    "| completion placed | completion s | completion gaps | completion 'p' | faults | moves | evictions |\n");
-        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        std::printf("| school | seed | sessions | 1st stage placed | 1st stage s | staged placed | staged s | staged gaps | staged 'p' "
+                    "| completion placed | completion s | with gap pass s | completion gaps | completion 'p' | faults | moves | evictions |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     }
     for (int g : groups)
         for (int h : hours)
@@ -187,7 +146,7 @@ int main(int argc, char** argv) {
                     placeUntilPlaced(sw, so, static_cast<uint32_t>(seed), [&](GenerationRun& run) { host.run = &run.ctx; });
                     host.run = nullptr;
                     host.deadline = Clock::time_point::max();
-                    const double s = firstSeconds + since(t1);
+                    const double s = since(t1);
                     const SolutionFigures f = figuresOf(sw, so);
                     char buf[200];
                     if (f.unplaced > 0 && host.cut)
@@ -199,13 +158,17 @@ int main(int argc, char** argv) {
                         std::snprintf(buf, sizeof buf, "| %d | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
                     stagedCols = buf;
                 }
+                // Seconds to every session placed, and with the gap-reducing pass that follows.
                 CompletionControl control;
                 CompletionFigures c;
-                double cs = 0;
+                double cs = 0, placedAt = -1;
+                Clock::time_point t2 = Clock::now();
+                double before = 0;
+                control.onComplete = [&] { placedAt = before + since(t2); };
                 if (threads <= 1) {
-                    const auto t2 = Clock::now();
+                    t2 = Clock::now();
                     c = completeTimetable(ws, options, static_cast<uint32_t>(seed), control);
-                    cs = firstSeconds + since(t2);
+                    cs = since(t2);
                 } else {
                     // Each thread makes its own first stage: the seconds are the whole run's.
                     ws = fresh;
@@ -215,14 +178,14 @@ int main(int argc, char** argv) {
                         return runStage(w, o, RunMode::PlaceAll, s, nullptr).ended;
                     };
                     auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
-                    const auto t2 = Clock::now();
+                    t2 = Clock::now();
                     c = completeInParallel(ws, options, static_cast<uint32_t>(seed), threads, control, start, quiet);
                     cs = since(t2);
                 }
                 const SolutionFigures f = figuresOf(ws, options);
-                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d %s| %d | %.2f | %d | %d | %d | %ld | %ld |\n",
+                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.2f | %.2f | %d | %d | %d | %ld | %ld |\n",
                             made.groups, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
-                            stagedCols.c_str(), f.placed, cs, f.teacherGaps, f.notPreferredUnits, ruleFaults(ws.store),
+                            firstSeconds, stagedCols.c_str(), f.placed, placedAt, cs, f.teacherGaps, f.notPreferredUnits, faultCount(ws.store),
                             c.moves, c.evictions);
                 std::fflush(stdout);
             }

@@ -85,6 +85,8 @@ private:
 
     long tabuKey(int head, int slot) const { return static_cast<long>(head) * kMaxWeekSlots + slot; }
 
+    // The room cells a removal leaves marked as freed read as free to every rule, so they are set back to
+    // plain free once, when the search ends, rather than after every move.
     bool shouldStop() {
         if (stopped_) return true;
         if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested ||
@@ -235,7 +237,6 @@ private:
         });
         if (siblings.empty()) return false;
         evict(siblings[static_cast<size_t>(ctx_.random(static_cast<int>(siblings.size())))], 10 + ctx_.random(10));
-        resetFreedRoomCells(store_);
         return true;
     }
 
@@ -253,7 +254,6 @@ private:
         for (int d : displaced)
             if (d >= 0) evict(ringOf(d), tenure);
         placeRing(store_, head, t);
-        resetFreedRoomCells(store_);
         ++figures_.moves;
     }
 
@@ -397,7 +397,6 @@ private:
                     }
                     placeRing(store_, head, start);
                 }
-                resetFreedRoomCells(store_);
             }
             if (!improved) break;
         }

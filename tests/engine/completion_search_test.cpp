@@ -15,7 +15,7 @@
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
 #include "hard_school.h"
-#include "repair/grid_check.h"
+#include "rule_faults.h"
 #include "store/notations.h"
 #include "store/scripted_host.h"
 
@@ -35,46 +35,6 @@ int unplaced(const TimetableStore& st) {
     int n = 0;
     for (int i = 0; i <= st.lastSessionIndex; ++i) n += st.sessions[static_cast<size_t>(i)].line >= 0 && st.sessions[static_cast<size_t>(i)].slot < 0;
     return n;
-}
-
-// The rules a finished timetable must keep, read from the sessions: no group, teacher or room twice at one
-// hour (the lines of one ring share their group), rings whole (every member placed, or none), no teacher on
-// a prohibited hour, a subject at most once a day for a group.
-std::string ruleFaults(const TimetableStore& st) {
-    std::string faults = testing::gridFaults(st);
-    const Parameters& p = st.params;
-    const int h2 = p.slotsPerDay();
-    std::map<std::tuple<int, int, int>, int> subjectDay;  // (group, subject, day) -> ring
-    auto ringOf = [&](int s) {
-        int lowest = s, q = s;
-        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
-            q = st.sessions[static_cast<size_t>(q)].next;
-            if (q == s || q < 0 || q > st.lastSessionIndex) break;
-            lowest = std::min(lowest, q);
-        }
-        return lowest;
-    };
-    for (int i = 0; i <= st.lastSessionIndex; ++i) {
-        const Session& s = st.sessions[static_cast<size_t>(i)];
-        if (s.line < 0) continue;
-        // Rings whole: every real member of a ring placed when one is.
-        int q = s.next;
-        for (int guard = 0; guard <= st.lastSessionIndex && q != i && q >= 0; ++guard) {
-            const Session& m = st.sessions[static_cast<size_t>(q)];
-            if (m.line >= 0 && (m.slot < 0) != (s.slot < 0)) faults += "ring split at " + std::to_string(i) + "\n";
-            q = m.next;
-        }
-        if (s.slot < 0) continue;
-        const int t = isReal(s.teacherR) ? s.teacherR : isReal(s.teacher) ? s.teacher : s.teacher2;
-        if (isReal(t))
-            for (int k = s.slot; k < s.slot + s.length; ++k)
-                if (st.teachers[static_cast<size_t>(t)].availability[static_cast<size_t>(k)] == 'x')
-                    faults += "teacher on a prohibited hour: session " + std::to_string(i) + "\n";
-        auto [it, fresh] = subjectDay.emplace(std::make_tuple(s.group, s.subjectName, s.slot / h2), ringOf(i));
-        if (!fresh && it->second != ringOf(i) && s.hourType != 'B')
-            faults += "subject twice a day: session " + std::to_string(i) + "\n";
-    }
-    return faults;
 }
 
 // A planted school after its first stage, with sessions left unplaced.
@@ -106,7 +66,7 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     Started s;
     const int before = unplaced(s.ws.store);
     ASSERT_GT(before, 0);
-    ASSERT_EQ(ruleFaults(s.ws.store), "");
+    ASSERT_EQ(testing::ruleFaults(s.ws.store), "");
     // Every thirtieth placed session is fixed by hand: it must stay where it is.
     std::map<int, int> fixed;
     for (int i = 0; i <= s.ws.store.lastSessionIndex; i += 30) {
@@ -126,7 +86,7 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     EXPECT_EQ(unplaced(s.ws.store), 0);
     EXPECT_GT(f.moves, 0);
     EXPECT_LE(f.gapsAfter, f.gapsBefore);
-    EXPECT_EQ(ruleFaults(s.ws.store), "");
+    EXPECT_EQ(testing::ruleFaults(s.ws.store), "");
     for (auto [i, slot] : fixed) EXPECT_EQ(s.ws.store.sessions[static_cast<size_t>(i)].slot, slot) << i;
 }
 
@@ -155,7 +115,7 @@ TEST(CompletionSearch, AStopLeavesAValidPartialTimetable) {
         EXPECT_FALSE(f.complete) << way;
         EXPECT_LE(f.unplacedAfter, before) << way;
         EXPECT_EQ(f.unplacedAfter, unplaced(s.ws.store)) << way;
-        EXPECT_EQ(ruleFaults(s.ws.store), "") << way;
+        EXPECT_EQ(testing::ruleFaults(s.ws.store), "") << way;
     }
 }
 
@@ -179,7 +139,7 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     EXPECT_EQ(par.threads, 2);
     EXPECT_EQ(par.seed, completionThreadSeed(21, par.thread));
     EXPECT_EQ(ws.host, &host);
-    EXPECT_EQ(ruleFaults(ws.store), "");
+    EXPECT_EQ(testing::ruleFaults(ws.store), "");
 
     // One thread with the winning seed: the first stage and the completion on the calling thread.
     QuietHost host1;

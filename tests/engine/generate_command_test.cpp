@@ -232,6 +232,25 @@ TEST(GenerateCommand, UntilPlacedCompletesAndTheWinningSeedRepeatsOnOneThread) {
     EXPECT_NE(staged.find("PonerNoColocadas"), std::string::npos) << staged;
 }
 
+// A run the checks refuse gives its reason, and no figures, whether one thread or several were to complete it.
+TEST(GenerateCommand, ARefusedCompletionGivesItsReasonOnEveryNumberOfThreads) {
+    const test::TempFolder folder("sestavan-refused");
+    School s;
+    hardschool::Shape shape;
+    shape.groups = 6;
+    hardschool::build(s.store(), shape);
+    setField(s.store().lines[0].teacher, "ZZZ");  // no such teacher: the checks stop the run
+    const fs::path data = folder.path() / "ROTO.DAT";
+    ASSERT_TRUE(writeDataFile(s.ws, data));
+    for (const char* threads : {"1", "2"}) {
+        const std::string json = runCli("generate \"" + data.string() + "\" --seed 2 --until-placed --threads " + threads);
+        EXPECT_NE(json.find("\"ended\": false"), std::string::npos) << threads << ": " << json;
+        EXPECT_EQ(json.find("\"reason\": \"\""), std::string::npos) << threads << ": " << json;
+        EXPECT_NE(json.find("\"reason\": \"Los errores impiden generar solucion.\""), std::string::npos) << threads << ": " << json;
+        EXPECT_EQ(json.find("realSessions"), std::string::npos) << threads << ": " << json;
+    }
+}
+
 TEST(GenerateCommand, RefusesBadOptions) {
     EXPECT_EQ(runCli("generate"), "");
     const std::string bad = std::string(SESTAVAN_CLI) + " generate x.DAT --power 9 2>/dev/null";
