@@ -25,6 +25,8 @@
 #include "app/ui/qt_host.h"
 #include "engine/completion_search.h"
 #include "engine/ui/weight_sets_dialog.h"
+#include "output/report_pages.h"
+#include "output/ui/print_dialogs.h"
 #include "solution/saved_states.h"
 #include "solution/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
@@ -511,7 +513,8 @@ void TFormGenerar::reject() {
     QDialog::reject();
 }
 
-TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent) : QDialog(parent) {
+TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent, std::function<void()> print)
+    : QDialog(parent) {
     setObjectName("TFormIncidencias");
     setWindowTitle(u("Incidencias en la generación"));
     auto* l = new QVBoxLayout(this);
@@ -527,7 +530,8 @@ TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidg
     auto* box = new QDialogButtonBox(this);
     BImprimir = box->addButton(u("&Imprimir"), QDialogButtonBox::ActionRole);
     BImprimir->setObjectName("BImprimir");
-    BImprimir->setEnabled(false);  // lists are not printed yet
+    BImprimir->setEnabled(bool(print));
+    if (print) connect(BImprimir, &QPushButton::clicked, this, [print] { print(); });
     QPushButton* close = box->addButton(u("&Cerrar"), QDialogButtonBox::RejectRole);
     close->setObjectName("BCerrar");
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -545,9 +549,16 @@ void startGeneration(Workspace& ws, RunMode mode, QWidget* parent, const Generat
     }
     if (hooks.afterRun) hooks.afterRun();
     if (!incidents.empty()) {
-        TFormIncidencias dialog(incidents, parent);
+        TFormIncidencias dialog(incidents, parent, [&] { printIncidents(&dialog, ws, incidents); });
         dialog.exec();
     }
+}
+
+void printIncidents(QWidget* parent, const Workspace& ws, const std::vector<Incident>& incidents) {
+    std::vector<std::vector<std::string>> cells{{"Advertencias"}};
+    for (const Incident& i : incidents) cells.push_back({i.text});
+    // One column across an A4 sheet's printable width.
+    printReport(parent, ws, stringGridReport("Incidencias", cells, {190}));
 }
 
 bool completeWithProgress(Workspace& ws, QWidget* parent) {

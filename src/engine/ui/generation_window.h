@@ -111,12 +111,17 @@ private:
     double lastPlotAt_ = -1;
 };
 
-// The list of incidents of a run ("Incidencias en la generación"); printing is offered once lists print.
+// The list of incidents of a run ("Incidencias en la generación"). "Imprimir" prints it through the given
+// function, and is disabled without one.
 class TFormIncidencias : public QDialog {
 public:
-    TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent = nullptr);
+    TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent = nullptr,
+                     std::function<void()> print = {});
     QPushButton* BImprimir = nullptr;
 };
+
+// Prints the incidents of a run as a list ("Incidencias"), with the paper dialog and the preview.
+void printIncidents(QWidget* parent, const Workspace& ws, const std::vector<Incident>& incidents);
 
 // What a run started from a menu needs from the program around it.
 struct GenerationHooks {
