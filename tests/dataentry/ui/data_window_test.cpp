@@ -240,8 +240,8 @@ TEST_F(DataWindowTest, AFilledCrossTableCellBecomesALineWhenTheTabIsLeft) {
     const std::string teacher = ct.rowHeading(r), group = ct.columnHeading(c);
     const std::string subject(fieldText(st().subjectNames[0].abbrev));
     page->setActiveCell(r, c);
-    EXPECT_FALSE(page->lookup(CrossKind::Teachers)->isEnabled());
-    EXPECT_TRUE(page->lookup(CrossKind::Subjects)->isEnabled());
+    EXPECT_FALSE(page->lookup(CrossAxis::Teachers)->isEnabled());
+    EXPECT_TRUE(page->lookup(CrossAxis::Subjects)->isEnabled());
     page->field("NHoras")->setText("2");
     page->field("Sesiones")->setText("11");
     page->chooseThird(qs(subject));
