@@ -27,6 +27,7 @@
 #include "engine/ui/weight_sets_dialog.h"
 #include "output/report_pages.h"
 #include "output/ui/print_dialogs.h"
+#include "output/ui/print_dispatch.h"
 #include "solution/saved_states.h"
 #include "solution/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
@@ -549,16 +550,9 @@ void startGeneration(Workspace& ws, RunMode mode, QWidget* parent, const Generat
     }
     if (hooks.afterRun) hooks.afterRun();
     if (!incidents.empty()) {
-        TFormIncidencias dialog(incidents, parent, [&] { printIncidents(&dialog, ws, incidents); });
+        TFormIncidencias dialog(incidents, parent, [&] { printIncidents(&dialog, ws); });
         dialog.exec();
     }
-}
-
-void printIncidents(QWidget* parent, const Workspace& ws, const std::vector<Incident>& incidents) {
-    std::vector<std::vector<std::string>> cells{{"Advertencias"}};
-    for (const Incident& i : incidents) cells.push_back({i.text});
-    // One column across an A4 sheet's printable width.
-    printReport(parent, ws, stringGridReport("Incidencias", cells, {190}));
 }
 
 bool completeWithProgress(Workspace& ws, QWidget* parent) {

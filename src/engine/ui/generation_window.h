@@ -120,9 +120,6 @@ public:
     QPushButton* BImprimir = nullptr;
 };
 
-// Prints the incidents of a run as a list ("Incidencias"), with the paper dialog and the preview.
-void printIncidents(QWidget* parent, const Workspace& ws, const std::vector<Incident>& incidents);
-
 // What a run started from a menu needs from the program around it.
 struct GenerationHooks {
     std::function<bool()> saveSolution;    // writes the solution under its name
