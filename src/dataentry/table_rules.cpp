@@ -101,6 +101,12 @@ void installTableRules(Workspace& ws, WorkingTables& wt, std::function<void()> r
         return true;
     };
 
+    // A department typed for a teacher joins the list the department field offers.
+    wt.view(TableId::Prof).afterPost = [pws](DbfView& v) {
+        std::string dep = v.text("DEPART");
+        while (!dep.empty() && dep.back() == ' ') dep.pop_back();
+        if (!dep.empty()) addDepartment(*pws, dep);
+    };
     wt.view(TableId::Prof).beforeDelete = [pws, pwt](DbfView& v) {
         return mayDeleteEntity(*pws, *pwt, v, "PROF",
                                "Este profesor tiene asignaturas.\nDeben ser borradas antes de efectuar esta operación.");

@@ -3,26 +3,18 @@
 // a connection's arrangement is drawn from its cell table.
 #include <gtest/gtest.h>
 
+#include "dataentry/column_order.h"
 #include "dataentry/connection_view.h"
 #include "dataentry/entity_forms.h"
-#include "dataentry/page_checks.h"
+#include "dataentry/table_rules.h"
 #include "prepare/connection_keys.h"
-#include "store/scripted_host.h"
-#include "support/school_builder.h"
-#include "support/temp_folder.h"
-#include "tables/table_pages.h"
+#include "working_school.h"
 
 using namespace sestavan;
 
 namespace {
 
-struct DataTabsTest : ::testing::Test {
-    test::TempFolder folder{"sestavan-tabs"};
-    ScriptedHost host;
-    Workspace ws{host};
-    TimetableStore& st = ws.store;
-    WorkingTables wt{folder.path()};
-
+struct DataTabsTest : test::WorkingSchool {
     void SetUp() override {
         ASSERT_TRUE(st.allocateStore());
         for (const char* s : {"MAT", "LEN"}) {
@@ -42,13 +34,7 @@ struct DataTabsTest : ::testing::Test {
         setField(st.lines[0].connectedSessions, "11");
         setField(st.lines[1].connectedSessions, "2");
         test::addAssignmentRow(st, "MAT", "ESO", "1", {{"CIR", 2}});
-        for (auto& e : st.teachers) std::fill(e.availability.begin(), e.availability.end(), '.');
-        for (auto& e : st.groups) std::fill(e.availability.begin(), e.availability.end(), '.');
-        ASSERT_TRUE(wt.createWorkingTables());
-        attachWorkingTables(ws, wt);
-        connectPageChecks(ws, wt);
-        for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
-            ASSERT_TRUE(fillTable(ws, p));
+        openTables();
         ASSERT_EQ(buildConnectionKeys(ws), 1);
     }
 };
@@ -129,6 +115,40 @@ TEST_F(DataTabsTest, TheDistributionDrawsOneRowPerMemberUnderTheBlocks) {
         for (int col = 0; col < d.columns; ++col) joined |= d.at(r, col).joinsNext;
     EXPECT_TRUE(joined);
     EXPECT_EQ(connectionDistribution(st, 6).rows, 0);
+}
+
+TEST_F(DataTabsTest, OrderingByAColumnTitleNumbersTheRowsInThatOrder) {
+    DbfView& v = wt.view(TableId::Asig);
+    DbfTable& t = v.table();
+    // Lines by group then, equal groups in their present order: 1A (line 1), 1B (lines 2 and 3).
+    t.setValue(0, t.fieldIndex("GRUP"), "1B");
+    t.setValue(1, t.fieldIndex("GRUP"), "1A");
+    ASSERT_TRUE(renumberByField(ws, v, "GRUP"));
+    EXPECT_EQ(v.tag(), "N");
+    auto n = [&t](int rec) { return t.value(rec, t.fieldIndex("N")); };
+    EXPECT_EQ(n(1), "1");
+    EXPECT_EQ(n(0), "2");
+    EXPECT_EQ(n(2), "3");
+    EXPECT_FALSE(renumberByField(ws, v, "N"));
+
+    st.params.solutionLoaded = 1;
+    host.messages.clear();
+    EXPECT_FALSE(renumberByField(ws, v, "ASIG"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(n(1), "1");
+}
+
+TEST_F(DataTabsTest, ADepartmentTypedForATeacherJoinsTheList) {
+    installTableRules(ws, wt);
+    DbfView& v = wt.view(TableId::Prof);
+    v.first();
+    ASSERT_TRUE(v.setText("DEPART", w("Música")));
+    ASSERT_TRUE(v.post());
+    EXPECT_EQ(countValue(wt.table(TableId::Depart), "DEP", w("Música")), 1);
+    v.next();
+    v.setText("DEPART", w("Música"));
+    v.post();
+    EXPECT_EQ(countValue(wt.table(TableId::Depart), "DEP", w("Música")), 1);
 }
 
 }  // namespace

@@ -5,40 +5,23 @@
 
 #include "dataentry/preference_editor.h"
 #include "store/notations.h"
-#include "store/scripted_host.h"
-#include "support/school_builder.h"
-#include "support/temp_folder.h"
-#include "tables/table_pages.h"
+#include "working_school.h"
 
 using namespace sestavan;
 
 namespace {
 
-struct PreferenceEditorTest : ::testing::Test {
-    test::TempFolder folder{"sestavan-pref"};
-    ScriptedHost host;
-    Workspace ws{host};
-    TimetableStore& st = ws.store;
-    WorkingTables wt{folder.path()};
-
+struct PreferenceEditorTest : test::WorkingSchool {
     void SetUp() override {
         ASSERT_TRUE(st.allocateStore());
         st.params.days = 5;
         st.params.hoursPerDay = 6;
         test::addSubjectName(st, "MAT", "Matematicas", 1);
-        for (const char* t : {"ANA", "BEA"}) {
-            const int i = test::addEntityRecord(st, st.teachers, st.teacherCount, t, true);
-            std::fill(st.teachers[static_cast<size_t>(i)].availability.begin(),
-                      st.teachers[static_cast<size_t>(i)].availability.end(), '.');
-        }
-        const int g = test::addEntityRecord(st, st.groups, st.groupCount, "1A", true);
-        std::fill(st.groups[static_cast<size_t>(g)].availability.begin(), st.groups[static_cast<size_t>(g)].availability.end(), '.');
+        for (const char* t : {"ANA", "BEA"}) test::addEntityRecord(st, st.teachers, st.teacherCount, t, true);
+        test::addEntityRecord(st, st.groups, st.groupCount, "1A", true);
         test::addSubjectLine(st, "MAT", "1A", "ANA", "", "4", "1111");
         test::addSubjectLine(st, "MAT", "1A", "*", "", "2", "11");
-        ASSERT_TRUE(wt.createWorkingTables());
-        attachWorkingTables(ws, wt);
-        for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines})
-            ASSERT_TRUE(fillTable(ws, p));
+        openTables();
     }
     int rowOf(TableId id, const char* field, const char* value) {
         DbfTable& t = wt.table(id);

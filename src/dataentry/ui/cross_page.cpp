@@ -181,6 +181,8 @@ QLineEdit* CrossPage::field(const char* name) const {
     return nullptr;
 }
 
+void CrossPage::focusRoom() { room_->setFocus(); }
+
 void CrossPage::fillLookups() {
     const TimetableStore& st = ws_.store;
     auto fill = [](QComboBox* c, const std::vector<EntityRecord>& t, int n) {

@@ -67,6 +67,8 @@ public:
     bool dropLine(int fromR, int fromC, int toR, int toC);
     QComboBox* lookup(CrossAxis k) const { return lookups_[static_cast<int>(k)]; }
     QLineEdit* field(const char* name) const;
+    // Entering the tab puts the cursor in the room's lookup.
+    void focusRoom();
 
     // Called after every change of the store's lines.
     std::function<void()> onChanged;

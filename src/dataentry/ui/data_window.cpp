@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,11 +24,14 @@
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "files/config_file.h"
+#include "dataentry/column_order.h"
 #include "dataentry/connection_view.h"
 #include "dataentry/entity_forms.h"
 #include "dataentry/ui/colour_panel.h"
 #include "dataentry/ui/connection_page.h"
 #include "dataentry/ui/cross_page.h"
+#include "dataentry/ui/data_colours.h"
 #include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/line_delegate.h"
 #include "dataentry/ui/filter_dialog.h"
@@ -35,6 +39,7 @@
 #include "dataentry/ui/preference_window.h"
 #include "dataentry/ui/summary_page.h"
 #include "prepare/connection_keys.h"
+#include "store/notations.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
 #include "tables/error_table.h"
@@ -175,8 +180,11 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     g->setModel(model);
     g->setSortingEnabled(false);
     g->horizontalHeader()->setSectionsClickable(true);
-    // A click on a column title orders the grid by that column, when the table keeps an order on it.
-    connect(g->horizontalHeader(), &QHeaderView::sectionClicked, model, [model](int c) { model->sort(c, Qt::AscendingOrder); });
+    // A click on a column title orders the grid by that column.
+    connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, model](int c) {
+        for (int t = 0; t < kTabCount; ++t)
+            if (models_[static_cast<size_t>(t)] == model) orderByColumn(static_cast<Tab>(t), c);
+    });
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Ctrl-click adds or takes away a row, Shift-click a run of rows: the commands work on those rows.
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -258,6 +266,31 @@ void TMarcoDatos::buildTabs() {
             });
 
     lineGrids_[Connections] = makeGrid(lineModel_);
+    // The subject cells of the line grids in the subject's colours, the connection cells in the
+    // connection's.
+    auto lineLook = [this](int rec, const char* field, int role) -> QVariant {
+        const std::string f = field;
+        if (f != "ASIG" && f != "NCON" && f != "NCONFLEX") return {};
+        const DbfTable& t = wt_.table(TableId::Asig);
+        std::string value = t.value(rec, t.fieldIndex(field));
+        trimLeft(value);
+        trimRight(value);
+        int32_t back = 0, text = 0;
+        if (f == "ASIG") {
+            const int s = findSubjectName(ws_.store, value);
+            if (s < 0) return {};
+            back = ws_.store.subjectNames[static_cast<size_t>(s)].backColour;
+            text = ws_.store.subjectNames[static_cast<size_t>(s)].fontColour;
+        } else {
+            const long n = DbfTable::parseInteger(value);
+            if (n < 1 || n >= kConnectionCount) return {};
+            back = ws_.store.connections[static_cast<size_t>(n)].backColour;
+            text = ws_.store.connections[static_cast<size_t>(n)].fontColour;
+        }
+        return role == Qt::BackgroundRole ? QBrush(colourOf(back)) : QBrush(colourOf(text));
+    };
+    models_[SubjectLines]->cellLook = lineLook;
+    lineModel_->cellLook = lineLook;
     // The subject-line grids choose subjects, groups, teachers and rooms from lists.
     auto* delegate = new LineCellDelegate(wt_, this);
     for (QTableView* g : {grids_[SubjectLines], lineGrids_[Teachers], lineGrids_[Groups], lineGrids_[Rooms], lineGrids_[Connections]})
@@ -428,7 +461,10 @@ void TMarcoDatos::tabChanged(int tab) {
         const int row = wt_.view(e.table).position();
         if (row >= 0) grids_[tab]->setCurrentIndex(models_[tab]->index(row, 0));
     }
-    if (tab == Cross) cross_->rebuild();
+    if (tab == Cross) {
+        cross_->rebuild();
+        cross_->focusRoom();
+    }
     if (tab == Connections) {
         // The connections in use, as the store has them now.
         const bool validation = ws_.validationEnabled;
@@ -441,6 +477,27 @@ void TMarcoDatos::tabChanged(int tab) {
         connectionPage_->showCurrent();
     }
     refreshPreferences();
+}
+
+void TMarcoDatos::orderByColumn(Tab tab, int column) {
+    DbfTableModel* m = models_[tab];
+    if (!m || column < 0 || column >= m->columnCount()) return;
+    const char* field = m->columns()[static_cast<size_t>(column)].field;
+    ws_.ui().setBusy(true);
+    bool done = false;
+    if (tab == SubjectNames || tab == SubjectLines || tab == Assignments) {
+        // The rows are numbered in the column's order, so the order reaches the store.
+        done = renumberByField(ws_, m->view(), field);
+    } else if (EntityTab e; entityTab(tab, e) && m->view().table().tagIndex(field) >= 0) {
+        const Page page = tab == Teachers ? Page::Teachers : tab == Groups ? Page::Groups : Page::Rooms;
+        done = reorderEntities(ws_, page, field);
+        if (done) lineModel_->reload();
+    }
+    ws_.ui().setBusy(false);
+    if (!done) return;
+    m->reload();
+    m->setSortedField(field);
+    dataEdited();
 }
 
 void TMarcoDatos::storeLines() {
@@ -686,10 +743,20 @@ TFormPref* TMarcoDatos::preferenceWindow() {
     if (!pref_) {
         pref_ = new TFormPref(ws_, window());
         pref_->onClosed = [this] { preferencesOn_ = false; };
-        // Place it beside the data window, inside the main window.
-        const QPoint at = mapTo(window(), QPoint(width() + 10, 70));
-        const QRect main = window()->geometry();
-        pref_->move(main.left() + std::min(at.x(), std::max(main.width() - 310, 0)), main.top() + at.y());
+        // It keeps its last place; a place outside the main window is replaced by one beside the data
+        // window.
+        QWidget* main = window();
+        const QRect client = main->geometry();
+        QPoint at;
+        if (ws_.configuration && !ws_.configuration->preferenceWindow.empty())
+            at = QPoint(ws_.configuration->preferenceWindow.left, ws_.configuration->preferenceWindow.top) - client.topLeft();
+        if (at.y() < 1 || at.y() > client.height() - 25) at.setY(mapTo(main, QPoint(0, 0)).y() + 70);
+        // At the right edge of the main window, all of it inside.
+        if (at.x() < 1 || at.x() > client.width() - 25) at.setX(std::max(client.width() - pref_->sizeHint().width() - 10, 1));
+        pref_->move(client.topLeft() + at);
+        pref_->onPlaced = [this](QRect r) {
+            if (ws_.configuration) ws_.configuration->preferenceWindow = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        };
     }
     return pref_;
 }

@@ -106,6 +106,8 @@ private:
     // Rows chosen in a grid (or the current one), in order.
     std::vector<int> chosenRows(QTableView* g) const;
     void openFilterDialog();
+    // A click on a column title of a grid.
+    void orderByColumn(Tab tab, int column);
     // Reads the subject lines into the store and tidies their connection numbers.
     void storeLines();
     // The line grid shows the lines of the current connection.

@@ -270,6 +270,11 @@ bool TFormPref::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+void TFormPref::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (onPlaced && isVisible()) onPlaced(frameGeometry());
+}
+
 void TFormPref::closeEvent(QCloseEvent* e) {
     if (onClosed) onClosed();
     QWidget::closeEvent(e);

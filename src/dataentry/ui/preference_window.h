@@ -36,10 +36,13 @@ public:
 
     // Called when the window is closed by the person (the data window turns its switch off).
     std::function<void()> onClosed;
+    // Called when the window moved or changed size, with its frame in global coordinates.
+    std::function<void(QRect)> onPlaced;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     int slotAt(int row, int column) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QBrush>
+
 #include "app/ui/qt_host.h"
 
 namespace sestavan::ui {
@@ -28,6 +30,10 @@ int DbfTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DbfTableModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && cellLook && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+        const int rec = view_->recordAt(index.row());
+        return rec >= 0 ? cellLook(rec, columns_[static_cast<size_t>(index.column())].field, role) : QVariant();
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const int f = fieldIndex_[static_cast<size_t>(index.column())];
     const int rec = view_->recordAt(index.row());
@@ -36,6 +42,9 @@ QVariant DbfTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ForegroundRole && orientation == Qt::Horizontal && section >= 0 &&
+        section < static_cast<int>(columns_.size()) && !sortedField_.empty() && columns_[static_cast<size_t>(section)].field == sortedField_)
+        return QBrush(Qt::red);
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= static_cast<int>(columns_.size())) return {};

@@ -71,6 +71,14 @@ public:
 
     // Called after every post or delete this model made.
     std::function<void()> onChanged;
+    // Colours of a cell (Qt::BackgroundRole, Qt::ForegroundRole) by record and field; empty for the
+    // grid's own.
+    std::function<QVariant(int rec, const char* field, int role)> cellLook;
+    // The column the grid was last ordered by: its title is red.
+    void setSortedField(std::string field) {
+        sortedField_ = std::move(field);
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
     // Called after a typed value was posted, with its field and the value.
     std::function<void(const char* field, const QString& value)> onPosted;
 
@@ -95,6 +103,7 @@ private:
     bool readOnly_ = false;
     std::vector<std::string> locked_;
     bool noInsert_ = false;
+    std::string sortedField_;
 };
 
 }  // namespace sestavan::ui

@@ -23,7 +23,9 @@
 #include "dataentry/ui/find_window.h"
 #include "dataentry/ui/preference_window.h"
 #include "dataentry/ui/summary_page.h"
+#include <QBrush>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include "store/notations.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"
@@ -552,6 +555,29 @@ TEST_F(DataWindowTest, LineCellsChooseFromListsAndTheQuoteKeyWritesHalf) {
     ASSERT_TRUE(m->setData(con, "5", Qt::EditRole));
     win->commit();
     EXPECT_EQ(m->data(m->index(m->view().rowOf(rec), m->columnOf("NCON")), Qt::DisplayRole).toString(), "005");
+}
+
+TEST_F(DataWindowTest, AColumnTitleNumbersTheSubjectNamesInItsOrderAndTurnsRed) {
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectNames);
+    const int name = m->columnOf("NOMBRE");
+    win->grid(TMarcoDatos::SubjectNames)->horizontalHeader()->sectionClicked(name);
+    EXPECT_EQ(m->headerData(name, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    for (int r = 1; r < m->rowCount(); ++r) {
+        EXPECT_EQ(m->data(m->index(r, 0), Qt::DisplayRole).toInt(), r + 1);
+        EXPECT_LE(m->data(m->index(r - 1, name), Qt::DisplayRole).toString().toStdString(),
+                  m->data(m->index(r, name), Qt::DisplayRole).toString().toStdString());
+    }
+    // The store takes that order when the tab is left.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Comment);
+    EXPECT_EQ(qs(std::string(fieldText(st().subjectNames[0].abbrev))), m->data(m->index(0, m->columnOf("ABREV")), Qt::DisplayRole).toString());
+
+    // A line's subject cell wears the subject's colours.
+    DbfTableModel* lines = win->model(TMarcoDatos::SubjectLines);
+    const QString subject = lines->data(lines->index(0, lines->columnOf("ASIG")), Qt::DisplayRole).toString();
+    const int s = findSubjectName(st(), cp(subject));
+    ASSERT_GE(s, 0);
+    const QColor back = lines->data(lines->index(0, lines->columnOf("ASIG")), Qt::BackgroundRole).value<QBrush>().color();
+    EXPECT_EQ(back.red(), st().subjectNames[static_cast<size_t>(s)].backColour & 0xFF);
 }
 
 // Pictures for looking at the window (under Xvfb): only when SESTAVAN_SCREENSHOTS names a folder.
