@@ -11,11 +11,11 @@
 #include "app/ui/qt_host.h"
 #include "store/occupancy_grid.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 DataSummaryWindow::DataSummaryWindow(Workspace& ws, QWidget* parent) : DataWindowBase(parent), ws_(ws) {

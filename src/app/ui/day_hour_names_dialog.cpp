@@ -15,12 +15,12 @@
 
 #include "app/ui/qt_host.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Cell editors limited to what each field holds.
 class LimitedDelegate : public QStyledItemDelegate {

@@ -50,12 +50,12 @@
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QFont fontFrom(const FontSpec& f) {
     QFont font(qs(f.face));

@@ -33,12 +33,12 @@
 #include "store/text_encoding.h"
 #include "tables/dbf_view.h"
 #include "tables/working_tables.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The captions of each condition's children, in the order of the option values they stand for.
 QStringList childCaptions(ConditionNode node) {

@@ -12,11 +12,11 @@
 
 #include "app/ui/qt_host.h"
 #include "tables/dbf_view.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A new set weighs every condition the same, as the first set of a new installation.
 constexpr int kNewWeight = 20;

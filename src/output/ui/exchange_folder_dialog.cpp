@@ -10,11 +10,11 @@
 #include "output/exchange_folder.h"
 #include "store/host.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString native(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 }  // namespace
 

@@ -8,11 +8,11 @@
 #include <QPdfWriter>
 
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QColor colourOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString text(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 

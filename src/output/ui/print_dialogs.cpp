@@ -27,11 +27,11 @@
 #include "output/ui/page_renderer.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString fromCp(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 std::string toCp(const QString& s) { return fromUtf8(s.trimmed().toStdString()); }
 

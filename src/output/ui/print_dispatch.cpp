@@ -17,11 +17,11 @@
 #include "solution/ui/timetable_view.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string text(const QString& s) { return fromUtf8(s.toStdString()); }
 
 // The fields a data grid shows, with its titles and widths, for the table list of its table.

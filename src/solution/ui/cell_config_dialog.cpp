@@ -19,13 +19,11 @@
 
 #include "store/text_encoding.h"
 #include "store/timetable_store.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString qtext(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
-QColor colourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 int32_t bgrOf(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 QFont fontOf(const FontSpec& f) { return QFont(qtext(f.face), f.size > 0 && f.size < 200 ? f.size : 8); }
 FontSpec specOf(const QFont& f, int32_t colour) {

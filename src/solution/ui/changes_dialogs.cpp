@@ -18,12 +18,12 @@
 #include "output/cell_texts.h"
 #include "solution/placement_check.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor kDestination(0, 255, 255);  // aqua
 const QColor kOrigin(0, 255, 0);         // lime

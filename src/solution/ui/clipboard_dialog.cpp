@@ -11,11 +11,11 @@
 
 #include "store/cell_layout.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString caption(int view) {
     switch (view) {

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString qtext(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 std::string ctext(const QComboBox* e) { return fromUtf8(e->currentText().trimmed().toStdString()); }
 

@@ -18,20 +18,18 @@
 #include "store/notations.h"
 #include "store/text_encoding.h"
 #include "tables/working_tables.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString qtext(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 std::string ctext(const QString& s) {
     std::string out = fromUtf8(s.trimmed().toStdString());
     trimRight(out);
     return out;
 }
 std::string comboText(const QComboBox* c) { return ctext(c->currentText()); }
-QColor colourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 std::string numberOrEmpty(int v) { return isReal(v) ? std::to_string(v) : std::string(); }
 
 const std::vector<EntityRecord>& recordsOf(const TimetableStore& st, EntityKind k) {

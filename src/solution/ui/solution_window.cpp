@@ -37,12 +37,11 @@
 #include "files/config_file.h"
 #include "store/notations.h"
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QString qtext(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 
 std::vector<TMarcoSoluc*>& registry() {
     static std::vector<TMarcoSoluc*> windows;

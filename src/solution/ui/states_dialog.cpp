@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 TFormEstados::TFormEstados(Workspace& ws, RecoverHooks hooks, QWidget* parent)

@@ -10,13 +10,12 @@
 #include <algorithm>
 
 #include "store/text_encoding.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 
 namespace {
-QString qtext(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 
-QColor colourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 const QColor kFrameGrey(224, 224, 224);
 }  // namespace
