@@ -8,6 +8,7 @@
 
 
 #include "cli/commands.h"
+#include "dataentry/cross_table.h"
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
@@ -176,7 +177,19 @@ int runPrint(const std::vector<std::string>& input) {
             doc = buildBlockReport(connectionReport(tables->view(TableId::Conex), tables->table(TableId::Asig), ws.store),
                                    options);
             break;
-        case View::Cross: doc = buildReport(crossTableReport(ws.store, crossRows, crossColumns, options), options); break;
+        case View::Cross: {
+            CrossTable cross(ws);
+            if (!cross.setRowKind(crossRows)) {  // the rows' kind stands on the columns: move those aside first
+                cross.setColumnKind(static_cast<CrossKind>(3 - static_cast<int>(crossRows) - static_cast<int>(cross.rowKind())));
+                cross.setRowKind(crossRows);
+            }
+            cross.setColumnKind(crossColumns);
+            cross.build();
+            const CrossTableSource source = crossTableSource(cross);
+            const std::string title = crossTableTitle(static_cast<int>(crossRows), static_cast<int>(crossColumns));
+            doc = buildReport(crossTableReport(title, source, options), options);
+            break;
+        }
         case View::Errors: {
             // The checks made before generating, with the default answers; their rows fill the error table.
             ws.params().askChecks = 0;

@@ -42,49 +42,49 @@ int16_t connectionOf(const std::string& text, int limit) {
 
 CrossTable::CrossTable(Workspace& ws) : ws_(ws), st_(ws.store) { build(); }
 
-CrossKind CrossTable::thirdKind() const {
-    for (CrossKind k : {CrossKind::Teachers, CrossKind::Groups, CrossKind::Subjects})
+CrossAxis CrossTable::thirdKind() const {
+    for (CrossAxis k : {CrossAxis::Teachers, CrossAxis::Groups, CrossAxis::Subjects})
         if (k != rowKind_ && k != columnKind_) return k;
-    return CrossKind::Subjects;
+    return CrossAxis::Subjects;
 }
 
-bool CrossTable::setRowKind(CrossKind k) {
+bool CrossTable::setRowKind(CrossAxis k) {
     if (k == columnKind_) return false;
     rowKind_ = k;
     build();
     return true;
 }
 
-bool CrossTable::setColumnKind(CrossKind k) {
+bool CrossTable::setColumnKind(CrossAxis k) {
     if (k == rowKind_) return false;
     columnKind_ = k;
     build();
     return true;
 }
 
-const std::vector<std::string>& CrossTable::abbrevs(CrossKind k) const { return entityAbbrevs_[static_cast<int>(k)]; }
+const std::vector<std::string>& CrossTable::abbrevs(CrossAxis k) const { return entityAbbrevs_[static_cast<int>(k)]; }
 
-const char* CrossTable::field(const SubjectLine& l, CrossKind k) const {
+const char* CrossTable::field(const SubjectLine& l, CrossAxis k) const {
     switch (k) {
-        case CrossKind::Teachers: return l.teacher;
-        case CrossKind::Groups: return l.group;
-        case CrossKind::Subjects: return l.subject;
+        case CrossAxis::Teachers: return l.teacher;
+        case CrossAxis::Groups: return l.group;
+        case CrossAxis::Subjects: return l.subject;
     }
     return l.subject;
 }
 
-char* CrossTable::field(SubjectLine& l, CrossKind k) const {
+char* CrossTable::field(SubjectLine& l, CrossAxis k) const {
     return const_cast<char*>(field(static_cast<const SubjectLine&>(l), k));
 }
 
-int CrossTable::indexOf(CrossKind k, const char* abbrev) const {
+int CrossTable::indexOf(CrossAxis k, const char* abbrev) const {
     const auto& m = entityIndex_[static_cast<int>(k)];
     const auto it = m.find(std::string(fieldText(abbrev, 5)));
     return it == m.end() ? -1 : it->second;
 }
 
 void CrossTable::build() {
-    auto collect = [this](CrossKind k, int count, auto&& abbrevOf) {
+    auto collect = [this](CrossAxis k, int count, auto&& abbrevOf) {
         auto& list = entityAbbrevs_[static_cast<int>(k)];
         auto& index = entityIndex_[static_cast<int>(k)];
         list.clear();
@@ -94,11 +94,11 @@ void CrossTable::build() {
             index.emplace(list.back(), i);  // the first of equal abbreviations
         }
     };
-    collect(CrossKind::Teachers, std::min(st_.teacherCount, static_cast<int>(st_.teachers.size())),
+    collect(CrossAxis::Teachers, std::min(st_.teacherCount, static_cast<int>(st_.teachers.size())),
             [this](int i) { return fieldText(st_.teachers[static_cast<size_t>(i)].abbrev); });
-    collect(CrossKind::Groups, std::min(st_.groupCount, static_cast<int>(st_.groups.size())),
+    collect(CrossAxis::Groups, std::min(st_.groupCount, static_cast<int>(st_.groups.size())),
             [this](int i) { return fieldText(st_.groups[static_cast<size_t>(i)].abbrev); });
-    collect(CrossKind::Subjects, std::min(st_.subjectNameCount, static_cast<int>(st_.subjectNames.size())),
+    collect(CrossAxis::Subjects, std::min(st_.subjectNameCount, static_cast<int>(st_.subjectNames.size())),
             [this](int i) { return fieldText(st_.subjectNames[static_cast<size_t>(i)].abbrev); });
     rowAbbrevs_ = abbrevs(rowKind_);
     columnAbbrevs_ = abbrevs(columnKind_);
@@ -166,8 +166,8 @@ CrossLineFields CrossTable::panel(int r, int c) const {
     CrossLineFields f;
     const int line = lineAt(r, c);
     if (line < 0) {
-        auto set = [&f](CrossKind k, const std::string& v) {
-            (k == CrossKind::Teachers ? f.teacher : k == CrossKind::Groups ? f.group : f.subject) = v;
+        auto set = [&f](CrossAxis k, const std::string& v) {
+            (k == CrossAxis::Teachers ? f.teacher : k == CrossAxis::Groups ? f.group : f.subject) = v;
         };
         if (valid(r, c)) {
             set(rowKind_, rowHeading(r));
@@ -202,7 +202,7 @@ void CrossTable::chooseThird(int r, int c, const std::string& abbrev) {
     SubjectLine& l = st_.lines[static_cast<size_t>(line)];
     if (fieldText(field(l, thirdKind()), 5) == abbrev) return;
     // A line keeps a subject: an empty one would free its record.
-    if (thirdKind() == CrossKind::Subjects && abbrev.empty()) return;
+    if (thirdKind() == CrossAxis::Subjects && abbrev.empty()) return;
     setField(field(l, thirdKind()), 5, abbrev);
     modified();
 }

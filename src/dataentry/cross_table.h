@@ -12,7 +12,7 @@
 
 namespace sestavan {
 
-enum class CrossKind { Teachers = 0, Groups = 1, Subjects = 2 };
+enum class CrossAxis { Teachers = 0, Groups = 1, Subjects = 2 };
 
 // What the side panel of the active cell shows and edits, as texts (empty for none).
 struct CrossLineFields {
@@ -31,13 +31,13 @@ class CrossTable {
 public:
     explicit CrossTable(Workspace& ws);
 
-    CrossKind rowKind() const { return rowKind_; }
-    CrossKind columnKind() const { return columnKind_; }
+    CrossAxis rowKind() const { return rowKind_; }
+    CrossAxis columnKind() const { return columnKind_; }
     // The kind whose abbreviation the cells show.
-    CrossKind thirdKind() const;
+    CrossAxis thirdKind() const;
     // Ignored (false) when the kind is the one on the other axis.
-    bool setRowKind(CrossKind k);
-    bool setColumnKind(CrossKind k);
+    bool setRowKind(CrossAxis k);
+    bool setColumnKind(CrossAxis k);
 
     // Enters every line into the cell of its row and column entity; a later line wins a shared cell.
     void build();
@@ -88,10 +88,10 @@ public:
     int firstFreeLine() const;
 
 private:
-    const std::vector<std::string>& abbrevs(CrossKind k) const;
-    char* field(SubjectLine& l, CrossKind k) const;
-    const char* field(const SubjectLine& l, CrossKind k) const;
-    int indexOf(CrossKind k, const char* abbrev) const;
+    const std::vector<std::string>& abbrevs(CrossAxis k) const;
+    char* field(SubjectLine& l, CrossAxis k) const;
+    const char* field(const SubjectLine& l, CrossAxis k) const;
+    int indexOf(CrossAxis k, const char* abbrev) const;
     int& cell(int r, int c) { return map_[static_cast<size_t>(r * (columns() + 1) + c)]; }
     bool valid(int r, int c) const { return r >= 1 && c >= 1 && r <= rows() && c <= columns(); }
     bool joins(const SubjectLine& l, int r, int c) const;
@@ -102,8 +102,8 @@ private:
 
     Workspace& ws_;
     TimetableStore& st_;
-    CrossKind rowKind_ = CrossKind::Teachers;
-    CrossKind columnKind_ = CrossKind::Groups;
+    CrossAxis rowKind_ = CrossAxis::Teachers;
+    CrossAxis columnKind_ = CrossAxis::Groups;
     std::vector<std::string> entityAbbrevs_[3];
     std::unordered_map<std::string, int> entityIndex_[3];
     std::vector<std::string> rowAbbrevs_, columnAbbrevs_;

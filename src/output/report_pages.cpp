@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "output/cell_texts.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {
@@ -154,11 +153,13 @@ PrintDocument buildReport(const ReportTable& table, const PrintOptions& options)
     const ReportHeader& h = table.header;
     for (const ColumnPage& cp : columnPages(table, doc.areaWidth())) {
         double y = 0;
+        // A column wider than the sheet ends at its edge.
+        auto fit = [&](size_t k) { return std::min(table.columns[cp.columns[k]].width, doc.areaWidth() - cp.xs[k]); };
         auto newPage = [&] {
             PrintPage& page = headerPage(doc, h, table.title, options, f);
             for (size_t k = 0; k < cp.columns.size(); ++k) {
                 const ReportColumn& c = table.columns[cp.columns[k]];
-                PrintText t = printLabel(cp.xs[k], table.headingY, c.width - 2, f.hT, c.heading, f.bold);
+                PrintText t = printLabel(cp.xs[k], table.headingY, fit(k) - 2, f.hT, c.heading, f.bold);
                 t.font = f.plain;
                 t.align = c.align;
                 page.texts.push_back(std::move(t));
@@ -173,12 +174,12 @@ PrintDocument buildReport(const ReportTable& table, const PrintOptions& options)
                 const size_t i = cp.columns[k];
                 if (i >= row.size()) continue;
                 const ReportColumn& c = table.columns[i];
-                PrintText t = printLabel(cp.xs[k], y + 2, c.width - 2, f.hT, row[i], f.plain);
+                PrintText t = printLabel(cp.xs[k], y + 2, fit(k) - 2, f.hT, row[i], f.plain);
                 t.align = c.align;
                 page.texts.push_back(std::move(t));
             }
             y += rowH;
-            if (table.ruleRows) page.rules.push_back({0, y, cp.xs.back() + table.columns[cp.columns.back()].width, y, 1});
+            if (table.ruleRows) page.rules.push_back({0, y, cp.xs.back() + fit(cp.columns.size() - 1), y, 1});
         }
     }
     return doc;
@@ -221,6 +222,7 @@ ReportTable tableListReport(const DbfView& view, const std::string& title, const
     };
     std::string upperName = name;
     for (char& c : upperName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upperName.size() > 4 && upperName.compare(upperName.size() - 4, 4, ".DBF") == 0) upperName.resize(upperName.size() - 4);
     const auto skip = leftOut.find(upperName);
     const bool entityTable = upperName == "PROF" || upperName == "GRUP" || upperName == "AULA";
 
@@ -321,72 +323,39 @@ ReportTable stringGridReport(const std::string& title, const std::vector<std::ve
 
 namespace {
 
-const char* crossWord(CrossKind k, bool plural) {
-    switch (k) {
-        case CrossKind::Teachers: return plural ? "profesores" : "profesor";
-        case CrossKind::Groups: return plural ? "grupos" : "grupo";
-        case CrossKind::Subjects: return plural ? "asignaturas" : "asignatura";
+const char* crossWord(int kind, bool plural) {
+    switch (kind) {
+        case 0: return plural ? "profesores" : "profesor";
+        case 1: return plural ? "grupos" : "grupo";
+        case 2: return plural ? "asignaturas" : "asignatura";
     }
     return "";
 }
 
-std::vector<std::string> crossAbbrevs(const TimetableStore& store, CrossKind k) {
-    std::vector<std::string> out;
-    if (k == CrossKind::Subjects) {
-        const int n = std::min(store.subjectNameCount, static_cast<int>(store.subjectNames.size()));
-        for (int i = 0; i < n; ++i) out.emplace_back(fieldText(store.subjectNames[static_cast<size_t>(i)].abbrev));
-        return out;
-    }
-    const LayoutEntity e = k == CrossKind::Teachers ? LayoutEntity::Teachers : LayoutEntity::Groups;
-    const int n = entityCount(store, e);
-    for (int i = 0; i < n; ++i) out.emplace_back(fieldText(entityTable(store, e)[static_cast<size_t>(i)].abbrev));
-    return out;
-}
-
-std::string_view lineItem(const SubjectLine& l, CrossKind k) {
-    return k == CrossKind::Teachers ? fieldText(l.teacher) : k == CrossKind::Groups ? fieldText(l.group)
-                                                                                    : fieldText(l.subject);
-}
-
 }  // namespace
 
-std::string crossTableTitle(CrossKind rows, CrossKind columns) {
-    if (rows == columns) return {};
-    const CrossKind third = static_cast<CrossKind>(3 - static_cast<int>(rows) - static_cast<int>(columns));
-    return std::string("Cuadro de ") + crossWord(third, true) + " por " + crossWord(rows, false) + " y " +
-           crossWord(columns, false);
+std::string crossTableTitle(int rowKind, int columnKind) {
+    if (rowKind == columnKind || rowKind < 0 || rowKind > 2 || columnKind < 0 || columnKind > 2) return {};
+    const int third = 3 - rowKind - columnKind;
+    return std::string("Cuadro de ") + crossWord(third, true) + " por " + crossWord(rowKind, false) + " y " +
+           crossWord(columnKind, false);
 }
 
-ReportTable crossTableReport(const TimetableStore& store, CrossKind rows, CrossKind columns, const PrintOptions& options) {
+ReportTable crossTableReport(const std::string& title, const CrossTableSource& source, const PrintOptions& options) {
     ReportTable t;
-    t.title = crossTableTitle(rows, columns);
-    if (rows == columns) return t;
-    const CrossKind third = static_cast<CrossKind>(3 - static_cast<int>(rows) - static_cast<int>(columns));
+    t.title = title;
     t.header = crossHeader();
     t.headingY = t.header.height - textHeight(options.listFont) - 2;
     t.ruleRows = true;
-    t.repeatColumns = 1;
+    t.repeatColumns = 1;  // the row headings on every sheet of a wide table
     const double wO = textWidth(options.listFont, "O");
-    const std::vector<std::string> rowNames = crossAbbrevs(store, rows), colNames = crossAbbrevs(store, columns);
-    // An abbreviation names its first entity; a line naming an unknown one is not shown.
-    auto indexOf = [](const std::vector<std::string>& names) {
-        std::map<std::string, size_t, std::less<>> m;
-        for (size_t i = 0; i < names.size(); ++i) m.emplace(names[i], i);
-        return m;
-    };
-    const auto rowIndex = indexOf(rowNames), colIndex = indexOf(colNames);
     t.columns.push_back({"", 0, 4 * wO});
-    for (size_t c = 0; c < colNames.size(); ++c) t.columns.push_back({colNames[c], 5 * wO + 4 * wO * c, 4 * wO});
-    t.rows.assign(rowNames.size(), std::vector<std::string>(colNames.size() + 1));
-    for (size_t r = 0; r < rowNames.size(); ++r) t.rows[r][0] = rowNames[r];
-    const int n = std::min(store.lineCount, static_cast<int>(store.lines.size()));
-    for (int i = 0; i < n; ++i) {
-        const SubjectLine& l = store.lines[static_cast<size_t>(i)];
-        if (!l.inUse()) continue;
-        const auto r = rowIndex.find(lineItem(l, rows));
-        const auto c = colIndex.find(lineItem(l, columns));
-        if (r == rowIndex.end() || c == colIndex.end()) continue;
-        t.rows[r->second][c->second + 1] = std::string(lineItem(l, third));
+    for (int c = 0; c < source.columns; ++c)
+        t.columns.push_back({source.columnHeading(c), 5 * wO + 4 * wO * c, 4 * wO});
+    for (int r = 0; r < source.rows; ++r) {
+        std::vector<std::string> row{source.rowHeading(r)};
+        for (int c = 0; c < source.columns; ++c) row.push_back(source.cell(r, c));
+        t.rows.push_back(std::move(row));
     }
     return t;
 }
@@ -406,7 +375,8 @@ PrintDocument buildBlockReport(const BlockReport& report, const PrintOptions& op
     };
     auto blockHead = [&](const ReportBlock& b) {
         PrintPage& page = doc.pages.back();
-        if (report.ruleAbove) page.rules.push_back({0, y, doc.areaWidth(), y, 1});
+        // The header's own rule stands above a block that starts a page.
+        if (report.ruleAbove && y > report.header.height + 2) page.rules.push_back({0, y, doc.areaWidth(), y, 1});
         page.texts.push_back(printLabel(report.captionX, y + report.captionY, report.nameX - report.captionX - 4, f.hT + 4,
                                         b.caption, f.caption));
         page.texts.push_back(printLabel(report.nameX, y + report.captionY, doc.areaWidth() - report.nameX, f.hT + 4,

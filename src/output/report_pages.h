@@ -5,6 +5,7 @@
 // teacher, group or room, or of every connection, under a heading of their own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,29 @@ ReportTable sessionListReport(const Workspace& ws, SessionList list);
 ReportTable stringGridReport(const std::string& title, const std::vector<std::vector<std::string>>& cells,
                              const std::vector<double>& widths);
 
-// ----- Cross table: one row per entity of the row kind, one column per entity of the column kind, in
-// store order; a cell shows the third item of the subject line that joins the two (a later line wins).
-enum class CrossKind { Teachers, Groups, Subjects };
-std::string crossTableTitle(CrossKind rows, CrossKind columns);
-// Empty (no columns) when the two kinds are the same.
-ReportTable crossTableReport(const TimetableStore& store, CrossKind rows, CrossKind columns, const PrintOptions& options);
+// ----- Cross table: one row per entity of the row kind, one column per entity of the column kind; a
+// cell shows the third item of the subject line that joins the two. The kinds are numbered as the data
+// window numbers them: 0 teachers, 1 groups, 2 subjects.
+std::string crossTableTitle(int rowKind, int columnKind);  // empty when the two are the same
+struct CrossTableSource {
+    int rows = 0, columns = 0;
+    std::function<std::string(int row)> rowHeading;        // rows and columns counted from 0
+    std::function<std::string(int column)> columnHeading;
+    std::function<std::string(int row, int column)> cell;  // empty for an empty cell
+};
+ReportTable crossTableReport(const std::string& title, const CrossTableSource& source, const PrintOptions& options);
+// The source of a cross table that numbers its rows and columns from 1 (rows(), columns(),
+// rowHeading(r), columnHeading(c), cellText(r, c)), as the data window's does. The table must outlive it.
+template <class Table>
+CrossTableSource crossTableSource(const Table& table) {
+    CrossTableSource s;
+    s.rows = table.rows();
+    s.columns = table.columns();
+    s.rowHeading = [&table](int r) { return std::string(table.rowHeading(r + 1)); };
+    s.columnHeading = [&table](int c) { return std::string(table.columnHeading(c + 1)); };
+    s.cell = [&table](int r, int c) { return std::string(table.cellText(r + 1, c + 1)); };
+    return s;
+}
 
 // ----- Block reports: one block per teacher, group or room (or connection), its subject lines under it.
 struct BlockColumn {

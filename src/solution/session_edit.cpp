@@ -77,6 +77,23 @@ bool applyReassignment(Workspace& ws, int session, const ReassignCodes& typed) {
     Session& cur = st.sessions[static_cast<size_t>(session)];
     if (cur.slot >= 0) return true;
     const std::vector<int> ring = ringOf(st, session);
+    // The solution counts as changed only when a reassignment really changed, whatever way the step ends.
+    std::vector<std::array<int32_t, 3>> before;
+    for (int m : ring) {
+        const Session& s = st.sessions[static_cast<size_t>(m)];
+        before.push_back({s.teacherR, s.groupR, s.roomR});
+    }
+    struct MarkChanged {
+        TimetableStore& st;
+        const std::vector<int>& ring;
+        const std::vector<std::array<int32_t, 3>>& before;
+        ~MarkChanged() {
+            for (size_t k = 0; k < ring.size(); ++k) {
+                const Session& s = st.sessions[static_cast<size_t>(ring[k])];
+                if (std::array<int32_t, 3>{s.teacherR, s.groupR, s.roomR} != before[k]) st.params.solutionDirty = 1;
+            }
+        }
+    } markChanged{st, ring, before};
     // The units that take a reassignment: the session's block within the ring (only itself when it is
     // no block, and only itself when the reassignment is taken away).
     auto giveTo = [&](int value, auto member, auto alsoTakes) {
@@ -86,7 +103,6 @@ bool applyReassignment(Workspace& ws, int session, const ReassignCodes& typed) {
             const bool sameBlock = m == session || (isReal(value) && isReal(cur.blockId) && s.blockId == cur.blockId);
             if (sameBlock || (isReal(value) && alsoTakes(s))) s.*member = value;
         }
-        st.params.solutionDirty = 1;
     };
     const auto none = [](const Session&) { return false; };
 

@@ -44,13 +44,13 @@ TEST_F(CrossTableTest, CellsShowTheThirdItemOfTheLaterLineInEveryOrientation) {
     EXPECT_FALSE(ct.hasMoreLines(2, 2));
 
     // The same kind on both axes is refused.
-    EXPECT_FALSE(ct.setColumnKind(CrossKind::Teachers));
-    EXPECT_EQ(ct.columnKind(), CrossKind::Groups);
+    EXPECT_FALSE(ct.setColumnKind(CrossAxis::Teachers));
+    EXPECT_EQ(ct.columnKind(), CrossAxis::Groups);
 
-    ASSERT_TRUE(ct.setColumnKind(CrossKind::Subjects));
+    ASSERT_TRUE(ct.setColumnKind(CrossAxis::Subjects));
     EXPECT_EQ(ct.cellText(1, 1), "1A");  // ANA x MAT shows the group
-    ASSERT_TRUE(ct.setRowKind(CrossKind::Groups));
-    EXPECT_EQ(ct.thirdKind(), CrossKind::Teachers);
+    ASSERT_TRUE(ct.setRowKind(CrossAxis::Groups));
+    EXPECT_EQ(ct.thirdKind(), CrossAxis::Teachers);
     EXPECT_EQ(ct.cellText(2, 3), "BEA");  // 1B x ING; the line of group 9Z is nowhere
     int shown = 0;
     for (int r = 1; r <= ct.rows(); ++r)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "dataentry/cross_table.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "tables/sample_school.h"
@@ -178,10 +179,19 @@ TEST_F(ReportPages, ConnectionReportGathersByTheKindOfConnection) {
 }
 
 TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
-    const ReportTable t = crossTableReport(ws.store, CrossKind::Groups, CrossKind::Subjects, options);
+    auto report = [this](CrossKind rows, CrossKind columns) {
+        CrossTable cross(ws);
+        // From teachers by groups, both kinds used here are reached by setting the columns first.
+        EXPECT_TRUE(cross.setColumnKind(columns));
+        EXPECT_TRUE(cross.setRowKind(rows));
+        cross.build();
+        const CrossTableSource source = crossTableSource(cross);
+        return crossTableReport(crossTableTitle(static_cast<int>(rows), static_cast<int>(columns)), source, options);
+    };
+    const ReportTable t = report(CrossKind::Groups, CrossKind::Subjects);
     EXPECT_EQ(t.title, "Cuadro de profesores por grupo y asignatura");
     EXPECT_EQ(headings(t), (std::vector<std::string>{"", "MAT", "LEN", "ING"}));
-    ASSERT_EQ(t.rows.size(), 2u);  // one row per group
+    ASSERT_EQ(t.rows.size(), 2u);  // one row per group, teacher abbreviations in the cells
     EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1A", "PGM", "LRJ", ""}));
     EXPECT_EQ(t.rows[1], (std::vector<std::string>{"2BT", "ANA", "LRJ", "*"}));
     const double wO = textWidth(options.listFont, "O");
@@ -196,17 +206,36 @@ TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
                   {CrossKind::Teachers, CrossKind::Subjects, "Cuadro de grupos por profesor y asignatura"},
                   {CrossKind::Groups, CrossKind::Teachers, "Cuadro de asignaturas por grupo y profesor"},
                   {CrossKind::Subjects, CrossKind::Teachers, "Cuadro de grupos por asignatura y profesor"},
-                  {CrossKind::Subjects, CrossKind::Groups, "Cuadro de profesores por asignatura y grupo"}};
-    for (const auto& c : titles) EXPECT_EQ(crossTableTitle(c.rows, c.columns), c.title);
-    EXPECT_TRUE(crossTableReport(ws.store, CrossKind::Groups, CrossKind::Groups, options).columns.empty());
+                  {CrossKind::Subjects, CrossKind::Groups, "Cuadro de profesores por asignatura y grupo"},
+                  {CrossKind::Groups, CrossKind::Groups, ""}};
+    for (const auto& c : titles)
+        EXPECT_EQ(crossTableTitle(static_cast<int>(c.rows), static_cast<int>(c.columns)), c.title);
 
-    // A teacher row names the subject under each of the teacher's groups; every row is ruled below.
-    const ReportTable tg = crossTableReport(ws.store, CrossKind::Teachers, CrossKind::Groups, options);
+    // Every row is ruled below; the header's date and program stand where this layout puts them.
+    const ReportTable tg = report(CrossKind::Teachers, CrossKind::Groups);
     EXPECT_EQ(tg.rows[1], (std::vector<std::string>{"LRJ", "LEN", "LEN"}));
     const PrintDocument d = buildReport(tg, options);
     EXPECT_EQ(d.pages[0].rules.size(), 1 + tg.rows.size());
     EXPECT_DOUBLE_EQ(findText(d.pages[0], "13/12/2026 10:30")->x, 363);
     EXPECT_DOUBLE_EQ(findText(d.pages[0], "Sestavan")->x, 498);
+}
+
+TEST_F(ReportPages, WideCrossTableRepeatsItsRowHeadingsOnEachSheet) {
+    CrossTableSource source;
+    source.rows = 3;
+    source.columns = 60;
+    source.rowHeading = [](int r) { return "R" + std::to_string(r); };
+    source.columnHeading = [](int c) { return "C" + std::to_string(c); };
+    source.cell = [](int r, int c) { return r == 2 && c == 59 ? std::string("X") : std::string(); };
+    const PrintDocument d = buildReport(crossTableReport("Cuadro", source, options), options);
+    ASSERT_GE(d.pages.size(), 2u);
+    for (const PrintPage& p : d.pages) {
+        EXPECT_NE(findText(p, "R2"), nullptr);
+        for (const PrintText& t : p.texts) EXPECT_LE(t.x + t.w, d.areaWidth() + 0.01) << t.text;
+    }
+    EXPECT_NE(findText(d.pages.back(), "C59"), nullptr);
+    EXPECT_NE(findText(d.pages.back(), "X"), nullptr);
+    EXPECT_EQ(findText(d.pages.front(), "C59"), nullptr);
 }
 
 TEST_F(ReportPages, StringGridPrintsUpToItsLastNamedRow) {

@@ -37,6 +37,9 @@ TEST(SessionEdit, ReassigningAnUnplacedSessionAsksWhenTheRingAlreadyHasTheTeache
     EditorSchool s;
     const int mat = s.ring(s.lMat), len = s.ring(s.lLen);
     s.link(mat, len);
+    // Closing on the codes shown changes nothing, and the solution is not marked changed.
+    EXPECT_TRUE(applyReassignment(s.ws, mat, {}));
+    EXPECT_FALSE(s.params().solutionDirty);
     // PB teaches LEN in the same ring: "no" leaves the teacher and stops before the group and the room.
     s.host.answers = {answer::No};
     EXPECT_FALSE(applyReassignment(s.ws, mat, {"PB", "1B", "RB"}));

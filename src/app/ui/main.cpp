@@ -9,9 +9,8 @@
 #include "app/ui/qt_host.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/ui/data_window.h"
-#include "engine/ui/generation_window.h"
+#include "engine/ui/generation_entry.h"
 #include "solution/ui/session_editor_dialog.h"
-#include "solution/ui/solution_window.h"
 
 int main(int argc, char** argv) {
     sestavan::ui::SestavanApplication app(argc, argv);
@@ -34,18 +33,8 @@ int main(int argc, char** argv) {
         });
         form.setDataWindowFactory(
             [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
-        form.setSolutionWindowFactory([](sestavan::ui::TMainForm& f) { return new sestavan::ui::TMarcoSoluc(f); });
-        form.setGenerationRunner([&form, &document](const QString& name) {
-            const auto mode = sestavan::runModeFromName(name.toStdString());
-            if (!mode) return;
-            sestavan::ui::GenerationHooks hooks;
-            hooks.saveSolution = [&form] { return form.saveSolutionNow(); };
-            hooks.afterRun = [&form] { form.refreshAfterGeneration(); };
-            sestavan::ui::startGeneration(document.workspace(), *mode, &form, hooks);
-        });
-        form.setCompletionRunner([&form, &document] {
-            if (sestavan::ui::completeWithProgress(document.workspace(), &form)) form.refreshAfterGeneration();
-        });
+        // The solution windows, the generation menu and every other way into a run.
+        sestavan::ui::connectGenerationEntryPoints(form);
         form.show();
         // A data file named on the command line is opened as the menu would open it.
         const QStringList args = QApplication::arguments();

@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "solution/ui/states_dialog.h"
 
 #include "output/ui/web_export.h"
 
@@ -43,6 +44,7 @@
 #include "dataentry/table_rules.h"
 #include "files/solution_file.h"
 #include "output/ui/print_dialogs.h"
+#include "output/ui/print_dispatch.h"
 #include "solution/ui/solution_window.h"
 #include "prepare/rebuild_solution.h"
 #include "prepare/connection_keys.h"
@@ -264,24 +266,15 @@ void TMainForm::buildActions() {
     makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
     makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
                [this] { saveSolutionAs(*workspace_, solutionHooks()); });
-    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {});
+    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {},
+               [this] { salvarEstado(); });
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
-               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {});
-    // Printing follows the active window and tab: the timetables of a grid tab, or the session list shown.
+               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {}, [this] { recuperarEstados(); });
+    // Printing follows the active window and its tab.
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
-        auto* s = qobject_cast<TMarcoSoluc*>(activeSolutionWindow());
-        if (!s) return;
-        const int kind = s->viewKind();
-        if (isGridKind(kind)) {
-            printTimetables(this, *workspace_, config_, layoutIndexOf(kind), s->currentEntity(kind));
-            return;
-        }
-        const QString tab = s->activeTabCaption();
-        if (tab == u("Sin colocar") || tab == u("Colocadas"))
-            printReport(this, *workspace_,
-                        sessionListReport(*workspace_, tab == u("Colocadas") ? SessionList::Placed : SessionList::Unplaced));
+        if (activeChild_) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
     });
-    action("Imprimir")->setEnabled(false);  // the solution window enables it on its printable tabs
+    action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
     auto importFrom = [this](ImportSource source) {
@@ -420,7 +413,7 @@ void TMainForm::buildActions() {
         {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
         {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
         {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
-        {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
+        {"CopiarHorarios", "Copiar|Copiar horarios en el portapapeles de Windows"},
         {"ConfigurarCelda", "Configurar celda"},
     };
     for (const auto& s : solution) {
@@ -703,6 +696,7 @@ void TMainForm::subWindowActivated(QMdiSubWindow* w) {
     // child last activated.
     if (!w) return;
     activeChild_ = w;
+    action("Imprimir")->setEnabled(canPrint(w->widget()));
     if (w == dataWindow_) {
         switchToMenuDatos(true);
         speedBarSoluc_->hide();
@@ -894,6 +888,13 @@ void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
         action(n)->setEnabled(bool(generationRunner_));
 }
 
+bool TMainForm::runGeneration(const QString& mode) {
+    if (!generationRunner_) return false;
+    commitDataWindow();
+    generationRunner_(mode);
+    return true;
+}
+
 void TMainForm::setCompletionRunner(std::function<void()> run) {
     completionRunner_ = std::move(run);
     action("CompletarHorario")->setEnabled(bool(completionRunner_));
@@ -920,6 +921,40 @@ void TMainForm::reorganizarSistema() {
     openDataWindow(false);
     if (!workspace_->errorRowsWritten)
         for (QMdiSubWindow* w : mdi_->subWindowList()) w->showNormal();
+}
+
+void TMainForm::salvarEstado() {
+    // States live beside the data file and carry its name: data never saved have neither.
+    if (!workspace_->params().dataPresent || workspace_->dataPath.empty()) {
+        workspace_->ui().message(w("Salve primero los datos: los estados se guardan junto al archivo de datos."),
+                                 kTitleAttention, MessageIcon::Warning, buttons::Ok);
+        return;
+    }
+    commitDataWindow();
+    sestavan::saveState(*workspace_);
+    refreshModifiedMark();
+}
+
+void TMainForm::recuperarEstados() {
+    if (!workspace_->params().dataPresent || workspace_->dataPath.empty()) {
+        workspace_->ui().message(w("No hay estados: los datos no tienen archivo."), kTitleAttention, MessageIcon::Warning,
+                                 buttons::Ok);
+        return;
+    }
+    commitDataWindow();
+    RecoverHooks hooks;
+    hooks.saveData = [this] { return sestavan::saveData(*workspace_, *this); };
+    hooks.saveSolution = [this] { return saveSolution(); };
+    hooks.closeWindows = [this] { closeChildWindows(); };
+    TFormEstados dialog(*workspace_, hooks, this);
+    dialog.exec();
+    if (!dialog.recovered() && workspace_->params().dataPresent && dataWindow_) return;
+    // The windows were closed before the state was read: show what is there now.
+    announce(true, true);
+    updateCaption();
+    if (!workspace_->params().dataPresent) return;
+    openDataWindow(false);
+    if (workspace_->params().solutionLoaded) openSolutionWindow();
 }
 
 bool TMainForm::saveSolution() { return sestavan::saveSolution(*workspace_, solutionHooks()); }

@@ -71,7 +71,8 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
     view_->setObjectName("CuadroCruzado");
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The active cell is painted by its own rules: no selection colour over it.
+    view_->setSelectionMode(QAbstractItemView::NoSelection);
     const int w = view_->fontMetrics().horizontalAdvance("OOOOO") + 6;
     view_->horizontalHeader()->setDefaultSectionSize(w);
     view_->horizontalHeader()->setMinimumSectionSize(w);
@@ -90,7 +91,7 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
             buttons[k]->setAutoExclusive(false);
             l->addWidget(buttons[k]);
             connect(buttons[k], &QPushButton::clicked, this, [this, k, rows] {
-                rows ? setRowKind(static_cast<CrossKind>(k)) : setColumnKind(static_cast<CrossKind>(k));
+                rows ? setRowKind(static_cast<CrossAxis>(k)) : setColumnKind(static_cast<CrossAxis>(k));
             });
         }
         kinds->addWidget(box);
@@ -112,15 +113,15 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
         c->lineEdit()->installEventFilter(this);
         return c;
     };
-    lookups_[static_cast<int>(CrossKind::Subjects)] = makeLookup("Asignatura:");
-    lookups_[static_cast<int>(CrossKind::Teachers)] = makeLookup("Profesor:");
-    lookups_[static_cast<int>(CrossKind::Groups)] = makeLookup("Grupo:");
+    lookups_[static_cast<int>(CrossAxis::Subjects)] = makeLookup("Asignatura:");
+    lookups_[static_cast<int>(CrossAxis::Teachers)] = makeLookup("Profesor:");
+    lookups_[static_cast<int>(CrossAxis::Groups)] = makeLookup("Grupo:");
     room_ = makeLookup("Aula:");
     room_->setObjectName("Aula");
     for (int k = 0; k < 3; ++k) {
         QComboBox* c = lookups_[k];
         auto chosen = [this, k] {
-            if (filling_ || static_cast<CrossKind>(k) != table_->thirdKind()) return;
+            if (filling_ || static_cast<CrossAxis>(k) != table_->thirdKind()) return;
             chooseThird(lookups_[k]->currentText());
             applyPanel();
         };
@@ -188,10 +189,10 @@ void CrossPage::fillLookups() {
         for (int i = 0; i < n; ++i) c->addItem(qs(std::string(fieldText(t[static_cast<size_t>(i)].abbrev))));
     };
     const QSignalBlocker b0(lookups_[0]), b1(lookups_[1]), b2(lookups_[2]), b3(room_);
-    fill(lookups_[static_cast<int>(CrossKind::Teachers)], st.teachers, st.teacherCount);
-    fill(lookups_[static_cast<int>(CrossKind::Groups)], st.groups, st.groupCount);
+    fill(lookups_[static_cast<int>(CrossAxis::Teachers)], st.teachers, st.teacherCount);
+    fill(lookups_[static_cast<int>(CrossAxis::Groups)], st.groups, st.groupCount);
     fill(room_, st.rooms, st.roomCount);
-    QComboBox* s = lookups_[static_cast<int>(CrossKind::Subjects)];
+    QComboBox* s = lookups_[static_cast<int>(CrossAxis::Subjects)];
     s->clear();
     s->addItem(QString());
     for (int i = 0; i < st.subjectNameCount; ++i) s->addItem(qs(std::string(fieldText(st.subjectNames[static_cast<size_t>(i)].abbrev))));
@@ -206,7 +207,7 @@ void CrossPage::rebuild() {
         rowButtons_[k]->setChecked(static_cast<int>(table_->rowKind()) == k);
         columnButtons_[k]->setChecked(static_cast<int>(table_->columnKind()) == k);
         // The lookups of the row and column kinds follow the cell; the third one chooses.
-        lookups_[k]->setEnabled(static_cast<CrossKind>(k) == table_->thirdKind());
+        lookups_[k]->setEnabled(static_cast<CrossAxis>(k) == table_->thirdKind());
     }
     setActiveCell(std::max(r, 1), std::max(c, 1));
 }
@@ -237,9 +238,9 @@ void CrossPage::showActive() {
     const CrossLineFields f = table_->panel(r, c);
     filling_ = true;
     auto setCombo = [](QComboBox* box, const std::string& v) { box->setEditText(qs(v)); };
-    setCombo(lookups_[static_cast<int>(CrossKind::Subjects)], f.subject);
-    setCombo(lookups_[static_cast<int>(CrossKind::Teachers)], f.teacher);
-    setCombo(lookups_[static_cast<int>(CrossKind::Groups)], f.group);
+    setCombo(lookups_[static_cast<int>(CrossAxis::Subjects)], f.subject);
+    setCombo(lookups_[static_cast<int>(CrossAxis::Teachers)], f.teacher);
+    setCombo(lookups_[static_cast<int>(CrossAxis::Groups)], f.group);
     setCombo(room_, f.room);
     field("NHoras")->setText(qs(f.hours));
     field("Sesiones")->setText(qs(f.sessions));
@@ -294,12 +295,12 @@ bool CrossPage::editCommand(const QString& name) {
     return done;
 }
 
-void CrossPage::setRowKind(CrossKind k) {
+void CrossPage::setRowKind(CrossAxis k) {
     table_->setRowKind(k);
     rebuild();
 }
 
-void CrossPage::setColumnKind(CrossKind k) {
+void CrossPage::setColumnKind(CrossAxis k) {
     table_->setColumnKind(k);
     rebuild();
 }

@@ -61,11 +61,11 @@ public:
     // Cut, copy, paste and delete on the active cell ("Cortar", "Copiar", "Pegar", "Borrar").
     bool editCommand(const QString& name);
     // Row and column kinds (the "En Filas" and "En Columnas" buttons).
-    void setRowKind(CrossKind k);
-    void setColumnKind(CrossKind k);
+    void setRowKind(CrossAxis k);
+    void setColumnKind(CrossAxis k);
     // Moves the line of one cell to another (a drag between them), cells counted from 1.
     bool dropLine(int fromR, int fromC, int toR, int toC);
-    QComboBox* lookup(CrossKind k) const { return lookups_[static_cast<int>(k)]; }
+    QComboBox* lookup(CrossAxis k) const { return lookups_[static_cast<int>(k)]; }
     QLineEdit* field(const char* name) const;
 
     // Called after every change of the store's lines.

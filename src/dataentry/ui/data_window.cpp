@@ -1,6 +1,7 @@
 #include "dataentry/ui/data_window.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,12 +17,19 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "dataentry/connection_view.h"
+#include "dataentry/entity_forms.h"
+#include "dataentry/ui/colour_panel.h"
+#include "dataentry/ui/connection_page.h"
 #include "dataentry/ui/cross_page.h"
+#include "dataentry/ui/entity_form.h"
+#include "dataentry/ui/line_delegate.h"
 #include "dataentry/ui/filter_dialog.h"
 #include "dataentry/ui/find_window.h"
 #include "dataentry/ui/preference_window.h"
@@ -190,6 +198,18 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     }
     g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
     model->onChanged = [this] { dataEdited(); };
+    // A post reloads the whole table (the row may move with its key): the cursor stays on the record
+    // the table stands on afterwards, the one just edited or added.
+    auto column = std::make_shared<int>(0);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, g, [g, column] {
+        *column = std::max(g->currentIndex().column(), 0);
+    });
+    connect(model, &QAbstractItemModel::modelReset, g, [g, model, column] {
+        const int rec = model->view().currentRecord();
+        if (rec < 0 || !g->isVisible()) return;
+        const int row = model->view().rowOf(rec);
+        if (row >= 0) g->setCurrentIndex(model->index(row, std::min(*column, model->columnCount() - 1)));
+    });
     return g;
 }
 
@@ -237,16 +257,46 @@ void TMarcoDatos::buildTabs() {
                 if (v.moveTo(cur.row())) wt_.currentNumber = static_cast<int>(v.intValue("N"));
             });
 
-    auto pageOf = [](QWidget* top, QWidget* bottom) {
+    lineGrids_[Connections] = makeGrid(lineModel_);
+    // The subject-line grids choose subjects, groups, teachers and rooms from lists.
+    auto* delegate = new LineCellDelegate(wt_, this);
+    for (QTableView* g : {grids_[SubjectLines], lineGrids_[Teachers], lineGrids_[Groups], lineGrids_[Rooms], lineGrids_[Connections]})
+        g->setItemDelegate(delegate);
+
+    // One entity at a time in a form above the table of them all, the entity's lines below.
+    auto entityPage = [this](Tab t, Page page) {
+        forms_[t] = new EntityForm(ws_, page, models_[t], grids_[t]);
+        forms_[t]->onReordered = [this] {
+            lineModel_->reload();
+            document_.notifyDataChanged();
+        };
         auto* s = new QSplitter(Qt::Vertical);
-        s->addWidget(top);
-        if (bottom) s->addWidget(bottom);
-        return s;
+        s->addWidget(grids_[t]);
+        s->addWidget(lineGrids_[t]);
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(forms_[t]);
+        l->addWidget(s, 1);
+        // A repeated abbreviation or number typed in the table is pointed out too.
+        const TableId id = pageTable(page);
+        models_[t]->onPosted = [this, id](const char* field, const QString& value) {
+            if (std::string(field) == "ABREV" || std::string(field) == "N") warnDuplicate(ws_, id, field, cp(value));
+        };
+        return w;
     };
-    tabs_->addTab(grids_[SubjectNames], QStringLiteral("Nombres de asig"));
-    tabs_->addTab(pageOf(grids_[Teachers], lineGrids_[Teachers]), QStringLiteral("Profes."));
-    tabs_->addTab(pageOf(grids_[Groups], lineGrids_[Groups]), QStringLiteral("Grupos"));
-    tabs_->addTab(pageOf(grids_[Rooms], lineGrids_[Rooms]), QStringLiteral("Aulas"));
+    auto* namesPage = new QWidget;
+    auto* nl = new QHBoxLayout(namesPage);
+    nl->setContentsMargins(0, 0, 0, 0);
+    nl->addWidget(grids_[SubjectNames], 1);
+    subjectColours_ = new ColourPanel(models_[SubjectNames], grids_[SubjectNames],
+                                      QString::fromUtf8("Color de la asignatura en el horario"));
+    subjectColours_->onChanged = [this] { dataEdited(); };
+    nl->addWidget(subjectColours_);
+    tabs_->addTab(namesPage, QStringLiteral("Nombres de asig"));
+    tabs_->addTab(entityPage(Teachers, Page::Teachers), QStringLiteral("Profes."));
+    tabs_->addTab(entityPage(Groups, Page::Groups), QStringLiteral("Grupos"));
+    tabs_->addTab(entityPage(Rooms, Page::Rooms), QStringLiteral("Aulas"));
     cross_ = new CrossPage(ws_);
     cross_->onChanged = [this] { dataEdited(); };
     tabs_->addTab(cross_, QStringLiteral("Pr/Gr/As"));
@@ -265,7 +315,14 @@ void TMarcoDatos::buildTabs() {
     ll->addWidget(grids_[SubjectLines], 1);
     tabs_->addTab(linesPage, QStringLiteral("Asignaturas"));
     tabs_->addTab(grids_[Assignments], QStringLiteral("Asig. de prof."));
-    tabs_->addTab(grids_[Connections], QStringLiteral("Conex."));
+    connectionPage_ = new ConnectionPage(ws_, models_[Connections], grids_[Connections], lineGrids_[Connections]);
+    connectionPage_->writeLinesBack = [this] {
+        storeLines();
+        errorModel_->reload();
+        showErrorList(ws_.errorRowsWritten);
+    };
+    connectionPage_->linesFollowed = [this] { followConnection(); };
+    tabs_->addTab(connectionPage_, QStringLiteral("Conex."));
     summary_ = new SummaryPage(ws_);
     tabs_->addTab(summary_, QStringLiteral("Resumen de pref."));
     auto* commentPage = new QWidget;
@@ -303,7 +360,10 @@ void TMarcoDatos::applyLocks() {
     const bool locked = ws_.params().solutionLoaded != 0;
     using Fields = std::vector<std::string>;
     models_[SubjectNames]->setLocked(locked ? Fields{"N", "ABREV"} : Fields{}, false);
-    for (Tab t : {Teachers, Groups, Rooms}) models_[t]->setLocked(locked ? Fields{"ABREV"} : Fields{}, locked);
+    for (Tab t : {Teachers, Groups, Rooms}) {
+        models_[t]->setLocked(locked ? Fields{"ABREV"} : Fields{}, locked);
+        if (forms_[t]) forms_[t]->setLocked(locked);
+    }
 }
 
 void TMarcoDatos::reloadAll() {
@@ -338,13 +398,14 @@ void TMarcoDatos::storeTab(int tab) {
         ws_.validationEnabled = false;
         fillTable(ws_, Page::SubjectLines);
         ws_.validationEnabled = validation;
-        readTable(ws_, Page::SubjectLines);
+        storeLines();
     } else if (tab == Comment) {
         readCommentPage(ws_, cp(comment_->toPlainText()));
     } else if (Page page; tabPage(tab, page)) {
-        readTable(ws_, page);
+        if (page == Page::SubjectLines) storeLines();
+        else readTable(ws_, page);
         // The lines shown beside an entity may have been edited too.
-        if (EntityTab e; entityTab(tab, e)) readTable(ws_, Page::SubjectLines);
+        if (EntityTab e; entityTab(tab, e)) storeLines();
     }
     dataChanged_ = false;
     errorModel_->reload();
@@ -368,7 +429,33 @@ void TMarcoDatos::tabChanged(int tab) {
         if (row >= 0) grids_[tab]->setCurrentIndex(models_[tab]->index(row, 0));
     }
     if (tab == Cross) cross_->rebuild();
+    if (tab == Connections) {
+        // The connections in use, as the store has them now.
+        const bool validation = ws_.validationEnabled;
+        ws_.validationEnabled = false;
+        fillTable(ws_, Page::Connections);
+        ws_.validationEnabled = validation;
+        models_[Connections]->reload();
+        if (models_[Connections]->rowCount() > 0 && !grids_[Connections]->currentIndex().isValid())
+            grids_[Connections]->setCurrentIndex(models_[Connections]->index(0, 0));
+        connectionPage_->showCurrent();
+    }
     refreshPreferences();
+}
+
+void TMarcoDatos::storeLines() {
+    readTable(ws_, Page::SubjectLines);
+    formatConnectionNumbers(wt_.table(TableId::Asig));
+}
+
+void TMarcoDatos::followConnection() {
+    const int c = connectionPage_->currentConnection();
+    const bool flexible = c >= 0 && ws_.store.connections[static_cast<size_t>(c)].flexible;
+    const char* field = flexible ? "NCONFLEX" : "NCON";
+    postPending(wt_.lineView());
+    wt_.lineView().setTag(field);
+    wt_.lineView().setMasterLink(&wt_.view(TableId::Conex), "ABREV", field);
+    lineModel_->reload();
 }
 
 void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
@@ -602,7 +689,6 @@ TFormPref* TMarcoDatos::preferenceWindow() {
         // Place it beside the data window, inside the main window.
         const QPoint at = mapTo(window(), QPoint(width() + 10, 70));
         const QRect main = window()->geometry();
-        pref_->resize(300, 360);
         pref_->move(main.left() + std::min(at.x(), std::max(main.width() - 310, 0)), main.top() + at.y());
     }
     return pref_;

@@ -22,7 +22,10 @@ struct Workspace;
 
 namespace sestavan::ui {
 
+class ColourPanel;
+class ConnectionPage;
 class CrossPage;
+class EntityForm;
 class Document;
 class SummaryPage;
 class TFormBuscar;
@@ -66,6 +69,9 @@ public:
     Tab currentTab() const { return static_cast<Tab>(currentTab_); }
     QTableView* currentGrid() const;
     CrossPage* crossPage() const { return cross_; }
+    ConnectionPage* connectionPage() const { return connectionPage_; }
+    EntityForm* entityForm(Tab tab) const { return forms_[tab]; }
+    ColourPanel* subjectColours() const { return subjectColours_; }
     SummaryPage* summaryPage() const { return summary_; }
     // The preference window (created on first use) and its switch.
     TFormPref* preferenceWindow();
@@ -100,6 +106,10 @@ private:
     // Rows chosen in a grid (or the current one), in order.
     std::vector<int> chosenRows(QTableView* g) const;
     void openFilterDialog();
+    // Reads the subject lines into the store and tidies their connection numbers.
+    void storeLines();
+    // The line grid shows the lines of the current connection.
+    void followConnection();
 
     TMainForm& form_;
     Document& document_;
@@ -115,6 +125,9 @@ private:
     QTableView* errors_ = nullptr;
     QPlainTextEdit* comment_ = nullptr;
     CrossPage* cross_ = nullptr;
+    ConnectionPage* connectionPage_ = nullptr;
+    std::array<EntityForm*, kTabCount> forms_{};
+    ColourPanel* subjectColours_ = nullptr;
     SummaryPage* summary_ = nullptr;
     TFormPref* pref_ = nullptr;
     TFormBuscar* find_ = nullptr;

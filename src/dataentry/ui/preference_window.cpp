@@ -101,7 +101,8 @@ TFormPref::TFormPref(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Tool)
     grid_ = new QTableWidget(kMaxHoursPerDay, kMaxDays * 2);
     grid_->setObjectName("RejillaPref");
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The current cell shows by its frame: a selection colour would hide the mark's own colour.
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->horizontalHeader()->setDefaultSectionSize(22);
     grid_->horizontalHeader()->setMinimumSectionSize(18);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
@@ -157,6 +158,17 @@ void TFormPref::refresh() {
             it->setFont(f);
         }
     grid_->setEnabled(editor_.mode() != PreferenceMode::None);
+    // The window fits the visible days and hours.
+    int w = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth() + 2;
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) w += grid_->columnWidth(c);
+    int h = grid_->horizontalHeader()->sizeHint().height() + 2 * grid_->frameWidth() + 2;
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (!grid_->isRowHidden(r)) h += grid_->rowHeight(r);
+    grid_->setFixedSize(w, h);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    adjustSize();
 }
 
 void TFormPref::setBrush(char mark) {

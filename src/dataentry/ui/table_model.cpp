@@ -83,6 +83,7 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
     // The key the row is ordered by may have changed: every row may have moved.
     reload();
     if (ok && onChanged) onChanged();
+    if (ok && onPosted) onPosted(columns_[static_cast<size_t>(index.column())].field, value.toString());
     return ok;
 }
 

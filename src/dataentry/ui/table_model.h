@@ -71,6 +71,8 @@ public:
 
     // Called after every post or delete this model made.
     std::function<void()> onChanged;
+    // Called after a typed value was posted, with its field and the value.
+    std::function<void(const char* field, const QString& value)> onPosted;
 
 private:
     struct UndoStep {

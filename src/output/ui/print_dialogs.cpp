@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "files/config_file.h"
@@ -190,7 +191,16 @@ void TFormConfImp::apply(PrintOptions& options) const {
     options.landscape = Horizontal->isChecked();
 }
 
+std::function<void(const PrintDocument&)>& previewReplacement() {
+    static std::function<void(const PrintDocument&)> replacement;
+    return replacement;
+}
+
 void previewDocument(QWidget* parent, const PrintDocument& doc) {
+    if (const auto& replacement = previewReplacement()) {
+        replacement(doc);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     setUpDevice(printer, doc);
     printer.setFullPage(true);
@@ -265,13 +275,31 @@ void printTimetables(QWidget* parent, const Workspace& ws, Configuration& config
 }
 
 void printReport(QWidget* parent, const Workspace& ws, const ReportTable& table, bool portraitOnCancel) {
+    printReport(parent, ws, [&table](const PrintOptions& o) { return buildReport(table, o); }, portraitOnCancel);
+}
+
+void printReport(QWidget* parent, const Workspace& ws, const std::function<PrintDocument(const PrintOptions&)>& build,
+                 bool portraitOnCancel) {
     TFormConfImp dialog(parent);
     PrintOptions options = baseOptions(ws);
     if (dialog.exec() == QDialog::Accepted)
         dialog.apply(options);
     else if (!portraitOnCancel)
         return;
-    previewDocument(parent, buildReport(table, options));
+    options.listFont = listFont();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintDocument doc = build(options);
+    QApplication::restoreOverrideCursor();
+    previewDocument(parent, doc);
+}
+
+PrintFont listFont() {
+    // The application's table font, as the grids show it.
+    const QFont f = QApplication::font();
+    PrintFont p;
+    if (!f.family().isEmpty()) p.face = fromUtf8(f.family().toStdString());
+    if (f.pointSizeF() > 0) p.points = std::clamp(f.pointSizeF(), 6.0, 14.0);
+    return p;
 }
 
 }  // namespace sestavan::ui

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include "output/report_pages.h"
 
@@ -71,6 +72,8 @@ public:
 
 // The modal preview of a document, with "Exportar PDF…" beside printing.
 void previewDocument(QWidget* parent, const PrintDocument& doc);
+// Stands in for the preview when set: widget tests look at the pages the preview would show.
+std::function<void(const PrintDocument&)>& previewReplacement();
 
 // The whole print of a timetable view: the selection dialog, the pages, the preview. The colour flag of
 // the layout is as it was afterwards; the other check boxes keep what was chosen. currentEntity is the
@@ -79,6 +82,11 @@ void printTimetables(QWidget* parent, const Workspace& ws, Configuration& config
 // A list report: the paper dialog, then the preview. Closing the paper dialog prints nothing, except
 // when portraitOnCancel is set (the connection report), which then previews on A4 in portrait.
 void printReport(QWidget* parent, const Workspace& ws, const ReportTable& table, bool portraitOnCancel = false);
+// The same for a report whose pages depend on the options chosen (paper, the table font it measures in).
+void printReport(QWidget* parent, const Workspace& ws, const std::function<PrintDocument(const PrintOptions&)>& build,
+                 bool portraitOnCancel = false);
+// The font the list reports print in: the application's table font.
+PrintFont listFont();
 
 // The texts the dialogs show for a view.
 QString selectionCaption(int view);

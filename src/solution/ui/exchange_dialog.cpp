@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,10 +18,47 @@ namespace sestavan::ui {
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QString qtext(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
-std::string ctext(const QLineEdit* e) { return fromUtf8(e->text().trimmed().toStdString()); }
+std::string ctext(const QComboBox* e) { return fromUtf8(e->currentText().trimmed().toStdString()); }
+
+// An editable lookup: the codes of a table to pick from, or any code or pattern typed.
+QComboBox* lookup(QWidget* parent, const char* name, const std::string& text, bool pattern, int maxLength) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(6);
+    c->lineEdit()->setMaxLength(maxLength);
+    if (pattern) c->addItem("*");
+    c->setCurrentText(qtext(text));
+    return c;
+}
+
+std::string_view nameOf(const SubjectName& s) { return fieldText(s.name); }
+std::string_view nameOf(const EntityRecord& e) { return fieldText(e.text); }
+
+template <typename Record>
+void addCodes(QComboBox* c, const std::vector<Record>& table, int count) {
+    const QString typed = c->currentText();
+    for (int i = 0; i < count && i < static_cast<int>(table.size()); ++i) {
+        const QString code = qtext(std::string(fieldText(table[static_cast<size_t>(i)].abbrev)));
+        if (code.isEmpty()) continue;
+        c->addItem(code);
+        c->setItemData(c->count() - 1, qtext(std::string(nameOf(table[static_cast<size_t>(i)]))), Qt::ToolTipRole);
+    }
+    c->setCurrentText(typed);
+}
 }  // namespace
 
 TFormIntercambiar::TFormIntercambiar(const ExchangeRequest& start, int days, QWidget* parent) : QDialog(parent) {
+    build(start, days, nullptr);
+}
+
+TFormIntercambiar::TFormIntercambiar(const ExchangeRequest& start, const TimetableStore& store, QWidget* parent)
+    : QDialog(parent) {
+    build(start, store.params.days, &store);
+}
+
+void TFormIntercambiar::build(const ExchangeRequest& start, int days, const TimetableStore* store) {
     setObjectName("FormIntercambiar");
     setWindowTitle(u("Intercambiar"));
     auto* top = new QVBoxLayout(this);
@@ -49,9 +87,15 @@ TFormIntercambiar::TFormIntercambiar(const ExchangeRequest& start, int days, QWi
     auto* hint = new QLabel(u("Poner 0 en días o en horas para que el cambio afecte a toda la banda"), bands);
     hint->setWordWrap(true);
     g->addWidget(hint, 2, 0, 1, 4);
-    teacherFilter_ = new QLineEdit(qtext(start.teacherFilter), bands);
-    groupFilter_ = new QLineEdit(qtext(start.groupFilter), bands);
-    roomFilter_ = new QLineEdit(qtext(start.roomFilter), bands);
+    // A filter is a code or a pattern with '*'.
+    teacherFilter_ = lookup(bands, "FiltroProf", start.teacherFilter, true, 8);
+    groupFilter_ = lookup(bands, "FiltroGrupo", start.groupFilter, true, 8);
+    roomFilter_ = lookup(bands, "FiltroAula", start.roomFilter, true, 8);
+    if (store) {
+        addCodes(teacherFilter_, store->teachers, store->teacherCount);
+        addCodes(groupFilter_, store->groups, store->groupCount);
+        addCodes(roomFilter_, store->rooms, store->roomCount);
+    }
     g->addWidget(new QLabel(u("Prof:"), bands), 3, 0);
     g->addWidget(teacherFilter_, 3, 1, 1, 3);
     g->addWidget(new QLabel(u("Grupo:"), bands), 4, 0);
@@ -66,8 +110,14 @@ TFormIntercambiar::TFormIntercambiar(const ExchangeRequest& start, int days, QWi
     for (int side = 0; side < 2; ++side)
         for (int r = 0; r < 3; ++r) {
             t->addWidget(new QLabel(u(captions[r]), teachers), r, side * 2);
-            fields_[side * 3 + r] = new QLineEdit(teachers);
-            fields_[side * 3 + r]->setMaxLength(4);
+            const char* names[3][2] = {{"Asignatura1", "Asignatura2"}, {"Grupo1", "Grupo2"}, {"Profesor1", "Profesor2"}};
+            QComboBox* c = lookup(teachers, names[r][side], std::string(), false, 4);
+            if (store) {
+                if (r == 0) addCodes(c, store->subjectNames, store->subjectNameCount);
+                else if (r == 1) addCodes(c, store->groups, store->groupCount);
+                else addCodes(c, store->teachers, store->teacherCount);
+            }
+            fields_[side * 3 + r] = c;
             t->addWidget(fields_[side * 3 + r], r, side * 2 + 1);
         }
     tabs_->addTab(teachers, u("Profesores"));

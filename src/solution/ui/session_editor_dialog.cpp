@@ -263,6 +263,10 @@ TFormEditar::TFormEditar(SolutionEditor& editor, int session, int text, EntityKi
     connect(BCancelar, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     PageControl->addTab(textPage, u("Texto libre"));
 
+    // The free-text tab opened by hand on a cell without text starts a new one for the window's entity.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1 && !textShown_) showText();
+    });
     searchDialog = [this](SessionEditFields& f) { return searchSessionDialog(ws_, f, this); };
     resize(980, 560);
     opening();
@@ -482,6 +486,7 @@ void TFormEditar::fillDistribution() {
 }
 
 void TFormEditar::showText() {
+    textShown_ = true;
     TimetableStore& st = ws_.store;
     if (text_ < 0) text_ = freeTextForEditing(ws_);
     if (text_ < 0) return;

@@ -81,6 +81,7 @@ private:
     SessionEditFields shownFields_;
     bool changed_ = false;
     bool lock_ = false;
+    bool textShown_ = false;
     std::vector<int> gridLines_;
 };
 

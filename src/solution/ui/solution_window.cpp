@@ -27,8 +27,10 @@
 
 #include "app/ui/main_form.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/exchange_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
+#include "engine/generation_stages.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
 #include "app/ui/document.h"
@@ -80,6 +82,18 @@ const char* const kNavigatorHints[3][9] = {
 };
 const char* const kNavigatorCaptions[9] = {"|◀", "◀◀", "◀", "▶", "▶▶", "▶|", "✔", "→✔", "Buscar ..."};
 
+// The commands that act on the solution on screen: the "&Mover" menu, "Sesión &editada" and "Sesión
+// &actual (de lista de no colocadas)". The generation modes only where the program can run them.
+void enableSolutionCommands(TMainForm& form, bool on) {
+    const bool canGenerate = form.action("PonerTodas") && form.action("PonerTodas")->isEnabled();
+    for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "PonerEditada"})
+        if (QAction* a = form.action(n)) a->setEnabled(on && canGenerate);
+    for (const char* n : {"MoverActual", "PonerActual"})
+        if (QAction* a = form.action(n)) a->setEnabled(on);
+    for (QMenu* m : form.findChildren<QMenu*>())
+        if (m->title() == QString::fromUtf8("&Mover")) m->menuAction()->setEnabled(on);
+}
+
 int kindOfCaption(const QString& c) {
     for (int k = 0; k < 6; ++k)
         if (c == u(kTabCaptions[k])) return k + 1;
@@ -105,6 +119,14 @@ SolutionEditor& TMarcoSoluc::editor() {
         e = std::make_unique<SolutionEditor>(ws_);
         undoNames().clear();
         redoNames().clear();
+        // Placing or moving by generation, and placing what a placement displaced, run in the
+        // generation window when the program has one; otherwise the run is made here.
+        TMainForm* form = &form_;
+        SolutionEditor* ed = e.get();
+        e->runGenerationMode = [form, ed](RunMode mode) {
+            if (!form->runGeneration(QString::fromLatin1(runModeName(mode))))
+                runStage(ed->ws, ed->generationOptions, mode, ed->generationSeed, {});
+        };
     }
     return *e;
 }
@@ -196,7 +218,7 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
     // A new window shows the first teacher, with no edited session.
     permuteDialog = [this] { return runPermuteDialog(this); };
     exchangeDialog = [this](ExchangeRequest& r) {
-        TFormIntercambiar d(r, ws_.params().days, this);
+        TFormIntercambiar d(r, ws_.store, this);
         const int a = d.exec();
         r = d.request();
         return a;
@@ -719,16 +741,30 @@ void TMarcoSoluc::syncPermutation() {
 void TMarcoSoluc::copyTimetables() {
     if (!isGridKind(kind_)) return;
     const int view = layoutIndexOf(kind_);
-    ClipboardOptions options;
-    const int row = isSingleView(kind_) ? currentEntity(kind_) : 0;
     const EntityKind e = entityOfKind(kind_);
-    if (row < 0 || row >= entityCount(ws_.store, e)) return;
-    if (isSingleView(kind_)) {
-        // A single view copies the timetable it shows.
-        options.selection.onlyCurrent = true;
-        options.selection.currentAbbrev = std::string(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev));
+    const int row = currentEntity(kind_);
+    // A view without a current timetable copies nothing.
+    if (row < 0 || row >= entityCount(ws_.store, e)) {
+        QApplication::clipboard()->clear();
+        return;
     }
-    options.days = options.hours = true;
+    const std::string current(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev));
+    ClipboardOptions options;
+    if (clipboardDialog) {
+        if (!clipboardDialog(view, options)) return;
+        options.selection.currentAbbrev = current;
+    } else {
+        QStringList departments;
+        if (e == EntityKind::Teacher)
+            for (int t = 0; t < ws_.store.teacherCount; ++t) {
+                const QString d = qtext(fieldText(ws_.store.teachers[static_cast<size_t>(t)].department(), 41));
+                if (!d.isEmpty() && !departments.contains(d)) departments << d;
+            }
+        TFormSelecClip dialog(view, departments, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        options = dialog.options(current);
+    }
+    QApplication::clipboard()->clear();
     const ClipboardText text = clipboardText(ws_.store, form_.names(), form_.cellLayouts()[static_cast<size_t>(view)], view, row, options);
     QApplication::clipboard()->setText(qtext(text.text));
     if (text.cut)
@@ -781,8 +817,8 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
         s = activeGrid()->cursorSession();
     }
     if (s < 0) return;
-    editor().describeSession(s);
-    if (QAction* a = form_.action(place ? "PonerEditada" : "MoverEditada")) a->trigger();
+    SolutionEditor& ed = editor();
+    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) forgetHistory();
     refreshAll();
 }
 
@@ -836,6 +872,7 @@ void TMarcoSoluc::activated() {
             rebuilding = false;
         }
     }
+    enableSolutionCommands(form_, true);
     tabChanged();
 }
 
@@ -873,6 +910,7 @@ void TMarcoSoluc::closeEvent(QCloseEvent* e) {
         Parameters& p = ws_.params();
         p.solutionLoaded = 0;
         if (QAction* a = form_.action("Exportar")) a->setEnabled(false);
+        enableSolutionCommands(form_, false);
         if (p.solutionDirty) {
             const std::string dataName = ws_.dataPath.empty() ? std::string("ANONIMO") : ws_.dataPath.stem().string();
             const std::string text = w("La solución ") + fromUtf8(dataName) + fromUtf8(ws_.solutionPath.extension().string()) +

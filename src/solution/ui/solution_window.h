@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ui/child_windows.h"
+#include "output/clipboard_text.h"
 #include "solution/entity_navigator.h"
 #include "solution/ui/session_lists.h"
 #include "solution/ui/timetable_grid.h"
@@ -94,6 +95,10 @@ public:
     // windows; what it changed is one step of the history. sessionEditor replaces the dialog in tests.
     void openEditor(int session, int text, const CursorCell& cell);
     std::function<void(int session, int text, const CursorCell& cell)> sessionEditor;
+
+    // The selection before a clipboard copy: fills the options for the view and answers false on
+    // "Cancelar"; replaced by tests (the dialog TFormSelecClip otherwise).
+    std::function<bool(int view, ClipboardOptions& options)> clipboardDialog;
 
     // A named popup of the window: "grid", "sincolocar" or "lists".
     QMenu* popup(const QString& which) const;

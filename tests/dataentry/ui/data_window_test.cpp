@@ -16,15 +16,23 @@
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "dataentry/ui/cross_page.h"
+#include "dataentry/ui/colour_panel.h"
+#include "dataentry/ui/connection_page.h"
 #include "dataentry/ui/data_window.h"
+#include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/find_window.h"
 #include "dataentry/ui/preference_window.h"
 #include "dataentry/ui/summary_page.h"
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include "store/scripted_host.h"
@@ -229,8 +237,8 @@ TEST_F(DataWindowTest, AFilledCrossTableCellBecomesALineWhenTheTabIsLeft) {
     const std::string teacher = ct.rowHeading(r), group = ct.columnHeading(c);
     const std::string subject(fieldText(st().subjectNames[0].abbrev));
     page->setActiveCell(r, c);
-    EXPECT_FALSE(page->lookup(CrossKind::Teachers)->isEnabled());
-    EXPECT_TRUE(page->lookup(CrossKind::Subjects)->isEnabled());
+    EXPECT_FALSE(page->lookup(CrossAxis::Teachers)->isEnabled());
+    EXPECT_TRUE(page->lookup(CrossAxis::Subjects)->isEnabled());
     page->field("NHoras")->setText("2");
     page->field("Sesiones")->setText("11");
     page->chooseThird(qs(subject));
@@ -427,6 +435,125 @@ TEST_F(DataWindowTest, AFilteredLineGridStillWritesEveryLine) {
     EXPECT_EQ(m->data(m->index(rows - 1, 0), Qt::DisplayRole).toString(), QString::number(rows));
 }
 
+TEST_F(DataWindowTest, TheTeacherFormNavigatesWarnsOfRepeatsAndReorders) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    EntityForm* f = win->entityForm(TMarcoDatos::Teachers);
+    QTableView* g = win->grid(TMarcoDatos::Teachers);
+    DbfTableModel* m = win->model(TMarcoDatos::Teachers);
+    ASSERT_GT(m->rowCount(), 12);
+    f->navigate("Ultimo");
+    EXPECT_EQ(g->currentIndex().row(), m->rowCount() - 1);
+    f->navigate("Primero");
+    f->navigate("Adelante10");
+    f->navigate("Siguiente");
+    EXPECT_EQ(g->currentIndex().row(), 11);
+    EXPECT_EQ(f->edit("ABREV")->text(), m->data(m->index(11, m->columnOf("ABREV")), Qt::DisplayRole).toString());
+    EXPECT_EQ(f->navigator("Anterior")->toolTip(), "Profesor anterior");
+    f->navigate("Marcar");
+    f->navigate("Primero");
+    f->navigate("IrMarca");
+    EXPECT_EQ(g->currentIndex().row(), 11);
+
+    // A new teacher, then the abbreviation of the first one typed again: a warning, kept as typed.
+    const QString first = m->data(m->index(0, m->columnOf("ABREV")), Qt::DisplayRole).toString();
+    f->navigate("Insertar");
+    const int row = g->currentIndex().row();
+    EXPECT_EQ(m->rowCount(), st().teacherCount + 1);
+    host.messages.clear();
+    ASSERT_TRUE(m->setData(m->index(row, m->columnOf("ABREV")), first, Qt::EditRole));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Este profesor ya existe.");
+    m->undo();
+    m->undo();
+
+    // "Ordenar por:" "Abrev.": the store takes the teachers in that order.
+    QPushButton* byAbbrev = nullptr;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->text() == "Abrev.") byAbbrev = b;
+    ASSERT_NE(byAbbrev, nullptr);
+    byAbbrev->click();
+    for (int i = 1; i < st().teacherCount; ++i)
+        EXPECT_LE(std::string(fieldText(st().teachers[static_cast<size_t>(i - 1)].abbrev)),
+                  std::string(fieldText(st().teachers[static_cast<size_t>(i)].abbrev)));
+    form->workspace().params().solutionLoaded = 1;
+    win->refreshActivePage();
+    EXPECT_FALSE(byAbbrev->isEnabled());
+    EXPECT_TRUE(f->edit("ABREV")->isReadOnly());
+    form->workspace().params().solutionLoaded = 0;
+}
+
+TEST_F(DataWindowTest, TheColourDialogsChoiceReachesTheSubjectName) {
+    ColourPanel* p = win->subjectColours();
+    win->grid(TMarcoDatos::SubjectNames)->setCurrentIndex(win->model(TMarcoDatos::SubjectNames)->index(1, 1));
+    int32_t offered = -1;
+    p->chooser = [&offered](int32_t& background, int& style, int32_t& letter) {
+        offered = background;
+        background = 0x0000FF;
+        style = 2;
+        letter = 0xFFFFFF;
+        return true;
+    };
+    p->button()->click();
+    EXPECT_EQ(offered, st().subjectNames[1].backColour);
+    win->tabs()->setCurrentIndex(TMarcoDatos::Comment);
+    EXPECT_EQ(st().subjectNames[1].backColour, 0x0000FF);
+    EXPECT_EQ(st().subjectNames[1].backStyle, 2);
+    EXPECT_EQ(st().subjectNames[1].fontColour, 0xFFFFFF);
+}
+
+TEST_F(DataWindowTest, TheConnectionTabShowsTheConnectionsLinesAndArrangement) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::Connections);
+    ConnectionPage* page = win->connectionPage();
+    DbfTableModel* cm = win->model(TMarcoDatos::Connections);
+    if (cm->rowCount() == 0) GTEST_SKIP() << "the example school has no connections";
+    const int c = page->currentConnection();
+    ASSERT_GE(c, 1);
+    const bool flexible = st().connections[static_cast<size_t>(c)].flexible;
+    int members = 0;
+    for (int i = 0; i < st().lineCount; ++i)
+        members += (flexible ? st().lines[static_cast<size_t>(i)].flexConnection : st().lines[static_cast<size_t>(i)].connection) == c;
+    EXPECT_EQ(win->lineGrid(TMarcoDatos::Connections)->model()->rowCount(), members);
+    EXPECT_EQ(page->flexLabel()->text(), flexible ? "Flexible" : "");
+    EXPECT_GT(page->distributionView()->distribution().rows, 0);
+    page->restart();
+    EXPECT_GT(page->distributionView()->distribution().rows, 0);
+}
+
+TEST_F(DataWindowTest, LineCellsChooseFromListsAndTheQuoteKeyWritesHalf) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    QTableView* g = win->grid(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    QStyleOptionViewItem opt;
+    QWidget* editor = g->itemDelegate()->createEditor(g->viewport(), opt, m->index(0, m->columnOf("GRUP")));
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), st().groupCount);
+    delete editor;
+
+    const QModelIndex hours = m->index(0, m->columnOf("NHORAS"));
+    const int edited = m->view().recordAt(0);
+    g->setCurrentIndex(hours);
+    g->edit(hours);
+    auto* line = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    QTest::keyClicks(line, "1\"");
+    EXPECT_EQ(line->text(), QString::fromUtf8("1½"));
+    // What leaving the cell does.
+    emit g->itemDelegate()->commitData(line);
+    EXPECT_EQ(m->data(m->index(m->view().rowOf(edited), m->columnOf("NHORAS")), Qt::DisplayRole).toString(),
+              QString::fromUtf8("1½"));
+    EXPECT_EQ(g->currentIndex().row(), m->view().rowOf(edited));
+
+    // A connection typed as 5 reads 005 once the lines are in the store.
+    const int row = g->currentIndex().row();
+    const QModelIndex con = m->index(row, m->columnOf("NCON"));
+    const int rec = m->view().recordAt(row);
+    ASSERT_TRUE(m->setData(con, "5", Qt::EditRole));
+    win->commit();
+    EXPECT_EQ(m->data(m->index(m->view().rowOf(rec), m->columnOf("NCON")), Qt::DisplayRole).toString(), "005");
+}
+
 // Pictures for looking at the window (under Xvfb): only when SESTAVAN_SCREENSHOTS names a folder.
 TEST_F(DataWindowTest, Screenshots) {
     const QString out = qEnvironmentVariable("SESTAVAN_SCREENSHOTS");
@@ -440,6 +567,30 @@ TEST_F(DataWindowTest, Screenshots) {
     win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     ASSERT_TRUE(form->grab().save(out + "/data-subject-lines.png"));
+
+    // The cross table with a line of several in its active cell.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
+    CrossPage* cross = win->crossPage();
+    cross->setActiveCell(3, 3);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(form->grab().save(out + "/data-cross-table.png"));
+
+    // The preference window of a teacher whose text forbids Monday's first hours.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    win->grid(TMarcoDatos::Teachers)->setCurrentIndex(win->model(TMarcoDatos::Teachers)->index(2, 1));
+    TFormPref* pref = win->preferenceWindow();
+    pref->textField()->setText("Lx(0,2)Vp(4,6)");
+    pref->commitText();
+    pref->setBrush('z');
+    pref->grid()->setCurrentCell(3, 4);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QPixmap shot = form->grab();
+    {
+        // The tool window floats above the main window: it is drawn in where it stands.
+        QPainter p(&shot);
+        p.drawPixmap(pref->geometry().topLeft() - form->geometry().topLeft(), pref->grab());
+    }
+    ASSERT_TRUE(shot.save(out + "/data-preferences.png"));
 }
 
 }  // namespace

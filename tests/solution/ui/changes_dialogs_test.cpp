@@ -15,6 +15,7 @@
 #include "solution/ui/changes_dialogs.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "support/solved_example.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -24,15 +25,7 @@ namespace {
 struct ChangesTest : ::testing::Test {
     ScriptedHost host;
     Workspace ws{host};
-    GenerationOptions options;
-    void SetUp() override {
-        ASSERT_TRUE(ws.store.allocateStore());
-        ASSERT_TRUE(readDataFile(ws, std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / "musica.DAT"));
-        // The example's warnings do not stop a run: not inspecting them lets it start.
-        host.answers = {answer::No};
-        GenerationRun run(ws, options, RunMode::PlaceAll, 11);
-        run.runToEnd();
-    }
+    void SetUp() override { test::readAndSolve(ws, test::exampleFile("musica.DAT"), 11); }
     // A placed ring of one subject line, started by its first unit, with the number of slots it covers.
     int placedHead(int* span = nullptr) const {
         const TimetableStore& st = ws.store;

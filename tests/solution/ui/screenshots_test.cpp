@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTimer>
 #include <filesystem>
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
 
 using namespace sestavan;
@@ -89,6 +91,28 @@ TEST(Screenshots, SolutionWindow) {
     g->computeAllTints();
     save(&form, dir, "solution-drag");
     g->endDrag();
+
+    // The session editor over the window, on a block of several hours (of a connection when the school
+    // has one) so that its distribution shows.
+    int edited = dragged;
+    for (bool connected : {true, false}) {
+        for (int s = 0; s <= st.lastSessionIndex && edited == dragged; ++s) {
+            const Session& x = st.sessions[static_cast<size_t>(s)];
+            if (x.line >= 0 && x.slot >= 0 && x.hours > 1 && isReal(x.connection) == connected) edited = s;
+        }
+        if (edited != dragged) break;
+    }
+    TFormEditar editor(w->editor(), edited, -1, EntityKind::Teacher, teacher, lesson.day, lesson.halfHour, &form);
+    editor.show();
+    settle();
+    QPixmap shot = form.grab();
+    {
+        QPainter p(&shot);
+        const QPixmap dialog = editor.grab();
+        p.drawPixmap((shot.width() - dialog.width()) / 2, (shot.height() - dialog.height()) / 2, dialog);
+    }
+    ASSERT_TRUE(shot.save(dir + "/session-editor.png"));
+    editor.hide();
 }
 
 }  // namespace

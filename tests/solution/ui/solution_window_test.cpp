@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QMenu>
 #include <QToolButton>
 #include <QComboBox>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
 #include "store/occupancy_grid.h"
@@ -494,6 +498,77 @@ TEST_F(SolutionWindowTest, SessionEditorWritesAFreeTextIntoAFreeCell) {
     busy.BOk->click();
     EXPECT_EQ(host.lastMessage(), w("El profesor tiene la celda ocupada por una sesión normal"));
     EXPECT_EQ(st().freeTexts[1].slot, -1);
+}
+
+TEST_F(SolutionWindowTest, PlacingAndMovingByGenerationGoThroughTheProgramsGenerationRun) {
+    buildSchool();
+    place(0, 0, 0);
+    std::vector<QString> modes;
+    form->setGenerationRunner([&](const QString& mode) { modes.push_back(mode); });
+    TMarcoSoluc* win = openWindow();
+    // The window enables what acts on the solution on screen.
+    for (const char* n : {"MoverEditada", "MoverMarcadas", "PonerEditada", "MoverActual", "PonerActual"})
+        EXPECT_TRUE(form->action(n)->isEnabled()) << n;
+
+    // "&Poner (Generar)" on the unplaced list places the row's session by generation.
+    win->showTab("Sin colocar");
+    SessionListModel* list = win->activeList();
+    ASSERT_GE(list->rowCount(), 1);
+    win->listView("sincolocar")->setCurrentIndex(list->index(0, 0));
+    const int unplaced = list->sessionAt(0);
+    win->popup("sincolocar")->actions().at(1)->trigger();
+    EXPECT_EQ(modes, (std::vector<QString>{"PonerEditada"}));
+    EXPECT_EQ(ws().editedSession, unplaced);
+
+    // "Mover (&Generar)" on a grid moves the session under the cursor.
+    win->showTab("Prof.");
+    win->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    for (QAction* a : win->popup("grid")->actions())
+        if (a->objectName() == "MoverActual") a->trigger();
+    EXPECT_EQ(modes.back(), QString("MoverEditada"));
+    EXPECT_EQ(ws().editedSession, sessionOfLine(0));
+
+    // Closing the last window takes them away again.
+    for (QMdiSubWindow* f : form->mdiArea()->subWindowList()) f->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form->action("MoverEditada")->isEnabled());
+    EXPECT_FALSE(form->action("PonerActual")->isEnabled());
+}
+
+TEST_F(SolutionWindowTest, ClipboardCopyAsksWhichTimetablesAndCancelLeavesTheClipboard) {
+    buildSchool();
+    place(0, 0, 0);
+    TMarcoSoluc* win = openWindow();
+    // The selection dialog: the marks exclude the other additions, which can be checked again.
+    TFormSelecClip dialog(kViewTeacher, {}, win);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Selección de horarios de profesores"));
+    EXPECT_TRUE(dialog.CBMarcas->isChecked());
+    dialog.CBMarcas->setChecked(false);
+    dialog.CBDias->setChecked(true);
+    dialog.CBIdent->setChecked(true);
+    dialog.CBMarcas->setChecked(true);
+    EXPECT_FALSE(dialog.CBDias->isChecked());
+    EXPECT_FALSE(dialog.CBIdent->isChecked());
+    dialog.CBHoras->setChecked(true);
+    EXPECT_TRUE(dialog.CBHoras->isChecked());
+    dialog.EdAbrevHorarios->setText("T1, T2");
+    EXPECT_EQ(dialog.options("T1").selection.abbrevList, "T1,T2");
+
+    QApplication::clipboard()->setText("antes");
+    win->clipboardDialog = [](int, ClipboardOptions&) { return false; };
+    win->command("CopiarHorarios");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("antes"));
+    // Both teachers with the marks: each block between "QINICIO" and "QFIN" with four tabs.
+    win->clipboardDialog = [](int view, ClipboardOptions& o) {
+        EXPECT_EQ(view, kViewTeacher);
+        o.marks = true;
+        return true;
+    };
+    win->command("CopiarHorarios");
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith("QINICIO\t\t\t\t\n")) << text.toStdString();
+    EXPECT_EQ(text.count("QINICIO\t\t\t\t\n"), 2);
+    EXPECT_EQ(text.count("QFIN\t\t\t\t\n"), 2);
 }
 
 TEST_F(SolutionWindowTest, ClosingTheLastWindowAsksOnceAndTilingFollowsTheCount) {

@@ -1,0 +1,112 @@
+#include "dataentry/ui/line_delegate.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "app/ui/qt_host.h"
+#include "dataentry/ui/table_model.h"
+
+namespace sestavan::ui {
+
+namespace {
+
+struct Lookup {
+    const char* field;
+    TableId table;
+    std::vector<const char*> columns;  // the first is the value chosen
+};
+const Lookup kLookups[] = {{"ASIG", TableId::NomAsg, {"ABREV", "NOMBRE"}},
+                           {"GRUP", TableId::Grup, {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"}},
+                           {"PROF", TableId::Prof, {"ABREV", "NOMBRE"}},
+                           {"AULA", TableId::Aula, {"ABREV", "NOMBRE"}}};
+
+QString fieldOf(const QModelIndex& index) {
+    const auto* m = qobject_cast<const DbfTableModel*>(index.model());
+    if (!m || index.column() < 0 || index.column() >= static_cast<int>(m->columns().size())) return {};
+    return QString::fromLatin1(m->columns()[static_cast<size_t>(index.column())].field);
+}
+
+}  // namespace
+
+LineCellDelegate::LineCellDelegate(WorkingTables& tables, QObject* parent) : QStyledItemDelegate(parent), tables_(tables) {}
+
+QWidget* LineCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QString field = fieldOf(index);
+    if (field == "TIPO" || field == "NIVELCON") {
+        auto* c = new QComboBox(parent);
+        if (field == "TIPO") c->addItems({" ", "G", "B"});
+        else c->addItems({"", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        return c;
+    }
+    for (const Lookup& l : kLookups) {
+        if (field != QLatin1String(l.field)) continue;
+        // A list of the records with their distinguishing columns; the abbreviation is what is chosen.
+        const DbfTable& t = tables_.table(l.table);
+        auto* items = new QStandardItemModel(0, static_cast<int>(l.columns.size()));
+        std::vector<int> fields;
+        for (const char* f : l.columns) fields.push_back(t.fieldIndex(f));
+        for (int rec : t.tagIndex("ABREV") >= 0 ? t.tagOrder(t.tagIndex("ABREV")) : t.naturalOrder()) {
+            if (t.isDeleted(rec)) continue;
+            QList<QStandardItem*> row;
+            for (int f : fields) row << new QStandardItem(f >= 0 ? qs(t.value(rec, f)).trimmed() : QString());
+            items->appendRow(row);
+        }
+        auto* c = new QComboBox(parent);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        auto* popup = new QTableView;
+        popup->horizontalHeader()->hide();
+        popup->verticalHeader()->hide();
+        popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+        popup->setShowGrid(false);
+        c->setView(popup);
+        c->setModel(items);
+        items->setParent(c);
+        c->setModelColumn(0);
+        popup->resizeColumnsToContents();
+        int width = 20;
+        for (int i = 0; i < items->columnCount(); ++i) width += popup->columnWidth(i);
+        popup->setMinimumWidth(width);
+        c->lineEdit()->installEventFilter(const_cast<LineCellDelegate*>(this));
+        return c;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void LineCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        const QString v = index.data(Qt::EditRole).toString();
+        const int i = c->findText(v.isEmpty() && !c->isEditable() ? c->itemText(0) : v);
+        if (c->isEditable()) c->setEditText(v);
+        else c->setCurrentIndex(std::max(i, 0));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void LineCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, c->currentText().trimmed(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool LineCellDelegate::eventFilter(QObject* editor, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String("\"")) {
+        QLineEdit* le = qobject_cast<QLineEdit*>(editor);
+        if (!le)
+            if (auto* c = qobject_cast<QComboBox*>(editor)) le = c->lineEdit();
+        if (le) {
+            le->insert(QString(QChar(0xBD)));
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+}  // namespace sestavan::ui

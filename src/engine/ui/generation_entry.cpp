@@ -1,0 +1,46 @@
+#include "engine/ui/generation_entry.h"
+
+#include "app/ui/main_form.h"
+#include "engine/ui/generation_window.h"
+#include "solution/ui/changes_dialogs.h"
+#include "solution/ui/dialog_report.h"
+#include "solution/ui/solution_window.h"
+
+namespace sestavan::ui {
+
+namespace {
+
+void runInWindow(TMainForm& form, RunMode mode) {
+    GenerationHooks hooks;
+    hooks.saveSolution = [&form] { return form.saveSolutionNow(); };
+    hooks.afterRun = [&form] {
+        // What the run placed is not a manual operation: nothing before it can be undone.
+        for (TMarcoSoluc* w : TMarcoSoluc::openWindows()) w->forgetHistory();
+        form.refreshAfterGeneration();
+    };
+    startGeneration(form.workspace(), mode, &form, hooks);
+}
+
+}  // namespace
+
+void connectGenerationEntryPoints(TMainForm& form) {
+    form.setGenerationRunner([&form](const QString& name) {
+        const auto mode = runModeFromName(name.toStdString());
+        if (mode) runInWindow(form, *mode);
+    });
+    form.setCompletionRunner([&form] {
+        if (completeWithProgress(form.workspace(), &form)) form.refreshAfterGeneration();
+    });
+    form.setSolutionWindowFactory([](TMainForm& f) {
+        auto* window = new TMarcoSoluc(f);
+        SolutionEditor& editor = window->editor();
+        editor.runGenerationMode = [&f](RunMode mode) { runInWindow(f, mode); };
+        editor.placeDisplacedByGeneration = [&f] { runInWindow(f, RunMode::PlaceDisplaced); };
+        return window;
+    });
+    setReportChangeView([&form](QWidget* parent, bool canPlace, bool canPlaceDisplaced) {
+        return showChanges(form.workspace(), ChangeSource::Operation, parent, canPlace, canPlaceDisplaced);
+    });
+}
+
+}  // namespace sestavan::ui
