@@ -65,10 +65,10 @@ std::string viewNames() {
     return out;
 }
 
-bool crossKind(const std::string& text, CrossKind& kind) {
-    if (text == "profesores") kind = CrossKind::Teachers;
-    else if (text == "grupos") kind = CrossKind::Groups;
-    else if (text == "asignaturas") kind = CrossKind::Subjects;
+bool crossKind(const std::string& text, CrossAxis& kind) {
+    if (text == "profesores") kind = CrossAxis::Teachers;
+    else if (text == "grupos") kind = CrossAxis::Groups;
+    else if (text == "asignaturas") kind = CrossAxis::Subjects;
     else return false;
     return true;
 }
@@ -117,7 +117,7 @@ int runPrint(const std::vector<std::string>& input) {
         return usageError("imprimir", dataOnly ? "se espera el archivo de datos (y, si se quiere, la soluci\xC3\xB3n)"
                                                : "se esperan el archivo de datos y la soluci\xC3\xB3n");
     if (out.empty()) return usageError("imprimir", "falta el archivo de salida (-o HORARIOS.PDF)");
-    CrossKind crossRows = CrossKind::Teachers, crossColumns = CrossKind::Groups;
+    CrossAxis crossRows = CrossAxis::Teachers, crossColumns = CrossAxis::Groups;
     if (v.kind == View::Cross &&
         (!crossKind(rowsName, crossRows) || !crossKind(columnsName, crossColumns) || crossRows == crossColumns))
         return usageError("imprimir", "--filas y --columnas son dos distintos de profesores, grupos y asignaturas");
@@ -180,7 +180,7 @@ int runPrint(const std::vector<std::string>& input) {
         case View::Cross: {
             CrossTable cross(ws);
             if (!cross.setRowKind(crossRows)) {  // the rows' kind stands on the columns: move those aside first
-                cross.setColumnKind(static_cast<CrossKind>(3 - static_cast<int>(crossRows) - static_cast<int>(cross.rowKind())));
+                cross.setColumnKind(static_cast<CrossAxis>(3 - static_cast<int>(crossRows) - static_cast<int>(cross.rowKind())));
                 cross.setRowKind(crossRows);
             }
             cross.setColumnKind(crossColumns);
