@@ -179,7 +179,7 @@ TEST_F(ReportPages, ConnectionReportGathersByTheKindOfConnection) {
 }
 
 TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
-    auto report = [this](CrossKind rows, CrossKind columns) {
+    auto report = [this](CrossAxis rows, CrossAxis columns) {
         CrossTable cross(ws);
         // From teachers by groups, both kinds used here are reached by setting the columns first.
         EXPECT_TRUE(cross.setColumnKind(columns));
@@ -188,7 +188,7 @@ TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
         const CrossTableSource source = crossTableSource(cross);
         return crossTableReport(crossTableTitle(static_cast<int>(rows), static_cast<int>(columns)), source, options);
     };
-    const ReportTable t = report(CrossKind::Groups, CrossKind::Subjects);
+    const ReportTable t = report(CrossAxis::Groups, CrossAxis::Subjects);
     EXPECT_EQ(t.title, "Cuadro de profesores por grupo y asignatura");
     EXPECT_EQ(headings(t), (std::vector<std::string>{"", "MAT", "LEN", "ING"}));
     ASSERT_EQ(t.rows.size(), 2u);  // one row per group, teacher abbreviations in the cells
@@ -200,19 +200,19 @@ TEST_F(ReportPages, CrossTableShowsTheThirdItemOfTheJoiningLine) {
     EXPECT_DOUBLE_EQ(t.columns[2].x, 9 * wO);
 
     const struct {
-        CrossKind rows, columns;
+        CrossAxis rows, columns;
         const char* title;
-    } titles[] = {{CrossKind::Teachers, CrossKind::Groups, "Cuadro de asignaturas por profesor y grupo"},
-                  {CrossKind::Teachers, CrossKind::Subjects, "Cuadro de grupos por profesor y asignatura"},
-                  {CrossKind::Groups, CrossKind::Teachers, "Cuadro de asignaturas por grupo y profesor"},
-                  {CrossKind::Subjects, CrossKind::Teachers, "Cuadro de grupos por asignatura y profesor"},
-                  {CrossKind::Subjects, CrossKind::Groups, "Cuadro de profesores por asignatura y grupo"},
-                  {CrossKind::Groups, CrossKind::Groups, ""}};
+    } titles[] = {{CrossAxis::Teachers, CrossAxis::Groups, "Cuadro de asignaturas por profesor y grupo"},
+                  {CrossAxis::Teachers, CrossAxis::Subjects, "Cuadro de grupos por profesor y asignatura"},
+                  {CrossAxis::Groups, CrossAxis::Teachers, "Cuadro de asignaturas por grupo y profesor"},
+                  {CrossAxis::Subjects, CrossAxis::Teachers, "Cuadro de grupos por asignatura y profesor"},
+                  {CrossAxis::Subjects, CrossAxis::Groups, "Cuadro de profesores por asignatura y grupo"},
+                  {CrossAxis::Groups, CrossAxis::Groups, ""}};
     for (const auto& c : titles)
         EXPECT_EQ(crossTableTitle(static_cast<int>(c.rows), static_cast<int>(c.columns)), c.title);
 
     // Every row is ruled below; the header's date and program stand where this layout puts them.
-    const ReportTable tg = report(CrossKind::Teachers, CrossKind::Groups);
+    const ReportTable tg = report(CrossAxis::Teachers, CrossAxis::Groups);
     EXPECT_EQ(tg.rows[1], (std::vector<std::string>{"LRJ", "LEN", "LEN"}));
     const PrintDocument d = buildReport(tg, options);
     EXPECT_EQ(d.pages[0].rules.size(), 1 + tg.rows.size());

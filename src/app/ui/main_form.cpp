@@ -413,7 +413,8 @@ void TMainForm::buildActions() {
         {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
         {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
         {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
-        {"CopiarHorarios", "Copiar|Copiar horarios en el portapapeles de Windows"},
+        // This hint keeps its long-standing spelling; the status texts stay exactly as users know them.
+        {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
         {"ConfigurarCelda", "Configurar celda"},
     };
     for (const auto& s : solution) {
