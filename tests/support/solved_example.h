@@ -18,7 +18,9 @@ inline std::filesystem::path exampleFile(const char* name) {
 }
 
 inline void readAndSolve(Workspace& ws, const std::filesystem::path& data, uint32_t seed) {
-    if (!ws.store.allocated()) ASSERT_TRUE(ws.store.allocateStore());
+    if (!ws.store.allocated()) {
+        ASSERT_TRUE(ws.store.allocateStore());
+    }
     ASSERT_TRUE(readDataFile(ws, data));
     ScriptedHost quiet;
     quiet.answers = {answer::No};

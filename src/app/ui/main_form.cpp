@@ -889,13 +889,6 @@ void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
         action(n)->setEnabled(bool(generationRunner_));
 }
 
-bool TMainForm::runGeneration(const QString& mode) {
-    if (!generationRunner_) return false;
-    commitDataWindow();
-    generationRunner_(mode);
-    return true;
-}
-
 void TMainForm::setCompletionRunner(std::function<void()> run) {
     completionRunner_ = std::move(run);
     action("CompletarHorario")->setEnabled(bool(completionRunner_));

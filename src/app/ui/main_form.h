@@ -113,9 +113,6 @@ public:
     // What runs a generation in a mode ("PonerTodas", "PonerNoColocadas", "PonerEditada",
     // "MoverNoCondic", "MoverMarcadas", "MoverEditada"); the commands are offered once it is set.
     void setGenerationRunner(std::function<void(const QString& mode)> run);
-    // Runs a generation in a mode (also "PonerDesplazadas") on committed data in the generation
-    // window; false when no generation window is there to run it.
-    bool runGeneration(const QString& mode);
     // What completes the current timetable ("Completar horario (búsqueda intensiva)").
     void setCompletionRunner(std::function<void()> run);
     // For a run started from a menu: writes the solution under its name, and refreshes the windows after

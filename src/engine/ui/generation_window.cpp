@@ -25,6 +25,9 @@
 #include "app/ui/qt_host.h"
 #include "engine/completion_search.h"
 #include "engine/ui/weight_sets_dialog.h"
+#include "output/report_pages.h"
+#include "output/ui/print_dialogs.h"
+#include "output/ui/print_dispatch.h"
 #include "solution/saved_states.h"
 #include "solution/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
@@ -511,7 +514,8 @@ void TFormGenerar::reject() {
     QDialog::reject();
 }
 
-TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent) : QDialog(parent) {
+TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent, std::function<void()> print)
+    : QDialog(parent) {
     setObjectName("TFormIncidencias");
     setWindowTitle(u("Incidencias en la generación"));
     auto* l = new QVBoxLayout(this);
@@ -527,7 +531,8 @@ TFormIncidencias::TFormIncidencias(const std::vector<Incident>& incidents, QWidg
     auto* box = new QDialogButtonBox(this);
     BImprimir = box->addButton(u("&Imprimir"), QDialogButtonBox::ActionRole);
     BImprimir->setObjectName("BImprimir");
-    BImprimir->setEnabled(false);  // lists are not printed yet
+    BImprimir->setEnabled(bool(print));
+    if (print) connect(BImprimir, &QPushButton::clicked, this, [print] { print(); });
     QPushButton* close = box->addButton(u("&Cerrar"), QDialogButtonBox::RejectRole);
     close->setObjectName("BCerrar");
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -545,7 +550,7 @@ void startGeneration(Workspace& ws, RunMode mode, QWidget* parent, const Generat
     }
     if (hooks.afterRun) hooks.afterRun();
     if (!incidents.empty()) {
-        TFormIncidencias dialog(incidents, parent);
+        TFormIncidencias dialog(incidents, parent, [&] { printIncidents(&dialog, ws); });
         dialog.exec();
     }
 }

@@ -111,10 +111,12 @@ private:
     double lastPlotAt_ = -1;
 };
 
-// The list of incidents of a run ("Incidencias en la generación"); printing is offered once lists print.
+// The list of incidents of a run ("Incidencias en la generación"). "Imprimir" prints it through the given
+// function, and is disabled without one.
 class TFormIncidencias : public QDialog {
 public:
-    TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent = nullptr);
+    TFormIncidencias(const std::vector<Incident>& incidents, QWidget* parent = nullptr,
+                     std::function<void()> print = {});
     QPushButton* BImprimir = nullptr;
 };
 

@@ -30,7 +30,6 @@
 #include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/exchange_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
-#include "engine/generation_stages.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
 #include "app/ui/document.h"
@@ -119,14 +118,6 @@ SolutionEditor& TMarcoSoluc::editor() {
         e = std::make_unique<SolutionEditor>(ws_);
         undoNames().clear();
         redoNames().clear();
-        // Placing or moving by generation, and placing what a placement displaced, run in the
-        // generation window when the program has one; otherwise the run is made here.
-        TMainForm* form = &form_;
-        SolutionEditor* ed = e.get();
-        e->runGenerationMode = [form, ed](RunMode mode) {
-            if (!form->runGeneration(QString::fromLatin1(runModeName(mode))))
-                runStage(ed->ws, ed->generationOptions, mode, ed->generationSeed, {});
-        };
     }
     return *e;
 }

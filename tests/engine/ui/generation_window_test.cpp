@@ -242,7 +242,7 @@ TEST(GenerationWindowPicture, DuringARunOnTheExampleSchool) {
     form.BSalir->click();
 }
 
-TEST(IncidentsDialog, ListsTheIncidentsWithPrintingOff) {
+TEST(IncidentsDialog, ListsTheIncidentsAndPrintsThemWhenItCan) {
     TFormIncidencias d({{3, w("Profesor comodín sin elegir")}, {7, "Otra"}});
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Incidencias en la generación"));
     auto* grid = d.findChild<QTableWidget*>("GridIncidencias");
@@ -250,6 +250,12 @@ TEST(IncidentsDialog, ListsTheIncidentsWithPrintingOff) {
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(0, 0)->text(), QString::fromUtf8("Profesor comodín sin elegir"));
     EXPECT_FALSE(d.BImprimir->isEnabled());
+    // With a way to print, "Imprimir" prints the list.
+    int printed = 0;
+    TFormIncidencias printing({{3, "Una"}}, nullptr, [&] { ++printed; });
+    ASSERT_TRUE(printing.BImprimir->isEnabled());
+    printing.BImprimir->click();
+    EXPECT_EQ(printed, 1);
 }
 
 }  // namespace

@@ -115,6 +115,16 @@ TEST_F(PrintDispatch, DataWindowPagesPrintTheirLists) {
     ASSERT_EQ(previews.size(), before + 1);
     EXPECT_FALSE(previews.back().landscape);
     EXPECT_EQ(previews.back().paper, Paper::A4);
+    // With the focus in the error pane, the error list whatever the tab.
+    acceptPaper = true;
+    d->tabs()->setCurrentIndex(TMarcoDatos::SubjectNames);
+    d->showErrorList(true);
+    QApplication::setActiveWindow(form.get());
+    d->errorGrid()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(d->errorGrid()->hasFocus());
+    print();
+    EXPECT_EQ(previews.back().title, "Errores");
     // The comment prints nothing.
     acceptPaper = true;
     d->tabs()->setCurrentIndex(TMarcoDatos::Comment);

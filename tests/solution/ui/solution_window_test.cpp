@@ -506,6 +506,8 @@ TEST_F(SolutionWindowTest, PlacingAndMovingByGenerationGoThroughTheProgramsGener
     std::vector<QString> modes;
     form->setGenerationRunner([&](const QString& mode) { modes.push_back(mode); });
     TMarcoSoluc* win = openWindow();
+    // Whoever opens the window routes the editor's runs (the program: into the generation window).
+    win->editor().runGenerationMode = [&](RunMode mode) { modes.push_back(QString::fromLatin1(runModeName(mode))); };
     // The window enables what acts on the solution on screen.
     for (const char* n : {"MoverEditada", "MoverMarcadas", "PonerEditada", "MoverActual", "PonerActual"})
         EXPECT_TRUE(form->action(n)->isEnabled()) << n;
