@@ -3,8 +3,8 @@
 // [--displaced L,...]] [--until-placed [--threads N] [--max-seconds S]] [--staged]: builds a new timetable
 // with every session ("PonerTodas") or repairs a saved one in another mode; with --until-placed the
 // completion search then places what is left (on several threads, the first complete timetable kept), with
-// --staged the placing is run again with rising power instead. Saves it when -o is given, and prints a JSON
-// summary with every stage. Progress goes to standard error.
+// --staged the placing is run again with rising power instead (both bounded by --max-seconds). Saves it
+// when -o is given, and prints a JSON summary with every stage. Progress goes to standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +44,14 @@ public:
     explicit GenerateHost(bool quiet = false) : CliHost(quiet) {}
     bool countingChecks = false;
     bool save = false;
+    // The run that --max-seconds may cut, while it runs, and when.
+    GenerationContext* timedRun = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    void processPendingInput() override {
+        CliHost::processPendingInput();
+        if (timedRun && deadline && !timedRun->stopRequested && std::chrono::steady_clock::now() >= *deadline)
+            timedRun->pressStop();
+    }
     using CliHost::message;
     int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
         int a = answer::No;
@@ -229,7 +237,15 @@ int runGenerate(const std::vector<std::string>& argsIn) {
             completion = completeTimetable(ws, options, seed, control);
             completion->threads = 1;
         } else if (untilPlaced && ended) {
-            for (GenerationStage& st : placeUntilPlaced(ws, options, seed, prepare)) {
+            // --max-seconds stops the power runs as "Parar" would.
+            host.deadline = control.deadline;
+            auto timed = [&](GenerationRun& run) {
+                prepare(run);
+                host.timedRun = &run.ctx;
+            };
+            std::vector<GenerationStage> more = placeUntilPlaced(ws, options, seed, timed);
+            host.timedRun = nullptr;
+            for (GenerationStage& st : more) {
                 ended = ended && st.ended;
                 stages.push_back(std::move(st));
             }

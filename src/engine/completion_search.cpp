@@ -472,6 +472,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                     if (winner.compare_exchange_strong(none, k)) {
                         for (int j = 0; j < threads; ++j)
                             if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
+                        // Only the winner reports the moment its timetable was complete.
+                        if (control.onComplete) control.onComplete();
                     } else {
                         workers[static_cast<size_t>(k)]->stop.store(true);
                     }

@@ -37,7 +37,8 @@ struct CompletionControl {
     bool reduceGaps = true;
     // Called now and then on the searching thread with the number of rings still unplaced.
     std::function<void(int)> onProgress;
-    // Called on the searching thread the moment every ring is placed (before the gap-reducing pass).
+    // Called on the searching thread the moment every ring is placed (before the gap-reducing pass); with
+    // several threads, on the winning thread only.
     std::function<void()> onComplete;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,29 @@ TEST(GenerateCommand, ARefusedCompletionGivesItsReasonOnEveryNumberOfThreads) {
         EXPECT_NE(json.find("\"reason\": \"Los errores impiden generar solucion.\""), std::string::npos) << threads << ": " << json;
         EXPECT_EQ(json.find("realSessions"), std::string::npos) << threads << ": " << json;
     }
+}
+
+// --max-seconds bounds the staged power runs too: a school they do not finish in time is stopped there,
+// its timetable still sound, and the summary says the run did not reach its end.
+TEST(GenerateCommand, MaxSecondsStopsTheStagedRuns) {
+    const test::TempFolder folder("sestavan-staged-time");
+    School s;
+    hardschool::Shape shape;
+    shape.groups = 66;
+    shape.seed = 2;
+    hardschool::build(s.store(), shape);
+    const fs::path data = folder.path() / "LENTO.DAT", solution = folder.path() / "LENTO.R01";
+    ASSERT_TRUE(writeDataFile(s.ws, data));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string json = runCli("generate \"" + data.string() + "\" --seed 1 --until-placed --staged --max-seconds 1 -o \"" +
+                                    solution.string() + "\"");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20) << json;  // unbounded, these runs take longer
+    EXPECT_NE(json.find("\"ended\": false"), std::string::npos) << json;
+    EXPECT_GT(jsonInt(json, "unplaced"), 0) << json;
+    const Verdict v = checkSolution(data, solution);
+    EXPECT_TRUE(v.faults.empty()) << v.faults.size() << " faults, first: " << v.faults.front();
+    EXPECT_EQ(v.placed, jsonInt(json, "placed"));
 }
 
 TEST(GenerateCommand, RefusesBadOptions) {
