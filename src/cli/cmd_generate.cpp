@@ -196,7 +196,8 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     CompletionControl control;
     if (maxSeconds > 0) control.deadline = start + std::chrono::seconds(maxSeconds);
     control.onProgress = [](int waiting) { std::fprintf(stderr, "Completando: %d por colocar\n", waiting); };
-    std::optional<CompletionFigures> completion;
+    CompletionFigures completion;
+    bool completed = false;  // the completion search ran and its figures are reported
     std::vector<GenerationStage> stages;
     bool ended = false;
     if (completing && threads > 1) {
@@ -220,13 +221,14 @@ int runGenerate(const std::vector<std::string>& argsIn) {
             return h;
         };
         completion = completeInParallel(ws, options, seed, threads, control, startThread, hostForThread);
-        const ThreadStart& won = starts[static_cast<size_t>(completion->thread)];
+        completed = true;
+        const ThreadStart& won = starts[static_cast<size_t>(completion.thread)];
         stages = {won.stage};
         incidents = won.incidents;
         ended = won.stage.ended;
         if (!ended) {
             // Every thread's first stage was refused and the data are as read: the refusal is shown here.
-            completion.reset();
+            completed = false;
             stages = {runStage(ws, options, runMode, seed, prepare)};
             ended = stages.front().ended;
         }
@@ -235,7 +237,8 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         ended = stages.front().ended;
         if (completing && ended) {
             completion = completeTimetable(ws, options, seed, control);
-            completion->threads = 1;
+            completion.threads = 1;
+            completed = true;
         } else if (untilPlaced && ended) {
             // --max-seconds stops the power runs as "Parar" would.
             host.deadline = control.deadline;
@@ -252,7 +255,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         }
     }
     // The completion changed the timetable the first stage may have saved.
-    if (completion && haveOut && ended) written = writeSolution(ws, out);
+    if (completed && haveOut && ended) written = writeSolution(ws, out);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!stages.front().ended) {
         // The run was refused (the checks, the rebuild or the mode said no): what is in the store is no
@@ -268,6 +271,9 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     }
     // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.
     if (haveOut && !written && ended) written = writeSolution(ws, out);
+    // A power run stopped by --max-seconds leaves a valid timetable with more placed than the one an earlier
+    // stage saved: the file is brought up to it, so that it holds what the summary counts.
+    if (haveOut && written && !ended) written = writeSolution(ws, out);
     GenerationContext figures(ws, options, seed);
     const SolutionFigures f = solutionFigures(figures);
     std::string stageList;
@@ -281,8 +287,8 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         stageList += item;
     }
     std::string completionText;
-    if (completion) {
-        const CompletionFigures& c = *completion;
+    if (completed) {
+        const CompletionFigures& c = completion;
         char item[512];
         std::snprintf(item, sizeof item,
                       ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
