@@ -48,7 +48,10 @@ inline void builtInSchool(TimetableStore& st, int groups) {
         entity(st.rooms, st.roomCount, "GM" + std::to_string(i + 1));
         entity(st.rooms, st.roomCount, "LB" + std::to_string(i + 1));
     }
-    int teacherNo = 0;
+    // A larger school repeats the twelve-group one: teacher k of a subject takes the wishes of teacher
+    // k / scale of the small school, so that no group ends up with every one of its teachers barred from
+    // the same hour of a full week.
+    int smallSchoolNo = 0;
     for (const Subject& s : subjects) {
         SubjectName& n = st.subjectNames[static_cast<size_t>(st.subjectNameCount++)];
         setField(n.abbrev, s.abbrev);
@@ -57,13 +60,14 @@ inline void builtInSchool(TimetableStore& st, int groups) {
         for (int k = 0; k < s.teachers * scale; ++k) {
             EntityRecord& t = entity(st.teachers, st.teacherCount, std::string(s.abbrev).substr(0, 2) + std::to_string(k + 1));
             t.setDayLimits(6, 0);
+            const int teacherNo = smallSchoolNo + k / scale;
             // Every fourth teacher has Friday's last two hours prohibited, every third Monday's first undesired.
             if (teacherNo % 4 == 0)
                 for (int i = 4 * 12 + 10; i < 5 * 12; ++i) t.availability[static_cast<size_t>(i)] = 'x';
             if (teacherNo % 3 == 0)
                 for (int i = 0; i < 2; ++i) t.availability[static_cast<size_t>(i)] = 'p';
-            ++teacherNo;
         }
+        smallSchoolNo += s.teachers;
     }
     for (int g = 0; g < groups; ++g) {
         for (const Subject& s : subjects) {
