@@ -69,6 +69,7 @@ private:
     std::vector<long> restUntil_;    // per session index: a ring that found no slot rests until then
     std::unordered_map<long, long> tabu_;  // (head, start slot) -> step until which the ring may not go back
     std::vector<int> list_;
+    std::vector<int> holders_, clearFirst_, starts_;
     long step_ = 0;
 
     std::vector<int> size_;  // per head: the real sessions of its ring
@@ -158,9 +159,135 @@ private:
         });
     }
 
+    // The cost of taking out the ring d: rings often evicted cost more.
+    long evictionCost(int d) const {
+        return 1000L * size_[static_cast<size_t>(d)] + 400L * evicted_[static_cast<size_t>(d)];
+    }
+
+    // The rings to take out at start slot t so that every wildcard-room unit of head finds a matching
+    // room free: for each such unit, the room whose holders cost least to move (a room with a fixed
+    // holder, or one its units could not take anyway, is never cleared). False when no unit needs a
+    // room cleared or some unit has no room that could be.
+    bool roomHolders(int head, int t, std::vector<int>& holders) {
+        holders.clear();
+        const Parameters& par = store_.params;
+        const int cells = static_cast<int>(par.weekSlots());
+        const char limit = levels_.preferences != 0 ? 'o' : 'p';
+        bool ok = true;
+        std::vector<int> rings, bestRings;
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (!ok || m.line < 0 || isReal(m.roomR) || m.room != WILDCARD_ENTITY) return;
+            const UnitPlace up = unitPlace(par, m, t);
+            const int end = std::min(up.s + up.span, cells);
+            int bestRoom = -1;
+            long bestCost = 0;
+            for (int r : ctx_.roomsMatching(m.line)) {
+                const EntityRecord& room = store_.rooms[static_cast<size_t>(r)];
+                if (room.occupancy.empty()) continue;
+                rings.clear();
+                bool movable = true;
+                long cost = 0;
+                for (int i = up.s; i < end && movable; ++i) {
+                    if (i < static_cast<int>(room.availability.size()) && room.availability[static_cast<size_t>(i)] > limit)
+                        movable = false;
+                    const int occ = room.occupancy[static_cast<size_t>(i)];
+                    if (!movable || occ < 0) continue;
+                    if (occ >= static_cast<int>(store_.sessions.size()) ||
+                        (at(store_, occ).flags & (kSessionFixed | kSessionTransient))) {
+                        movable = false;
+                        continue;
+                    }
+                    const int d = ringOf(occ);
+                    if (d == head || fixed_[static_cast<size_t>(d)]) {
+                        movable = false;
+                        continue;
+                    }
+                    if (std::find(rings.begin(), rings.end(), d) == rings.end()) {
+                        rings.push_back(d);
+                        cost += evictionCost(d);
+                    }
+                }
+                if (!movable) continue;
+                if (bestRoom < 0 || cost < bestCost) {
+                    bestRoom = r;
+                    bestCost = cost;
+                    bestRings = rings;
+                }
+            }
+            if (bestRoom < 0) {
+                ok = false;
+                return;
+            }
+            for (int d : bestRings)
+                if (std::find(holders.begin(), holders.end(), d) == holders.end()) holders.push_back(d);
+        });
+        return ok && !holders.empty();
+    }
+
+    // Slot t judged by the usual evaluation with the rings in holders taken out; they go back exactly
+    // where they were, with the teachers and rooms they had.
+    SlotVerdict judgeWithout(int head, int t, const std::vector<int>& holders, DisplacedList& displaced) {
+        starts_.clear();
+        for (int d : holders) {
+            starts_.push_back(ringStart(store_, d));
+            if (starts_.back() >= 0) removeRing(store_, d, starts_.back());
+        }
+        forgetRooms(head);
+        const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+        for (size_t i = holders.size(); i-- > 0;)
+            if (starts_[i] >= 0) placeRing(store_, holders[i], starts_[i]);
+        forgetRooms(head);
+        return v;
+    }
+
+    // The cost of the rings an evaluation displaced; -1 when one of them may not move.
+    long displacedCost(const DisplacedList& displaced) const {
+        long cost = 0;
+        for (int d : displaced)
+            if (d >= 0) {
+                d = ringOf(d);
+                // A ring with one fixed member stays whole where it is.
+                if (fixed_[static_cast<size_t>(d)]) return -1;
+                cost += evictionCost(d);
+            }
+        return cost;
+    }
+
+    bool tabooed(int head, int t) const {
+        auto tabu = tabu_.find(tabuKey(head, t));
+        return tabu != tabu_.end() && tabu->second > step_;
+    }
+
+    // When every slot is refused, a full pool of shared rooms is often what stands in the way: the start
+    // slot whose rooms are made by taking out the rings holding them, and whose evictions cost least.
+    // The rings to take out first are left in clearFirst_.
+    int chooseSlotClearingRooms(int head, int n) {
+        int best = -1;
+        long bestCost = 0;
+        for (int k = 0; k < n && !shouldStop(); ++k) {
+            const int t = list_[static_cast<size_t>(k)];
+            if (t < 0 || tabooed(head, t) || !roomHolders(head, t, holders_)) continue;
+            DisplacedList displaced;
+            const SlotVerdict v = judgeWithout(head, t, holders_, displaced);
+            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            const long moved = displacedCost(displaced);
+            if (moved < 0) continue;
+            long cost = k + moved;
+            for (int d : holders_) cost += evictionCost(d);
+            cost += ctx_.random(300);
+            if (best < 0 || cost < bestCost) {
+                best = t;
+                bestCost = cost;
+                clearFirst_ = holders_;
+            }
+        }
+        return best;
+    }
+
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
     // order of candidates, or else the one whose evictions cost least (rings often evicted cost more).
     int chooseSlot(int head) {
+        clearFirst_.clear();
         const int n = candidateSlots(ctx_, head, list_);
         int best = -1;
         long bestCost = 0;
@@ -173,24 +300,17 @@ private:
             // A full list may leave rings in the way unlisted: such a slot is not taken.
             if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
             if (v.displacedRings == 0) return t;
-            auto tabu = tabu_.find(tabuKey(head, t));
-            if (tabu != tabu_.end() && tabu->second > step_) continue;
-            long cost = k;
-            bool locked = false;
-            for (int d : displaced)
-                if (d >= 0) {
-                    d = ringOf(d);
-                    // A ring with one fixed member stays whole where it is.
-                    if (fixed_[static_cast<size_t>(d)]) locked = true;
-                    cost += 1000L * size_[static_cast<size_t>(d)] + 400L * evicted_[static_cast<size_t>(d)];
-                }
-            if (locked) continue;
+            if (tabooed(head, t)) continue;
+            const long moved = displacedCost(displaced);
+            if (moved < 0) continue;
+            long cost = k + moved;
             cost += ctx_.random(300);
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
             }
         }
+        if (best < 0 && !shouldStop()) best = chooseSlotClearingRooms(head, n);
         return best;
     }
 
@@ -242,6 +362,10 @@ private:
 
     // Puts head at slot t, taking out the rings in its way; they join the waiting rings.
     void placeAt(int head, int t) {
+        const int tenure = 10 + static_cast<int>(waiting_.size()) + ctx_.random(10);
+        // The rings holding the rooms the ring needs make way first, so that its rooms are chosen as usual.
+        for (int d : clearFirst_) evict(d, tenure);
+        clearFirst_.clear();
         forgetRooms(head);
         DisplacedList displaced;
         // Evaluated again so that the wildcard teachers and rooms are the ones chosen for this slot.
@@ -250,7 +374,6 @@ private:
             waiting_.push_back(head);
             return;
         }
-        const int tenure = 10 + static_cast<int>(waiting_.size()) + ctx_.random(10);
         for (int d : displaced)
             if (d >= 0) evict(ringOf(d), tenure);
         placeRing(store_, head, t);

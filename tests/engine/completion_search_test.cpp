@@ -14,6 +14,8 @@
 #include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
+#include "engine/session_rings.h"
+#include "engine_fixture.h"
 #include "hard_school.h"
 #include "rule_faults.h"
 #include "store/notations.h"
@@ -151,6 +153,47 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     EXPECT_TRUE(single.complete);
     EXPECT_EQ(single.moves, par.moves);
     EXPECT_EQ(placements(one.store), placements(ws.store));
+}
+
+// Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the
+// lab, so the first must move out of the lab to its other hour. Lab lines with one session and with a
+// block of two, and a lab free at the start or not; the fixed lesson of the second teacher stays put.
+TEST(CompletionSearch, MovesARingOutOfAFullSharedRoomToMakeRoom) {
+    for (int units = 1; units <= 2; ++units) {
+        School s(1, 2 * units);
+        s.group("1A");
+        s.group("1B");
+        s.group("1C");
+        s.teacher("T1");
+        s.teacher("T2");
+        s.room("L1");
+        s.room("A1");
+        for (const char* subj : {"FIS", "BIO", "TUT"}) s.subject(subj);
+        const std::string block = units == 1 ? "1" : "2";
+        const int first = s.ring(s.line("FIS", "1A", "T1", "L*", block), units);
+        const int second = s.ring(s.line("BIO", "1B", "T2", "L*", block), units);
+        const int fixedRing = s.ring(s.line("TUT", "1C", "T2", "A1", block), units);
+        // The first line holds the lab at the start of the day; the second teacher's other hours are fixed.
+        for (int i = first - units + 1; i <= first; ++i) s.session(i).room2 = 0;
+        placeRing(s.store(), first, 0);
+        placeRing(s.store(), fixedRing, units * s.unit());
+        for (int i = fixedRing - units + 1; i <= fixedRing; ++i) s.session(i).flags |= kSessionFixed;
+        ASSERT_EQ(s.session(first).room, WILDCARD_ENTITY);
+        ASSERT_GE(s.roomCells(0)[0], 0);  // the lab is full
+        const int fixedSlot = s.session(fixedRing).slot;
+
+        CompletionControl control;
+        const CompletionFigures f = completeTimetable(s.ws, s.options, 5, control);
+        EXPECT_TRUE(f.complete) << units;
+        EXPECT_GE(f.evictions, 1) << units;
+        EXPECT_EQ(unplaced(s.store()), 0) << units;
+        EXPECT_EQ(ringStart(s.store(), second), 0) << units;
+        EXPECT_EQ(ringStart(s.store(), first), units * s.unit()) << units;
+        EXPECT_EQ(s.session(second).room2, 0) << units;
+        EXPECT_EQ(s.session(first).room2, 0) << units;
+        EXPECT_EQ(s.session(fixedRing).slot, fixedSlot) << units;
+        EXPECT_EQ(testing::ruleFaults(s.store()), "") << units;
+    }
 }
 
 }  // namespace
