@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/candidate_slots.h"
@@ -70,6 +71,7 @@ private:
     std::unordered_map<long, long> tabu_;  // (head, start slot) -> step until which the ring may not go back
     std::vector<int> list_;
     std::vector<int> holders_, clearFirst_, starts_;
+    std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
     long step_ = 0;
 
     std::vector<int> size_;  // per head: the real sessions of its ring
@@ -175,13 +177,23 @@ private:
         const char limit = levels_.preferences != 0 ? 'o' : 'p';
         bool ok = true;
         std::vector<int> rings, bestRings;
+        taken_.clear();
         forEachMember(store_, head, [&](int, Session& m) {
             if (!ok || m.line < 0 || isReal(m.roomR) || m.room != WILDCARD_ENTITY) return;
             const UnitPlace up = unitPlace(par, m, t);
             const int end = std::min(up.s + up.span, cells);
             int bestRoom = -1;
             long bestCost = 0;
+            // Units of one teacher share the room chosen for the first of them; other teachers' units
+            // never take it.
+            const int teacher = teachingTeacher(m);
+            int shared = -1;
+            for (const auto& [r, tt] : taken_)
+                if (isReal(teacher) && tt == teacher) shared = r;
             for (int r : ctx_.roomsMatching(m.line)) {
+                if (shared >= 0 ? r != shared
+                                : std::any_of(taken_.begin(), taken_.end(), [r](const auto& e) { return e.first == r; }))
+                    continue;
                 const EntityRecord& room = store_.rooms[static_cast<size_t>(r)];
                 if (room.occupancy.empty()) continue;
                 rings.clear();
@@ -218,6 +230,7 @@ private:
                 ok = false;
                 return;
             }
+            if (shared < 0) taken_.emplace_back(bestRoom, teacher);
             for (int d : bestRings)
                 if (std::find(holders.begin(), holders.end(), d) == holders.end()) holders.push_back(d);
         });
@@ -258,30 +271,18 @@ private:
         return tabu != tabu_.end() && tabu->second > step_;
     }
 
-    // When every slot is refused, a full pool of shared rooms is often what stands in the way: the start
-    // slot whose rooms are made by taking out the rings holding them, and whose evictions cost least.
-    // The rings to take out first are left in clearFirst_.
-    int chooseSlotClearingRooms(int head, int n) {
-        int best = -1;
-        long bestCost = 0;
-        for (int k = 0; k < n && !shouldStop(); ++k) {
-            const int t = list_[static_cast<size_t>(k)];
-            if (t < 0 || tabooed(head, t) || !roomHolders(head, t, holders_)) continue;
-            DisplacedList displaced;
-            const SlotVerdict v = judgeWithout(head, t, holders_, displaced);
-            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
-            const long moved = displacedCost(displaced);
-            if (moved < 0) continue;
-            long cost = k + moved;
-            for (int d : holders_) cost += evictionCost(d);
-            cost += ctx_.random(300);
-            if (best < 0 || cost < bestCost) {
-                best = t;
-                bestCost = cost;
-                clearFirst_ = holders_;
-            }
-        }
-        return best;
+    // The cost of start slot t (the k-th candidate) once the rings holding the rooms the ring needs there
+    // are taken out, or -1 when that does not make the slot fit; the rings to take out are left in holders_.
+    long clearingCost(int head, int t, int k) {
+        if (tabooed(head, t) || !roomHolders(head, t, holders_)) return -1;
+        DisplacedList displaced;
+        const SlotVerdict v = judgeWithout(head, t, holders_, displaced);
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
+        const long moved = displacedCost(displaced);
+        if (moved < 0) return -1;
+        long cost = k + moved;
+        for (int d : holders_) cost += evictionCost(d);
+        return cost + ctx_.random(300);
     }
 
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
@@ -297,9 +298,22 @@ private:
             forgetRooms(head);
             DisplacedList displaced;
             const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+            if (!v.fits) {
+                // A full pool of shared rooms refuses the slot: the rings holding the rooms may make way.
+                const long cost = shouldStop() ? -1 : clearingCost(head, t, k);
+                if (cost >= 0 && (best < 0 || cost < bestCost)) {
+                    best = t;
+                    bestCost = cost;
+                    clearFirst_ = holders_;
+                }
+                continue;
+            }
             // A full list may leave rings in the way unlisted: such a slot is not taken.
-            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
-            if (v.displacedRings == 0) return t;
+            if (v.displacedRings >= kDisplacedEntries) continue;
+            if (v.displacedRings == 0) {
+                clearFirst_.clear();
+                return t;
+            }
             if (tabooed(head, t)) continue;
             const long moved = displacedCost(displaced);
             if (moved < 0) continue;
@@ -308,9 +322,9 @@ private:
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
+                clearFirst_.clear();
             }
         }
-        if (best < 0 && !shouldStop()) best = chooseSlotClearingRooms(head, n);
         return best;
     }
 
