@@ -3,11 +3,12 @@
 // from the same first stage: sessions placed, seconds after the first stage, teacher gaps and 'p' units
 // (with several threads each makes its own first stage, and the completion's seconds are the whole run's). The staged runs are cut
 // at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
-// again on its sessions (tests/engine/rule_faults.h). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well. Run by
+// again on its sessions (tests/engine/rule_faults.h). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well;
+// --clear-rooms lets the completion move rings out of full shared rooms (off by default). Run by
 // hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
-//                      [--threads N] [--tight-rooms] [--save DIR]
+//                      [--threads N] [--tight-rooms] [--clear-rooms] [--save DIR]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,7 @@ int faultCount(const TimetableStore& st) {
 
 int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
-    bool staged = true, tightRooms = false;
+    bool staged = true, tightRooms = false, clearRooms = false;
     int stagedSeconds = 60, threads = 1;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
         else if (a == "--tight-rooms") tightRooms = true;
+        else if (a == "--clear-rooms") clearRooms = true;
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
     if (saveDir.empty()) {
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
                 }
                 // Seconds to every session placed, and with the gap-reducing pass that follows.
                 CompletionControl control;
+                control.clearRooms = clearRooms;
                 CompletionFigures c;
                 double cs = 0, placedAt = -1;
                 Clock::time_point t2 = Clock::now();

@@ -273,6 +273,7 @@ private:
 
     // The cost of start slot t (the k-th candidate) once the rings holding the rooms the ring needs there
     // are taken out, or -1 when that does not make the slot fit; the rings to take out are left in holders_.
+    // The cost draws on the search's random numbers as every judged slot does, so that runs repeat by seed.
     long clearingCost(int head, int t, int k) {
         if (tabooed(head, t) || !roomHolders(head, t, holders_)) return -1;
         DisplacedList displaced;
@@ -298,22 +299,9 @@ private:
             forgetRooms(head);
             DisplacedList displaced;
             const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
-            if (!v.fits) {
-                // A full pool of shared rooms refuses the slot: the rings holding the rooms may make way.
-                const long cost = shouldStop() ? -1 : clearingCost(head, t, k);
-                if (cost >= 0 && (best < 0 || cost < bestCost)) {
-                    best = t;
-                    bestCost = cost;
-                    clearFirst_ = holders_;
-                }
-                continue;
-            }
             // A full list may leave rings in the way unlisted: such a slot is not taken.
-            if (v.displacedRings >= kDisplacedEntries) continue;
-            if (v.displacedRings == 0) {
-                clearFirst_.clear();
-                return t;
-            }
+            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            if (v.displacedRings == 0) return t;
             if (tabooed(head, t)) continue;
             const long moved = displacedCost(displaced);
             if (moved < 0) continue;
@@ -322,7 +310,18 @@ private:
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
-                clearFirst_.clear();
+            }
+        }
+        // Refused everywhere: a full pool of shared rooms is often what stands in the way, and the rings
+        // holding the rooms may make way. The first candidate that fits so is taken; this comes last, as
+        // taking rings out of their rooms stirs the timetable more.
+        for (int k = 0; best < 0 && control_.clearRooms && k < n && !shouldStop(); ++k) {
+            const int t = list_[static_cast<size_t>(k)];
+            if (t < 0) continue;
+            forgetRooms(head);
+            if (clearingCost(head, t, k) >= 0) {
+                best = t;
+                clearFirst_ = holders_;
             }
         }
         return best;
@@ -604,6 +603,7 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 c.stop = &w.stop;
                 c.deadline = control.deadline;
                 c.reduceGaps = control.reduceGaps;
+                c.clearRooms = control.clearRooms;
                 c.onComplete = [&, k] {
                     int none = -1;
                     if (winner.compare_exchange_strong(none, k)) {

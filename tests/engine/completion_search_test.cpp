@@ -183,6 +183,7 @@ TEST(CompletionSearch, MovesARingOutOfAFullSharedRoomToMakeRoom) {
         const int fixedSlot = s.session(fixedRing).slot;
 
         CompletionControl control;
+        control.clearRooms = true;
         const CompletionFigures f = completeTimetable(s.ws, s.options, 5, control);
         EXPECT_TRUE(f.complete) << units;
         EXPECT_GE(f.evictions, 1) << units;
