@@ -566,6 +566,12 @@ void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
 void TMarcoDatos::closeEvent(QCloseEvent* e) {
     commit();
     keepSplitters();
+    // Without a data window nothing takes the editing commands.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    EditingCommands none;
+    none.preferences = false;
+    showCommands(none);
     if (pref_) pref_->hide();
     if (find_) find_->hide();
     DataWindowBase::closeEvent(e);
@@ -936,8 +942,9 @@ EditingCommands TMarcoDatos::commandsNow() const {
     return editingCommands(st);
 }
 
-void TMarcoDatos::updateCommands() {
-    const EditingCommands c = commandsNow();
+void TMarcoDatos::updateCommands() { showCommands(commandsNow()); }
+
+void TMarcoDatos::showCommands(const EditingCommands& c) {
     const std::pair<const char*, bool> states[] = {
         {"Cortar", c.cut},          {"Copiar", c.copy},         {"Pegar", c.paste},
         {"Borrar", c.erase},        {"InsertaLinea", c.insert}, {"SuprimirLinea", c.suppress},

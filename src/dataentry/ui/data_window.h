@@ -102,6 +102,7 @@ protected:
 private:
     void applyLocks();
     void runCommand(const QString& name);
+    void showCommands(const EditingCommands& c);
     // The remembered splitter positions, once the pages have their sizes; and back when closing.
     void applySplitter(size_t page);
     void keepSplitters();

@@ -510,6 +510,9 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     settle();
     ASSERT_EQ(form->dataWindow(), nullptr);
     EXPECT_EQ(config.splitters[1], 240);
+    // Nothing takes the editing commands while the window is closed.
+    EXPECT_FALSE(form->action("InsertaLinea")->isEnabled());
+    EXPECT_FALSE(form->action("Buscar")->isEnabled());
 
     config.splitters[2] = 210;
     // Too small to be a real position: the page's usual one.
@@ -522,6 +525,7 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
     settle();
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Teachers)->sizes()[0], 240);
+    EXPECT_TRUE(form->action("InsertaLinea")->isEnabled());
     win->tabs()->setCurrentIndex(TMarcoDatos::Groups);
     settle();
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Groups)->sizes()[0], 210);
