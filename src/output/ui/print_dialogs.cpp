@@ -27,6 +27,7 @@
 #include "output/ui/page_renderer.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
+#include "output/ui/selection_fields.h"
 #include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
@@ -35,12 +36,6 @@ namespace {
 QString fromCp(std::string_view cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 std::string toCp(const QString& s) { return fromUtf8(s.trimmed().toStdString()); }
 
-QCheckBox* check(QWidget* parent, const char* name, const char* caption, bool on) {
-    auto* c = new QCheckBox(u(caption), parent);
-    c->setObjectName(name);
-    c->setChecked(on);
-    return c;
-}
 
 // "Tamaño de papel"/"Orientación" pairs, reset to A4 and portrait each time.
 QGroupBox* choice(QWidget* parent, const char* name, const char* title, const char* first, const char* second,
@@ -80,44 +75,21 @@ TFormSelecImprimir::TFormSelecImprimir(int view, const CellLayout& layout, const
     teachers_ = view == kViewTeacher || view == kViewTeachers;
     const bool single = single_, teachers = teachers_;
 
-    CBHorActual = check(this, "CBHorActual", "Imprimir solo horario actual", false);
+    const SelectionFields fields(this, "Imprimir solo horario actual", departments, teachers);
+    CBHorActual = fields.current;
     CBHorActual->setVisible(single);
-    EdDesde = new QSpinBox(this);
-    EdDesde->setObjectName("EdDesde");
-    EdHasta = new QSpinBox(this);
-    EdHasta->setObjectName("EdHasta");
-    for (QSpinBox* s : {EdDesde, EdHasta}) {
-        s->setRange(0, 9999);
-        s->setSpecialValueText(" ");  // 0: not given
-    }
-    EdAbrevHorarios = new QLineEdit(this);
-    EdAbrevHorarios->setObjectName("EdAbrevHorarios");
-    EdDepart = new QComboBox(this);
-    EdDepart->setObjectName("EdDepart");
-    EdDepart->addItem(QString());
-    EdDepart->addItems(departments);
-    EdDepart->setCurrentIndex(0);
-    auto* departLabel = new QLabel(u("Departamento:"), this);
-    EdDepart->setVisible(teachers);
-    departLabel->setVisible(teachers);
+    EdDesde = fields.from;
+    EdHasta = fields.to;
+    EdAbrevHorarios = fields.abbrevs;
+    EdDepart = fields.department;
 
-    CBBorrador = check(this, "CBBorrador", "Borrador", layout.roughPrint);
-    CBColor = check(this, "CBColor", "Imprimir en color", layout.inColour);
-    CBLineas = check(this, "CBLineas", "Dibujar líneas", layout.drawLines);
-    CBComentarios = check(this, "CBComentarios", "Añadir comentarios", layout.withComments);
-    CBListaProf = check(this, "CBListaProf", "Añadir lista de asignaturas", layout.teacherList);
-    CBUnoSolo = check(this, "CBUnoSolo", "Un solo horario en cada hoja", layout.onePerPage);
+    CBBorrador = checkBox(this, "CBBorrador", "Borrador", layout.roughPrint);
+    CBColor = checkBox(this, "CBColor", "Imprimir en color", layout.inColour);
+    CBLineas = checkBox(this, "CBLineas", "Dibujar líneas", layout.drawLines);
+    CBComentarios = checkBox(this, "CBComentarios", "Añadir comentarios", layout.withComments);
+    CBListaProf = checkBox(this, "CBListaProf", "Añadir lista de asignaturas", layout.teacherList);
+    CBUnoSolo = checkBox(this, "CBUnoSolo", "Un solo horario en cada hoja", layout.onePerPage);
     for (QCheckBox* c : {CBComentarios, CBListaProf, CBUnoSolo}) c->setVisible(single);
-
-    auto* range = new QHBoxLayout;
-    range->addWidget(new QLabel(u("Desde horario nº"), this));
-    range->addWidget(EdDesde);
-    range->addWidget(new QLabel(u("hasta horario nº"), this));
-    range->addWidget(EdHasta);
-    range->addStretch();
-    auto* depart = new QHBoxLayout;
-    depart->addWidget(departLabel);
-    depart->addWidget(EdDepart, 1);
 
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* c : {CBBorrador, CBColor, CBLineas, CBComentarios, CBListaProf, CBUnoSolo}) boxes->addWidget(c);
@@ -128,35 +100,17 @@ TFormSelecImprimir::TFormSelecImprimir(int view, const CellLayout& layout, const
     middle->addLayout(boxes, 1);
     middle->addLayout(paper);
 
-    BOK = new QPushButton(u("&OK"), this);
-    BOK->setObjectName("BOK");
-    BOK->setDefault(true);
-    BCancelar = new QPushButton(u("&Cancelar"), this);
-    BCancelar->setObjectName("BCancelar");
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOK);
-    buttons->addWidget(BCancelar);
-
     auto* all = new QVBoxLayout(this);
-    all->addWidget(CBHorActual);
-    all->addLayout(range);
-    all->addWidget(new QLabel(u("Solo los siguientes horarios (abreviaturas separadas por comas)"), this));
-    all->addWidget(EdAbrevHorarios);
-    all->addLayout(depart);
+    fields.addTo(all, this);
     all->addLayout(middle);
-    all->addLayout(buttons);
+    all->addLayout(okCancelRow(this, BOK, BCancelar));
 }
 
 void TFormSelecImprimir::apply(CellLayout& layout, PrintOptions& options) const {
     TimetableSelection& s = options.selection;
     s.onlyCurrent = single_ && CBHorActual->isChecked();
-    s.from = EdDesde->value();
-    s.to = EdHasta->value();
+    SelectionFields::read(s, EdDesde, EdHasta, EdDepart);
     s.abbrevList = toCp(EdAbrevHorarios->text());
-    s.department = teachers_ ? toCp(EdDepart->currentText()) : std::string();
     layout.roughPrint = CBBorrador->isChecked();
     layout.inColour = CBColor->isChecked() && !CBBorrador->isChecked();
     layout.drawLines = CBLineas->isChecked();

@@ -11,6 +11,7 @@
 
 #include "store/cell_layout.h"
 #include "store/text_encoding.h"
+#include "output/ui/selection_fields.h"
 #include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
@@ -29,12 +30,6 @@ QString caption(int view) {
     }
 }
 
-QCheckBox* check(QWidget* parent, const char* name, const char* text, bool on) {
-    auto* c = new QCheckBox(u(text), parent);
-    c->setObjectName(name);
-    c->setChecked(on);
-    return c;
-}
 }  // namespace
 
 TFormSelecClip::TFormSelecClip(int view, const QStringList& departments, QWidget* parent) : QDialog(parent) {
@@ -43,29 +38,17 @@ TFormSelecClip::TFormSelecClip(int view, const QStringList& departments, QWidget
     single_ = view == kViewTeacher || view == kViewGroup || view == kViewRoom;
     const bool teachers = view == kViewTeacher || view == kViewTeachers;
 
-    CBHorActual = check(this, "CBHorActual", "Solo horario actual", false);
-    EdDesde = new QSpinBox(this);
-    EdDesde->setObjectName("EdDesde");
-    EdHasta = new QSpinBox(this);
-    EdHasta->setObjectName("EdHasta");
-    for (QSpinBox* s : {EdDesde, EdHasta}) {
-        s->setRange(0, 9999);
-        s->setSpecialValueText(" ");  // 0: not given
-    }
-    EdAbrevHorarios = new QLineEdit(this);
-    EdAbrevHorarios->setObjectName("EdAbrevHorarios");
-    EdDepart = new QComboBox(this);
-    EdDepart->setObjectName("EdDepart");
-    EdDepart->addItem(QString());
-    EdDepart->addItems(departments);
-    auto* departLabel = new QLabel(u("Departamento:"), this);
-    EdDepart->setVisible(teachers);
-    departLabel->setVisible(teachers);
+    const SelectionFields fields(this, "Solo horario actual", departments, teachers);
+    CBHorActual = fields.current;
+    EdDesde = fields.from;
+    EdHasta = fields.to;
+    EdAbrevHorarios = fields.abbrevs;
+    EdDepart = fields.department;
 
-    CBMarcas = check(this, "CBMarcas", "Añadir marcas de principio y fin de horario (para macro Plantex)", single_);
-    CBIdent = check(this, "CBIdent", "Incluir identificador de cada horario", false);
-    CBDias = check(this, "CBDias", "Poner encabezamiento de días", !single_);
-    CBHoras = check(this, "CBHoras", "Poner encabezamiento de horas", !single_);
+    CBMarcas = checkBox(this, "CBMarcas", "Añadir marcas de principio y fin de horario (para macro Plantex)", single_);
+    CBIdent = checkBox(this, "CBIdent", "Incluir identificador de cada horario", false);
+    CBDias = checkBox(this, "CBDias", "Poner encabezamiento de días", !single_);
+    CBHoras = checkBox(this, "CBHoras", "Poner encabezamiento de horas", !single_);
     CBMarcas->setVisible(single_);
     CBIdent->setVisible(single_);
     // The marks are what the word-processor macro reads: the other additions would get in its way.
@@ -75,52 +58,26 @@ TFormSelecClip::TFormSelecClip(int view, const QStringList& departments, QWidget
     });
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(CBHorActual);
-    auto* range = new QHBoxLayout;
-    range->addWidget(new QLabel(u("Desde horario nº"), this));
-    range->addWidget(EdDesde);
-    range->addWidget(new QLabel(u("hasta horario nº"), this));
-    range->addWidget(EdHasta);
-    range->addStretch();
-    v->addLayout(range);
-    v->addWidget(new QLabel(u("Solo los siguientes horarios (abreviaturas separadas por comas)"), this));
-    v->addWidget(EdAbrevHorarios);
-    auto* depart = new QHBoxLayout;
-    depart->addWidget(departLabel);
-    depart->addWidget(EdDepart, 1);
-    v->addLayout(depart);
+    fields.addTo(v, this);
     for (QCheckBox* c : {CBMarcas, CBIdent, CBDias, CBHoras}) v->addWidget(c);
     auto* note = new QLabel(u("Se copiarán los horarios en el portapapeles de Windows. Para convertir en tabla, pegar en un "
                               "documento.        Las celdas se separan mediante tabuladores."),
                             this);
     note->setWordWrap(true);
     v->addWidget(note);
-    BOK = new QPushButton(u("&OK"), this);
-    BOK->setObjectName("BOK");
-    BOK->setDefault(true);
-    BCancelar = new QPushButton(u("&Cancelar"), this);
-    BCancelar->setObjectName("BCancelar");
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOK);
-    buttons->addWidget(BCancelar);
-    v->addLayout(buttons);
+    v->addLayout(okCancelRow(this, BOK, BCancelar));
     setMinimumWidth(520);
 }
 
 ClipboardOptions TFormSelecClip::options(const std::string& currentAbbrev) const {
     ClipboardOptions o;
+    SelectionFields::read(o.selection, EdDesde, EdHasta, EdDepart);
     o.selection.onlyCurrent = CBHorActual->isChecked();
     o.selection.currentAbbrev = currentAbbrev;
-    o.selection.from = EdDesde->value();
-    o.selection.to = EdHasta->value();
     std::string list = fromUtf8(EdAbrevHorarios->text().toStdString());
     // Abbreviations are listed without spaces.
     std::erase(list, ' ');
     o.selection.abbrevList = list;
-    o.selection.department = fromUtf8(EdDepart->currentText().toStdString());
     o.marks = single_ && CBMarcas->isChecked();
     o.ident = single_ && CBIdent->isChecked();
     o.days = CBDias->isChecked();
