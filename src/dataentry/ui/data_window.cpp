@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QMouseEvent>
@@ -978,8 +979,15 @@ void TMarcoDatos::applySplitter(size_t page) {
     constexpr std::array<int, 6> fallback{450, 630, 630, 630, 666, 630};
     int first = ws_.configuration->splitters[page];
     if (first < 200) first = fallback[page];
-    // The second pane keeps room for a few rows on a small window.
-    first = std::clamp(first, 1, std::max(total - std::min(120, total / 3), 1));
+    if (page == 0) {
+        // The subject names show every column whole; the colour panel takes what is left.
+        QTableView* g = grids_[SubjectNames];
+        int width = g->verticalHeader()->sizeHint().width() + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth();
+        for (int c = 0; c < g->model()->columnCount(); ++c) width += g->columnWidth(c);
+        first = std::max(first, width);
+    }
+    // The second pane (an entity's lines, a connection's lines) keeps a third of the page.
+    first = std::clamp(first, 1, std::max(total - total / 3, 1));
     s->setSizes({first, total - first});
 }
 

@@ -521,7 +521,11 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     win = qobject_cast<TMarcoDatos*>(form->dataWindow());
     ASSERT_NE(win, nullptr);
     settle();
-    EXPECT_EQ(win->pageSplitter(TMarcoDatos::SubjectNames)->sizes()[0], 450);
+    // The subject names' own position, widened to show every column of the grid.
+    QTableView* names = win->grid(TMarcoDatos::SubjectNames);
+    int columns = 0;
+    for (int c = 0; c < names->model()->columnCount(); ++c) columns += names->columnWidth(c);
+    EXPECT_GE(win->pageSplitter(TMarcoDatos::SubjectNames)->sizes()[0], std::max(450, columns));
     win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
     settle();
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Teachers)->sizes()[0], 240);
