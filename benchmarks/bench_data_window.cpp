@@ -123,7 +123,8 @@ void BM_WriteLinesBack(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         // One typed change, then what leaving the tab does.
-        m->setData(m->index(n++ % m->rowCount(), m->columnOf("NALUM")), QString::number(20 + n % 10), Qt::EditRole);
+        m->setData(m->index(n % m->rowCount(), m->columnOf("NALUM")), QString::number(20 + n % 10), Qt::EditRole);
+        ++n;
         w->commit();
     }
     state.counters["lines"] = p.form->workspace().store.lineCount;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -15,7 +17,10 @@
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHBoxLayout>
@@ -147,6 +152,19 @@ TMarcoDatos::TMarcoDatos(TMainForm& form, bool fromTables)
 }
 
 TMarcoDatos::~TMarcoDatos() {
+    // The grids going away move the focus and their selections: nothing here may answer any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    for (const auto& list : {grids_, lineGrids_})
+        for (QTableView* g : list)
+            if (g) {
+                g->selectionModel()->disconnect(this);
+                g->model()->disconnect(this);
+                g->viewport()->removeEventFilter(this);
+            }
+    if (cross_) cross_->view()->selectionModel()->disconnect(this);
+    for (QSplitter* s : pageSplitters_)
+        if (s) s->removeEventFilter(this);
     // The tool windows belong to the main window's desktop, not to this child.
     delete pref_;
     delete find_;
@@ -191,7 +209,21 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         refreshPreferences();
         if (find_ && find_->isVisible()) find_->followColumn();
+        updateCommands();
     });
+    // The order rows were chosen in decides where a Shift-click run starts.
+    connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, g](const QItemSelection& chosen, const QItemSelection&) {
+                std::vector<int>& order = chosenOrder_[g];
+                QItemSelectionModel* sm = g->selectionModel();
+                std::erase_if(order, [sm](int r) { return !sm->rowIntersectsSelection(r); });
+                std::set<int> known(order.begin(), order.end());
+                for (const QItemSelectionRange& range : chosen)
+                    for (int r = range.top(); r <= range.bottom(); ++r)
+                        if (known.insert(r).second) order.push_back(r);
+                updateCommands();
+            });
+    g->viewport()->installEventFilter(this);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
@@ -211,6 +243,10 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     auto column = std::make_shared<int>(0);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, g, [g, column] {
         *column = std::max(g->currentIndex().column(), 0);
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, g] {
+        chosenOrder_[g].clear();
+        updateCommands();
     });
     connect(model, &QAbstractItemModel::modelReset, g, [g, model, column] {
         const int rec = model->view().currentRecord();
@@ -306,6 +342,7 @@ void TMarcoDatos::buildTabs() {
         auto* s = new QSplitter(Qt::Vertical);
         s->addWidget(grids_[t]);
         s->addWidget(lineGrids_[t]);
+        pageSplitters_[static_cast<size_t>(t)] = s;
         auto* w = new QWidget;
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
@@ -318,14 +355,15 @@ void TMarcoDatos::buildTabs() {
         };
         return w;
     };
-    auto* namesPage = new QWidget;
-    auto* nl = new QHBoxLayout(namesPage);
-    nl->setContentsMargins(0, 0, 0, 0);
-    nl->addWidget(grids_[SubjectNames], 1);
+    auto* namesPage = new QSplitter(Qt::Horizontal);
+    namesPage->addWidget(grids_[SubjectNames]);
     subjectColours_ = new ColourPanel(models_[SubjectNames], grids_[SubjectNames],
                                       QString::fromUtf8("Color de la asignatura en el horario"));
     subjectColours_->onChanged = [this] { dataEdited(); };
-    nl->addWidget(subjectColours_);
+    namesPage->addWidget(subjectColours_);
+    namesPage->setStretchFactor(0, 1);
+    namesPage->setCollapsible(0, false);
+    pageSplitters_[0] = namesPage;
     tabs_->addTab(namesPage, QStringLiteral("Nombres de asig"));
     tabs_->addTab(entityPage(Teachers, Page::Teachers), QStringLiteral("Profes."));
     tabs_->addTab(entityPage(Groups, Page::Groups), QStringLiteral("Grupos"));
@@ -356,6 +394,9 @@ void TMarcoDatos::buildTabs() {
     };
     connectionPage_->linesFollowed = [this] { followConnection(); };
     tabs_->addTab(connectionPage_, QStringLiteral("Conex."));
+    pageSplitters_[5] = connectionPage_->findChild<QSplitter*>();
+    for (QSplitter* s : pageSplitters_)
+        if (s) s->installEventFilter(this);
     summary_ = new SummaryPage(ws_);
     tabs_->addTab(summary_, QStringLiteral("Resumen de pref."));
     auto* commentPage = new QWidget;
@@ -382,6 +423,10 @@ void TMarcoDatos::buildTabs() {
     splitter_->setCollapsible(0, false);
 
     connect(tabs_, &QTabWidget::currentChanged, this, &TMarcoDatos::tabChanged);
+    // Entering or leaving a grid, the clipboard and the cross table's cell change what applies.
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommands(); });
+    connect(cross_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateCommands(); });
     // Ctrl+Z takes back the last posts of the grid in use.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WidgetWithChildrenShortcut);
@@ -397,6 +442,7 @@ void TMarcoDatos::applyLocks() {
         models_[t]->setLocked(locked ? Fields{"ABREV"} : Fields{}, locked);
         if (forms_[t]) forms_[t]->setLocked(locked);
     }
+    updateCommands();
 }
 
 void TMarcoDatos::reloadAll() {
@@ -477,6 +523,7 @@ void TMarcoDatos::tabChanged(int tab) {
         connectionPage_->showCurrent();
     }
     refreshPreferences();
+    updateCommands();
 }
 
 void TMarcoDatos::orderByColumn(Tab tab, int column) {
@@ -519,6 +566,13 @@ void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
 
 void TMarcoDatos::closeEvent(QCloseEvent* e) {
     commit();
+    keepSplitters();
+    // Without a data window nothing takes the editing commands.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    EditingCommands none;
+    none.preferences = false;
+    showCommands(none);
     if (pref_) pref_->hide();
     if (find_) find_->hide();
     DataWindowBase::closeEvent(e);
@@ -605,6 +659,11 @@ static bool rowsChosen(QTableView* g) {
 }
 
 void TMarcoDatos::editCommand(const QString& name) {
+    runCommand(name);
+    updateCommands();
+}
+
+void TMarcoDatos::runCommand(const QString& name) {
     if (name == "Preferencias") {
         setPreferencesOn(!preferencesOn_);
         return;
@@ -727,12 +786,14 @@ namespace sestavan::ui {
 
 void TMarcoDatos::showEvent(QShowEvent* e) {
     DataWindowBase::showEvent(e);
+    updateCommands();
     if (watchingFrame_) return;
     // Leaving the window for another child writes the edits of the current tab into the store.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         watchingFrame_ = true;
         connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
             if ((before & Qt::WindowActive) && !(now & Qt::WindowActive) && dataChanged_) commit();
+            if (now & Qt::WindowActive) updateCommands();
             if (pref_) pref_->setVisible(preferencesOn_ && (now & Qt::WindowActive) && pref_->editor().mode() != PreferenceMode::None);
         });
     }
@@ -852,6 +913,122 @@ void TMarcoDatos::openFilterDialog() {
     TFiltroAsig dialog(models_[SubjectLines]->columns(), models_[SubjectLines]->view().filter(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     setLineFilter(dialog.conditions());
+}
+
+}  // namespace sestavan::ui
+
+namespace sestavan::ui {
+
+EditingCommands TMarcoDatos::commandsNow() const {
+    EditingState st;
+    if (!tabs_) return editingCommands(st);
+    if (currentTab_ == Cross) {
+        st.onCross = true;
+        const int r = cross_->activeRow(), c = cross_->activeColumn();
+        st.crossCellHoldsLine = r > 0 && c > 0 && cross_->table().lineAt(r, c) >= 0;
+        st.crossLineKept = cross_->table().hasClipboard();
+        return editingCommands(st);
+    }
+    QTableView* g = currentGrid();
+    auto* m = g ? qobject_cast<DbfTableModel*>(g->model()) : nullptr;
+    if (!m) return editingCommands(st);
+    st.onGrid = true;
+    st.gridEmpty = m->rowCount() == 0;
+    st.selection = g->selectionModel()->hasSelection();
+    st.rowsLocked = m->rowsLocked();
+    st.subjectLines = currentTab_ == SubjectLines;
+    if (!depot_.empty()) st.kept = depotFromSuppress_ ? KeptRows::Suppressed : KeptRows::CutOrCopied;
+    st.keptMatches = depotTable_ == &m->view().table();
+    st.clipboardText = !QApplication::clipboard()->text().isEmpty();
+    return editingCommands(st);
+}
+
+void TMarcoDatos::updateCommands() { showCommands(commandsNow()); }
+
+void TMarcoDatos::showCommands(const EditingCommands& c) {
+    const std::pair<const char*, bool> states[] = {
+        {"Cortar", c.cut},          {"Copiar", c.copy},         {"Pegar", c.paste},
+        {"Borrar", c.erase},        {"InsertaLinea", c.insert}, {"SuprimirLinea", c.suppress},
+        {"RecuperarLinea", c.recover}, {"Filtro", c.filter},    {"Buscar", c.find},
+        {"Preferencias", c.preferences}};
+    for (const auto& [name, on] : states)
+        if (QAction* a = form_.action(QString::fromLatin1(name))) a->setEnabled(on);
+}
+
+QSplitter* TMarcoDatos::pageSplitter(Tab tab) const {
+    switch (tab) {
+    case SubjectNames: return pageSplitters_[0];
+    case Teachers: return pageSplitters_[1];
+    case Groups: return pageSplitters_[2];
+    case Rooms: return pageSplitters_[3];
+    case Connections: return pageSplitters_[5];
+    default: return nullptr;
+    }
+}
+
+void TMarcoDatos::applySplitter(size_t page) {
+    QSplitter* s = pageSplitters_[page];
+    if (!s || splitterApplied_[page] || !ws_.configuration) return;
+    const QList<int> sizes = s->sizes();
+    int total = 0;
+    for (int v : sizes) total += v;
+    // A page gets its size when it is first shown.
+    if (sizes.size() < 2 || total <= 0) return;
+    splitterApplied_[page] = true;
+    // A position too small to show the first pane is taken for unset.
+    constexpr std::array<int, 6> fallback{450, 630, 630, 630, 666, 630};
+    int first = ws_.configuration->splitters[page];
+    if (first < 200) first = fallback[page];
+    if (page == 0) {
+        // The subject names show every column whole; the colour panel takes what is left.
+        QTableView* g = grids_[SubjectNames];
+        int width = g->verticalHeader()->sizeHint().width() + g->verticalScrollBar()->sizeHint().width() + 2 * g->frameWidth();
+        for (int c = 0; c < g->model()->columnCount(); ++c) width += g->columnWidth(c);
+        first = std::max(first, width);
+    }
+    // The second pane (an entity's lines, a connection's lines) keeps a third of the page.
+    first = std::clamp(first, 1, std::max(total - total / 3, 1));
+    s->setSizes({first, total - first});
+}
+
+void TMarcoDatos::keepSplitters() {
+    if (!ws_.configuration) return;
+    // Pages never shown keep the positions they were given.
+    for (size_t i = 0; i < pageSplitters_.size(); ++i)
+        if (QSplitter* s = pageSplitters_[i]; s && splitterApplied_[i] && s->sizes().value(0) > 0)
+            ws_.configuration->splitters[i] = s->sizes().front();
+}
+
+bool TMarcoDatos::shiftClick(QTableView* g, int row) {
+    const auto run = shiftClickRun(chosenOrder_[g], row);
+    // Without a run the click changes nothing.
+    if (!run) return true;
+    auto* m = g->model();
+    // The clicked cell becomes the current one; the run is added to what is chosen.
+    g->selectionModel()->setCurrentIndex(m->index(row, std::max(g->currentIndex().column(), 0)),
+                                         QItemSelectionModel::NoUpdate);
+    const QItemSelection rows(m->index(run->first, 0), m->index(run->second, m->columnCount() - 1));
+    g->selectionModel()->select(rows, QItemSelectionModel::Select);
+    return true;
+}
+
+bool TMarcoDatos::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Resize)
+        for (size_t i = 0; i < pageSplitters_.size(); ++i)
+            if (pageSplitters_[i] == o && !splitterApplied_[i])
+                // Once the splitter has laid its panes out at the new size.
+                QTimer::singleShot(0, this, [this, i] { applySplitter(i); });
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton && (me->modifiers() & Qt::ShiftModifier))
+            for (const auto& list : {grids_, lineGrids_})
+                for (QTableView* g : list)
+                    if (g && g->viewport() == o) {
+                        const QModelIndex i = g->indexAt(me->position().toPoint());
+                        if (i.isValid()) return shiftClick(g, i.row());
+                    }
+    }
+    return DataWindowBase::eventFilter(o, e);
 }
 
 }  // namespace sestavan::ui

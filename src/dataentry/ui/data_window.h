@@ -4,9 +4,12 @@
 
 #include <QPointer>
 #include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/ui/child_windows.h"
+#include "dataentry/editing_rules.h"
 #include "dataentry/ui/table_model.h"
 #include "tables/working_tables.h"
 
@@ -83,6 +86,11 @@ public:
     void setLineFilter(std::vector<FieldCondition> conditions);
     QToolButton* filterButton() const { return filterButton_; }
     TFormBuscar* findWindow();
+    // Greys out the main window's editing commands that do not apply where the cursor stands.
+    void updateCommands();
+    EditingCommands commandsNow() const;
+    // The splitter of a tab's page, for the tabs that have one (first pane above or left of it).
+    QSplitter* pageSplitter(Tab tab) const;
 
 signals:
     // The print command of the main window, when it wants the data window to say what to print.
@@ -93,6 +101,14 @@ protected:
 
 private:
     void applyLocks();
+    void runCommand(const QString& name);
+    void showCommands(const EditingCommands& c);
+    // The remembered splitter positions, once the pages have their sizes; and back when closing.
+    void applySplitter(size_t page);
+    void keepSplitters();
+    // Shift-click on a grid's row: the run of rows from the ones chosen before.
+    bool shiftClick(QTableView* g, int row);
+    bool eventFilter(QObject* o, QEvent* e) override;
     void buildTabs();
     QTableView* makeGrid(DbfTableModel* model);
     void fillFromStore();
@@ -118,6 +134,12 @@ private:
     Workspace& ws_;
     WorkingTables& wt_;
     QSplitter* splitter_ = nullptr;
+    // The page splitters in the configuration's order: subject names, teachers, groups, rooms, subject
+    // lines (none), connections.
+    std::array<QSplitter*, 6> pageSplitters_{};
+    std::array<bool, 6> splitterApplied_{};
+    // The rows of each grid in the order they were chosen.
+    std::map<const QTableView*, std::vector<int>> chosenOrder_;
     QTabWidget* tabs_ = nullptr;
     std::array<QTableView*, kTabCount> grids_{};
     std::array<QTableView*, kTabCount> lineGrids_{};

@@ -216,7 +216,8 @@ int DbfTableModel::insertValues(const std::vector<std::string>& values, long num
 }
 
 bool DbfTableModel::removeRows(int row, int count, const QModelIndex& parent) {
-    if (readOnly_ || parent.isValid() || count <= 0) return false;
+    // Rows that take no new ones lose none either: an open solution refers to them.
+    if (readOnly_ || noInsert_ || parent.isValid() || count <= 0) return false;
     bool any = false;
     openGroup_ = group_++;
     beginResetModel();

@@ -34,6 +34,8 @@ public:
         locked_ = std::move(fields);
         noInsert_ = noInsert;
     }
+    // The grid takes no new rows and loses none.
+    bool rowsLocked() const { return readOnly_ || noInsert_; }
     // The column showing a field; -1 when the grid does not show it.
     int columnOf(const char* field) const;
 

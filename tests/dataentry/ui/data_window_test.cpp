@@ -37,6 +37,9 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QSplitter>
+#include <set>
+#include "files/config_file.h"
 #include "store/notations.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
@@ -380,6 +383,156 @@ TEST_F(DataWindowTest, SuppressedLineComesBackAndCopiedRowsPasteAtTheCurrentNumb
     EXPECT_EQ(atNumber, 3);
     win->commit();
     EXPECT_EQ(st().lineCount, rows + 2);
+}
+
+TEST_F(DataWindowTest, EditingCommandsAreGreyedWhereTheyDoNotApply) {
+    auto on = [&](const char* name) { return form->action(name)->isEnabled(); };
+    QApplication::clipboard()->clear();
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    QTableView* g = win->grid(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    g->setFocus();
+    g->setCurrentIndex(m->index(2, 1));
+    g->clearSelection();
+    EXPECT_FALSE(on("Cortar"));
+    EXPECT_FALSE(on("Copiar"));
+    EXPECT_FALSE(on("Borrar"));
+    EXPECT_FALSE(on("Pegar"));
+    EXPECT_FALSE(on("RecuperarLinea"));
+    EXPECT_TRUE(on("InsertaLinea"));
+    EXPECT_TRUE(on("SuprimirLinea"));
+    EXPECT_TRUE(on("Filtro"));
+    EXPECT_TRUE(on("Buscar"));
+    g->selectionModel()->select(m->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(on("Cortar"));
+    EXPECT_TRUE(on("Copiar"));
+    EXPECT_TRUE(on("Borrar"));
+    form->action("SuprimirLinea")->trigger();
+    EXPECT_TRUE(on("RecuperarLinea"));
+
+    // The row kept from the lines does not go back into the teachers, which have no filter either.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    EXPECT_FALSE(on("RecuperarLinea"));
+    EXPECT_FALSE(on("Filtro"));
+    EXPECT_TRUE(on("InsertaLinea"));
+
+    // Pages without a grid take none of them; the preference switch stays.
+    for (TMarcoDatos::Tab t : {TMarcoDatos::Summary, TMarcoDatos::Comment}) {
+        win->tabs()->setCurrentIndex(t);
+        for (const char* name : {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea",
+                                 "RecuperarLinea", "Filtro", "Buscar"})
+            EXPECT_FALSE(on(name)) << name << " on tab " << t;
+        EXPECT_TRUE(on("Preferencias"));
+    }
+
+    // On the cross table, copy and delete follow the active cell's line.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
+    CrossPage* cross = win->crossPage();
+    int fullR = 0, fullC = 0, emptyR = 0, emptyC = 0;
+    for (int r = 1; r <= cross->table().rows(); ++r)
+        for (int c = 1; c <= cross->table().columns(); ++c) {
+            if (cross->table().lineAt(r, c) >= 0 && !fullR) fullR = r, fullC = c;
+            if (cross->table().lineAt(r, c) < 0 && !emptyR) emptyR = r, emptyC = c;
+        }
+    ASSERT_GT(fullR, 0);
+    ASSERT_GT(emptyR, 0);
+    cross->setActiveCell(emptyR, emptyC);
+    EXPECT_FALSE(on("Copiar"));
+    EXPECT_FALSE(on("Borrar"));
+    EXPECT_FALSE(on("Pegar"));
+    cross->setActiveCell(fullR, fullC);
+    EXPECT_TRUE(on("Copiar"));
+    EXPECT_TRUE(on("Borrar"));
+    form->action("Copiar")->trigger();
+    cross->setActiveCell(emptyR, emptyC);
+    EXPECT_TRUE(on("Pegar"));
+
+    // An open solution holds the teachers: no new ones, and none suppressed or cut, even when asked.
+    form->workspace().params().solutionLoaded = 1;
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    win->refreshActivePage();
+    QTableView* tg = win->grid(TMarcoDatos::Teachers);
+    DbfTableModel* tm = win->model(TMarcoDatos::Teachers);
+    tg->setFocus();
+    tg->setCurrentIndex(tm->index(0, 1));
+    tg->selectionModel()->select(tm->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_FALSE(on("InsertaLinea"));
+    EXPECT_FALSE(on("SuprimirLinea"));
+    EXPECT_FALSE(on("Cortar"));
+    EXPECT_TRUE(on("Copiar"));
+    const int teachers = tm->rowCount();
+    win->editCommand("SuprimirLinea");
+    EXPECT_EQ(tm->rowCount(), teachers);
+    form->workspace().params().solutionLoaded = 0;
+    win->refreshActivePage();
+    EXPECT_TRUE(on("InsertaLinea"));
+}
+
+TEST_F(DataWindowTest, ShiftClickRunsFromTheFirstChosenRow) {
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectNames);
+    QTableView* g = win->grid(TMarcoDatos::SubjectNames);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectNames);
+    ASSERT_GE(m->rowCount(), 6);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto at = [&](int row) { return g->visualRect(m->index(row, 2)).center(); };
+    auto chosenRows = [&] {
+        std::set<int> rows;
+        for (const QModelIndex& i : g->selectionModel()->selectedIndexes()) rows.insert(i.row());
+        return rows;
+    };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at(1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, at(5));
+    EXPECT_EQ(chosenRows(), (std::set<int>{1, 5}));
+    // From the first chosen (row 1) down to the click; row 5 stays chosen.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3));
+    EXPECT_EQ(chosenRows(), (std::set<int>{1, 2, 3, 5}));
+
+    // First chosen below the click: from the click down to the last chosen.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at(4));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(0));
+    EXPECT_EQ(chosenRows(), (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    settle();
+    Configuration& config = *form->workspace().configuration;
+    QSplitter* s = win->pageSplitter(TMarcoDatos::Teachers);
+    ASSERT_NE(s, nullptr);
+    const int total = s->sizes()[0] + s->sizes()[1];
+    ASSERT_GT(total, 300);
+    s->setSizes({240, total - 240});
+    form->dataSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    ASSERT_EQ(form->dataWindow(), nullptr);
+    EXPECT_EQ(config.splitters[1], 240);
+    // Nothing takes the editing commands while the window is closed.
+    EXPECT_FALSE(form->action("InsertaLinea")->isEnabled());
+    EXPECT_FALSE(form->action("Buscar")->isEnabled());
+
+    config.splitters[2] = 210;
+    // Too small to be a real position: the page's usual one.
+    config.splitters[0] = 50;
+    form->openDataWindow(false);
+    win = qobject_cast<TMarcoDatos*>(form->dataWindow());
+    ASSERT_NE(win, nullptr);
+    settle();
+    // The subject names' own position, widened to show every column of the grid.
+    QTableView* names = win->grid(TMarcoDatos::SubjectNames);
+    int columns = 0;
+    for (int c = 0; c < names->model()->columnCount(); ++c) columns += names->columnWidth(c);
+    EXPECT_GE(win->pageSplitter(TMarcoDatos::SubjectNames)->sizes()[0], std::max(450, columns));
+    win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    settle();
+    EXPECT_EQ(win->pageSplitter(TMarcoDatos::Teachers)->sizes()[0], 240);
+    EXPECT_TRUE(form->action("InsertaLinea")->isEnabled());
+    win->tabs()->setCurrentIndex(TMarcoDatos::Groups);
+    settle();
+    EXPECT_EQ(win->pageSplitter(TMarcoDatos::Groups)->sizes()[0], 210);
 }
 
 TEST_F(DataWindowTest, FindAndReplaceWorkOnTheCurrentColumn) {
