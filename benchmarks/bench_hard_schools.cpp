@@ -3,12 +3,12 @@
 // from the same first stage: sessions placed, seconds after the first stage, teacher gaps and 'p' units
 // (with several threads each makes its own first stage, and the completion's seconds are the whole run's). The staged runs are cut
 // at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
-// again on its sessions (tests/engine/rule_faults.h). --tight-rooms makes the rooms unavailable beyond 90% of their hours as well;
-// --clear-rooms lets the completion move rings out of full shared rooms (off by default). Run by
-// hand:
+// again on its sessions (tests/engine/rule_faults.h). --tight-shared-rooms makes the laboratories, gyms
+// and court unavailable beyond 90% of their hours, --tight-rooms every room; --no-clear-rooms keeps the
+// completion from moving rings out of full shared rooms. Run by hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
-//                      [--threads N] [--tight-rooms] [--clear-rooms] [--save DIR]
+//                      [--threads N] [--tight-shared-rooms | --tight-rooms] [--no-clear-rooms] [--save DIR]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +80,7 @@ int faultCount(const TimetableStore& st) {
 
 int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
-    bool staged = true, tightRooms = false, clearRooms = false;
+    bool staged = true, tightRooms = false, tightSharedRooms = false, clearRooms = true;
     int stagedSeconds = 60, threads = 1;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
         else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
         else if (a == "--tight-rooms") tightRooms = true;
-        else if (a == "--clear-rooms") clearRooms = true;
+        else if (a == "--tight-shared-rooms") tightSharedRooms = true;
+        else if (a == "--no-clear-rooms") clearRooms = false;
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
     if (saveDir.empty()) {
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
                 shape.hoursPerDay = h;
                 shape.seed = static_cast<uint32_t>(seed);
                 shape.tightRooms = tightRooms;
+                shape.tightSharedRooms = tightSharedRooms;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
                 std::fprintf(stderr,
                              "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "

@@ -70,7 +70,7 @@ private:
     std::vector<long> restUntil_;    // per session index: a ring that found no slot rests until then
     std::unordered_map<long, long> tabu_;  // (head, start slot) -> step until which the ring may not go back
     std::vector<int> list_;
-    std::vector<int> holders_, clearFirst_, starts_;
+    std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
     long step_ = 0;
 
@@ -287,7 +287,8 @@ private:
     }
 
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
-    // order of candidates, or else the one whose evictions cost least (rings often evicted cost more).
+    // order of candidates, or else the one whose evictions cost least (rings often evicted cost more),
+    // counting the slots that open when siblings or the holders of its rooms make way.
     int chooseSlot(int head) {
         clearFirst_.clear();
         const int n = candidateSlots(ctx_, head, list_);
@@ -312,19 +313,67 @@ private:
                 bestCost = cost;
             }
         }
-        // Refused everywhere: a full pool of shared rooms is often what stands in the way, and the rings
-        // holding the rooms may make way. The first candidate that fits so is taken; this comes last, as
-        // taking rings out of their rooms stirs the timetable more.
-        for (int k = 0; best < 0 && control_.clearRooms && k < n && !shouldStop(); ++k) {
+        // Slots refused outright may open with more moves, and those are weighed against the cheapest
+        // slot so far, not only when every slot is refused: a group has a subject once a day, and the
+        // ring's own subject often sits on every day it could take; a full pool of shared rooms often
+        // holds it off as well. Its line's sessions on the slot's day, or the rings holding the rooms,
+        // make way there, at their cost.
+        if (!shouldStop()) siblingSlot(head, n, best, bestCost);
+        for (int k = 0; control_.clearRooms && k < n && !shouldStop(); ++k) {
             const int t = list_[static_cast<size_t>(k)];
             if (t < 0) continue;
             forgetRooms(head);
-            if (clearingCost(head, t, k) >= 0) {
+            const long cost = clearingCost(head, t, k);
+            if (cost >= 0 && (best < 0 || cost < bestCost)) {
                 best = t;
+                bestCost = cost;
                 clearFirst_ = holders_;
             }
         }
         return best;
+    }
+
+    // The placed rings other than head that share a subject line with it and may move.
+    void movableSiblings(int head, std::vector<int>& siblings) {
+        siblings.clear();
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line < 0) return;
+            for (int j : ctx_.sessionsOfLine(m.line)) {
+                const int h = ringOf(j);
+                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
+                if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
+            }
+        });
+    }
+
+    // The n candidate start slots in list_ that fit once the ring's siblings on that day are taken out:
+    // one cheaper than bestCost becomes best, its siblings left in clearFirst_.
+    void siblingSlot(int head, int n, int& best, long& bestCost) {
+        movableSiblings(head, siblings_);
+        if (siblings_.empty()) return;
+        const int perDay = store_.params.slotsPerDay();
+        for (int k = 0; k < n && !shouldStop(); ++k) {
+            const int t = list_[static_cast<size_t>(k)];
+            if (t < 0 || tabooed(head, t)) continue;
+            dayHolders_.clear();
+            for (int h : siblings_) {
+                const int s = ringStart(store_, h);
+                if (s >= 0 && s / perDay == t / perDay) dayHolders_.push_back(h);
+            }
+            if (dayHolders_.empty()) continue;
+            DisplacedList displaced;
+            const SlotVerdict v = judgeWithout(head, t, dayHolders_, displaced);
+            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            const long moved = displacedCost(displaced);
+            if (moved < 0) continue;
+            long cost = k + moved + ctx_.random(300);
+            for (int d : dayHolders_) cost += evictionCost(d);
+            if (best < 0 || cost < bestCost) {
+                best = t;
+                bestCost = cost;
+                clearFirst_ = dayHolders_;
+            }
+        }
     }
 
     // The waiting ring to place next: the one most often evicted (the hardest), the rest drawn at random.
@@ -359,17 +408,9 @@ private:
 
     // Takes out a random placed ring that shares a subject line with head; false when there is none.
     bool evictSibling(int head) {
-        std::vector<int> siblings;
-        forEachMember(store_, head, [&](int, Session& m) {
-            if (m.line < 0) return;
-            for (int j : ctx_.sessionsOfLine(m.line)) {
-                const int h = ringOf(j);
-                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
-                if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
-            }
-        });
-        if (siblings.empty()) return false;
-        evict(siblings[static_cast<size_t>(ctx_.random(static_cast<int>(siblings.size())))], 10 + ctx_.random(10));
+        movableSiblings(head, siblings_);
+        if (siblings_.empty()) return false;
+        evict(siblings_[static_cast<size_t>(ctx_.random(static_cast<int>(siblings_.size())))], 10 + ctx_.random(10));
         return true;
     }
 

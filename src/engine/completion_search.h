@@ -35,10 +35,9 @@ struct CompletionControl {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // Whether to run the gap-reducing pass once every ring is placed.
     bool reduceGaps = true;
-    // Whether a ring refused at every slot may take its wildcard rooms by moving out the rings that hold
-    // them. Off by default: on schools whose shared rooms are nearly full all week it stirs the timetable
-    // more than it helps, and the search ends with more sessions unplaced.
-    bool clearRooms = false;
+    // Whether a ring may take its wildcard rooms by moving out the rings that hold them. On schools whose
+    // laboratories and gyms are busy nearly all week it is what lets the last rings in.
+    bool clearRooms = true;
     // Called now and then on the searching thread with the number of rings still unplaced.
     std::function<void(int)> onProgress;
     // Called on the searching thread the moment every ring is placed (before the gap-reducing pass); with

@@ -44,11 +44,12 @@ struct Started {
     QuietHost host;
     Workspace ws{host};
     GenerationOptions options;
-    explicit Started(uint32_t school = 2, uint32_t seed = 1) {
+    explicit Started(uint32_t school = 2, uint32_t seed = 1, int groups = 12, bool tightSharedRooms = false) {
         ws.store.allocateStore();
         hardschool::Shape shape;
-        shape.groups = 12;
+        shape.groups = groups;
         shape.seed = school;
+        shape.tightSharedRooms = tightSharedRooms;
         hardschool::build(ws.store, shape);
         GenerationRun run(ws, options, RunMode::PlaceAll, seed);
         run.runToEnd();
@@ -90,6 +91,18 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     EXPECT_LE(f.gapsAfter, f.gapsBefore);
     EXPECT_EQ(testing::ruleFaults(s.ws.store), "");
     for (auto [i, slot] : fixed) EXPECT_EQ(s.ws.store.sessions[static_cast<size_t>(i)].slot, slot) << i;
+}
+
+// Laboratories, gyms and the court free only a little beyond the hours they are used: the last rings get
+// in only when the rings holding their rooms, or their own subject's other sessions, make way.
+TEST(CompletionSearch, CompletesASchoolWhoseSharedRoomsAreBusyNearlyAllWeek) {
+    Started s(2, 2, 24, true);
+    ASSERT_GT(unplaced(s.ws.store), 0);
+    CompletionControl control;
+    const CompletionFigures f = completeTimetable(s.ws, s.options, 2, control);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(unplaced(s.ws.store), 0);
+    EXPECT_EQ(testing::ruleFaults(s.ws.store), "");
 }
 
 TEST(CompletionSearch, TheSameSeedGivesTheSameTimetable) {

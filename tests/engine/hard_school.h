@@ -32,6 +32,9 @@ struct Shape {
     // Rooms unavailable like the teachers, beyond 90% of their hours. Off, a shared room is busy most of
     // the week by itself and a home room while its group is in it.
     bool tightRooms = false;
+    // Only the laboratories, gyms and court unavailable beyond 90% of their hours, as when a school has
+    // just the shared rooms it needs; the home rooms stay free while their groups are away.
+    bool tightSharedRooms = false;
 };
 
 // What was made, for the benchmark's description of each school.
@@ -351,7 +354,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                     made.roomHours, made.lowestRoomLoad, shape.tightRooms);
     for (int r = shape.groups; r < st.roomCount; ++r)
         unavailable(st.rooms[static_cast<size_t>(r)], roomBusy[static_cast<size_t>(r)], made.sharedSlots, made.roomUnavailable,
-                    made.sharedHours, made.lowestSharedLoad, shape.tightRooms);
+                    made.sharedHours, made.lowestSharedLoad, shape.tightRooms || shape.tightSharedRooms);
     made.teachers = st.teacherCount;
 
     for (size_t i = 0; i < planted.size(); ++i) {
