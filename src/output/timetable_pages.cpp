@@ -105,7 +105,7 @@ struct Measures {
 class CellPainter {
 public:
     CellPainter(PrintDocument& doc, const TimetableStore& store, const CellLayout& layout, const CellTexts& texts)
-        : doc_(doc), store_(store), layout_(layout), texts_(texts) {
+        : store_(store), layout_(layout), texts_(texts) {
         for (int e = 0; e < kCellElements; ++e) fonts_[e] = doc.fontIndex(printFont(layout.elementFonts[e]));
         const bool rough = layout.roughPrint;
         pen_ = !layout.drawLines ? PenStyle::None : rough ? PenStyle::Dotted : PenStyle::Solid;
@@ -165,7 +165,6 @@ public:
     }
 
 private:
-    PrintDocument& doc_;
     const TimetableStore& store_;
     const CellLayout& layout_;
     const CellTexts& texts_;

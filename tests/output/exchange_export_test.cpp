@@ -155,10 +155,11 @@ TEST_F(ExchangeExportTest, ExchangeTablesPresentAreRefilledWithTheListedFieldsOn
     EXPECT_EQ(names.value(0, names.fieldIndex("FECHA")), "");
     // The table keeps its own layout: the date field is still a date field.
     EXPECT_EQ(testing::readBytes(x / "asignomt.dbf")[fechaType], 'D');
-    if (const std::string python = testing::dbfreadPython(); !python.empty())
+    if (const std::string python = testing::dbfreadPython(); !python.empty()) {
         EXPECT_EQ(testing::runCommand(python + " -c \"import dbfread,sys\nprint([(r['COD'],r['FECHA']) for r in "
                                                 "dbfread.DBF(sys.argv[1])])\" " + (x / "asignomt.dbf").string()),
                   "[('MAT', None), ('LEN', None), ('ING', None)]\n");
+    }
     DbfTable groups("g", x / "GRUPOST.DBF", {});
     ASSERT_TRUE(groups.open(true));
     ASSERT_EQ(groups.liveCount(), 2);

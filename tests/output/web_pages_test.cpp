@@ -92,7 +92,9 @@ TEST(WebPages, ExampleSchoolPagesParseAndAreLinked) {
     for (const auto& f : fs::directory_iterator(dir / "web")) {
         ++files;
         const std::string name = f.path().filename().string();
-        if (name != "index.html") EXPECT_TRUE(linked.count(name)) << name << " is not linked from the index";
+        if (name != "index.html") {
+            EXPECT_TRUE(linked.count(name)) << name << " is not linked from the index";
+        }
     }
     EXPECT_EQ(files, entities + 1);
     for (const std::string& l : linked) EXPECT_TRUE(fs::exists(dir / "web" / l)) << l;

@@ -99,7 +99,9 @@ TEST(ExampleRebuild, EveryLessonIsPlacedOrListedAfterEachChange) {
                 unplaced += l.ws.store.sessions[static_cast<size_t>(i)].line >= 0 && l.ws.store.sessions[static_cast<size_t>(i)].slot < 0;
             const bool warned = !l.host.messages.empty();
             EXPECT_EQ(warned, c.lessonsRemoved || unplaced > 0) << c.what;
-            if (warned) EXPECT_EQ(l.host.lastMessage(), w(kSessionsRemoved)) << c.what;
+            if (warned) {
+                EXPECT_EQ(l.host.lastMessage(), w(kSessionsRemoved)) << c.what;
+            }
             ASSERT_TRUE(writeSolution(l.ws, rebuilt)) << c.what;
         }
         // The batch front end repairs the saved timetable against the changed data.

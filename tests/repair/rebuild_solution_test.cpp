@@ -280,7 +280,9 @@ TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
             EXPECT_EQ(testing::lessonFaults(t.st), "") << c.what;
             const bool warned = !t.host.messages.empty();
             EXPECT_EQ(warned, c.busy && round == 0) << c.what << " round " << round;
-            if (warned) EXPECT_EQ(t.host.lastMessage(), w(kRemoved)) << c.what;
+            if (warned) {
+                EXPECT_EQ(t.host.lastMessage(), w(kRemoved)) << c.what;
+            }
             for (int i = 0; i <= t.st.lastSessionIndex; ++i) {
                 const Session& x = t.s(i);
                 if (x.line != 1) continue;
@@ -302,7 +304,9 @@ TEST(RebuildSolution, FlexibleConnectionTakesTheNewDataOfItsLines) {
             } else {
                 // The connection (four units) or FIS, whichever has the higher number, is out.
                 EXPECT_TRUE(t.unplaced() == 4 || t.unplaced() == 1) << t.unplaced();
-                if (round == 1) EXPECT_EQ(t.unplaced(), unplacedAfterFirst);
+                if (round == 1) {
+                    EXPECT_EQ(t.unplaced(), unplacedAfterFirst);
+                }
                 unplacedAfterFirst = t.unplaced();
             }
         }
