@@ -5,10 +5,14 @@
 // at --staged-seconds (reported as not completed in that time). Every completed timetable is checked
 // again on its sessions (tests/engine/rule_faults.h). --tight-shared-rooms makes the laboratories, gyms
 // and court unavailable beyond 90% of their hours, --tight-rooms every room; --no-clear-rooms keeps the
-// completion from moving rings out of full shared rooms. Run by hand:
+// completion from moving rings out of full shared rooms; --block-hours N gives each option block N hours
+// a week (2 unless given); --check-planted only tells whether the placement rules accept the timetable
+// each school was planted with. Run by hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
-//                      [--threads N] [--tight-shared-rooms | --tight-rooms] [--no-clear-rooms] [--save DIR]
+//                      [--threads N] [--tight-shared-rooms | --tight-rooms] [--no-clear-rooms]
+//                      [--block-hours N] [--check-planted] [--save DIR]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "../tests/engine/hard_school.h"
+#include "../tests/engine/planted_check.h"
 #include "../tests/engine/rule_faults.h"
 #include "engine/completion_search.h"
 #include "engine/generation_run.h"
@@ -80,7 +85,8 @@ int faultCount(const TimetableStore& st) {
 
 int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
-    bool staged = true, tightRooms = false, tightSharedRooms = false, clearRooms = true;
+    int blockHours = 2;
+    bool staged = true, checkPlanted = false, tightRooms = false, tightSharedRooms = false, clearRooms = true;
     int stagedSeconds = 60, threads = 1;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
@@ -94,6 +100,8 @@ int main(int argc, char** argv) {
         else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--tight-shared-rooms") tightSharedRooms = true;
         else if (a == "--no-clear-rooms") clearRooms = false;
+        else if (a == "--check-planted") checkPlanted = true;
+        else if (a == "--block-hours" && i + 1 < argc) blockHours = std::atoi(argv[++i]);
         else if (a == "--save" && i + 1 < argc) saveDir = argv[++i];
     }
     if (saveDir.empty()) {
@@ -113,6 +121,7 @@ int main(int argc, char** argv) {
                 shape.seed = static_cast<uint32_t>(seed);
                 shape.tightRooms = tightRooms;
                 shape.tightSharedRooms = tightSharedRooms;
+                shape.blockHours = blockHours;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
                 std::fprintf(stderr,
                              "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "
@@ -139,6 +148,19 @@ int main(int argc, char** argv) {
                 first.runToEnd();
                 const double firstSeconds = since(t0);
                 const SolutionFigures f1 = figuresOf(ws, options);
+                if (checkPlanted) {
+                    // Whether the rules accept the planted timetable itself, ring by ring, on the rings the
+                    // data make (a first run that keeps every flexible connection's first arrangement).
+                    Workspace pw = fresh;
+                    GenerationOptions po;
+                    GenerationRun kept(pw, po, RunMode::PlaceAll, static_cast<uint32_t>(seed));
+                    kept.ctx.anotherCombination = nullptr;
+                    kept.runToEnd();
+                    const std::string faults = testing::plantedFaults(pw, po, made.plantedSlots);
+                    const long n = std::count(faults.begin(), faults.end(), '\n');
+                    std::printf("planted timetable: %ld rings refused\n%s", n, faults.substr(0, 4000).c_str());
+                    continue;
+                }
 
                 std::string stagedCols = "| - | - | - | - ";
                 if (staged) {

@@ -17,6 +17,7 @@
 #include "engine/session_rings.h"
 #include "engine_fixture.h"
 #include "hard_school.h"
+#include "planted_check.h"
 #include "rule_faults.h"
 #include "store/notations.h"
 #include "store/scripted_host.h"
@@ -91,6 +92,37 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     EXPECT_LE(f.gapsAfter, f.gapsBefore);
     EXPECT_EQ(testing::ruleFaults(s.ws.store), "");
     for (auto [i, slot] : fixed) EXPECT_EQ(s.ws.store.sessions[static_cast<size_t>(i)].slot, slot) << i;
+}
+
+// The hard schools are feasible by construction: ring by ring, the placement rules accept the timetable
+// each was planted with, on the rings its data make (a first run that keeps the first arrangement of
+// every flexible connection builds them). Shapes with busy shared rooms and with three-hour blocks too.
+TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
+    struct Case {
+        int groups, hoursPerDay;
+        uint32_t seed;
+        bool tightSharedRooms;
+        int blockHours;
+    };
+    for (const Case c : {Case{12, 6, 1, false, 2}, Case{12, 7, 2, false, 2}, Case{24, 6, 3, true, 2},
+                         Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}}) {
+        QuietHost host;
+        Workspace ws{host};
+        ws.store.allocateStore();
+        hardschool::Shape shape;
+        shape.groups = c.groups;
+        shape.hoursPerDay = c.hoursPerDay;
+        shape.seed = c.seed;
+        shape.tightSharedRooms = c.tightSharedRooms;
+        shape.blockHours = c.blockHours;
+        const hardschool::Made made = hardschool::build(ws.store, shape);
+        GenerationOptions options;
+        GenerationRun run(ws, options, RunMode::PlaceAll, c.seed);
+        run.ctx.anotherCombination = nullptr;
+        run.runToEnd();
+        EXPECT_EQ(testing::plantedFaults(ws, options, made.plantedSlots), "")
+            << c.groups << " groups, " << c.hoursPerDay << " hours, seed " << c.seed;
+    }
 }
 
 // Laboratories, gyms and the court free only a little beyond the hours they are used: the last rings get

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -35,6 +37,8 @@ struct Shape {
     // Only the laboratories, gyms and court unavailable beyond 90% of their hours, as when a school has
     // just the shared rooms it needs; the home rooms stay free while their groups are away.
     bool tightSharedRooms = false;
+    // Hours a week of each option block, one a day.
+    int blockHours = 2;
 };
 
 // What was made, for the benchmark's description of each school.
@@ -45,6 +49,7 @@ struct Made {
     int roomSlots = 0, roomUnavailable = 0, roomHours = 0;            // the same for the home rooms
     int sharedSlots = 0, sharedHours = 0;                              // and for the shared rooms
     int lowestTeacherLoad = 100, lowestRoomLoad = 100, lowestSharedLoad = 100;  // % of the hours each has
+    std::vector<std::vector<int>> plantedSlots;  // per subject line: the slot of each hour it was planted at
 };
 
 inline Made build(TimetableStore& st, const Shape& shape) {
@@ -92,9 +97,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         subjects.push_back({"FR2", 2, 2, 'H', "LE"});
         subjects[1].hours = 5;  // LEN
     }
-    // Two hours a week for each block. With three, some flexible blocks of the seven-hour week are left
-    // with sessions unplaced by every search: not yet understood, so kept out of the benchmark.
-    const int blockHours = 2;
+    const int blockHours = std::clamp(shape.blockHours, 1, 5);
     for (const Subject& s : subjects) subjectName(s.abbrev, s.weight);
     // The options of block b are subjects of their own ("OAA".."OAF", "OBA".."OBF"), so that a group never
     // has one subject twice a day.
@@ -357,6 +360,20 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                     made.sharedHours, made.lowestSharedLoad, shape.tightRooms || shape.tightSharedRooms);
     made.teachers = st.teacherCount;
 
+    // A flexible connection's table lays the lines of a level one after another in the order they come,
+    // and each of its columns becomes one ring. The lines of a level therefore come in the order of their
+    // planted hours, so that every column holds lines planted at one hour and the planted timetable stays
+    // one the rings can take.
+    std::map<std::pair<int, int>, std::vector<size_t>> levelLines;  // (connection, level) -> positions
+    for (size_t i = 0; i < planted.size(); ++i)
+        if (planted[i].flexConnection >= 0) levelLines[{planted[i].flexConnection, planted[i].flexLevel}].push_back(i);
+    for (const auto& [key, at] : levelLines) {
+        std::vector<std::pair<PlantedLine, std::string>> lines;
+        for (size_t i : at) lines.emplace_back(planted[i], lineTeacher[i]);
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first.hours < b.first.hours; });
+        for (size_t k = 0; k < at.size(); ++k) std::tie(planted[at[k]], lineTeacher[at[k]]) = lines[k];
+    }
+
     for (size_t i = 0; i < planted.size(); ++i) {
         const PlantedLine& pl = planted[i];
         SubjectLine& l = st.lines[static_cast<size_t>(st.lineCount++)];
@@ -381,6 +398,9 @@ inline Made build(TimetableStore& st, const Shape& shape) {
             ++made.optionLines;
         }
         made.hours += static_cast<int>(pl.hours.size());
+        std::vector<int> slots;
+        for (int h : pl.hours) slots.push_back(slotOf(h));
+        made.plantedSlots.push_back(std::move(slots));
     }
     made.lines = st.lineCount;
     p.dataPresent = 1;
