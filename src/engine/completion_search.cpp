@@ -122,10 +122,7 @@ private:
         ctx_.settleData();
         ctx_.clearTransientMarks();
         resetFreedRoomCells(store_);
-        for (int r = 0; r < store_.roomCount; ++r) ctx_.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
-        std::fill(ctx_.teacherTally.begin(), ctx_.teacherTally.end(), 0);
-        ctx_.touchedRooms.clear();
-        ctx_.touchedTeachers.clear();
+        ctx_.clearTallies();
         const size_t n = store_.sessions.size();
         evicted_.assign(n, 0);
         restUntil_.assign(n, 0);

@@ -5,6 +5,7 @@
 // build one over a hand-made session table.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -181,6 +182,13 @@ public:
 
     // Rooms and teachers whose tallies the evaluation of a slot set, so that the next one resets only those.
     std::vector<int> touchedRooms, touchedTeachers;
+    // Every room and teacher tally back to none, for a search that starts on a timetable it did not build.
+    void clearTallies() {
+        for (RoomTally& r : roomTally) r.teacher = NO_ENTITY;
+        std::fill(teacherTally.begin(), teacherTally.end(), 0);
+        touchedRooms.clear();
+        touchedTeachers.clear();
+    }
 
     // Sessions the search marked transient (so the marks are cleared without a walk of every session).
     std::vector<int> transient;

@@ -441,10 +441,7 @@ bool placeRingBySearch(GenerationContext& ctx, int s, int avoidSlot) {
     if (!ctx.indexed()) ctx.indexSessions();
     ctx.settleData();
     ctx.sizeWorkingArrays();
-    for (int r = 0; r < store.roomCount; ++r) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
-    std::fill(ctx.teacherTally.begin(), ctx.teacherTally.end(), 0);
-    ctx.touchedRooms.clear();
-    ctx.touchedTeachers.clear();
+    ctx.clearTallies();
     ctx.incidentWritten = false;
     ctx.startSessionClock();
     forEachMember(store, s, [&](int, Session& m) {

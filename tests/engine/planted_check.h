@@ -44,10 +44,7 @@ inline std::string plantedFaults(Workspace& ws, GenerationOptions& options,
     ctx.sizeWorkingArrays();
     ctx.settleData();
     ctx.clearTransientMarks();
-    for (int r = 0; r < st.roomCount; ++r) ctx.roomTally[static_cast<size_t>(r)].teacher = NO_ENTITY;
-    std::fill(ctx.teacherTally.begin(), ctx.teacherTally.end(), 0);
-    ctx.touchedRooms.clear();
-    ctx.touchedTeachers.clear();
+    ctx.clearTallies();
     const ConditionLevels levels{options.weightingTo, options.alternationTo, options.contiguityTo, options.preferencesTo};
     const Parameters& par = st.params;
 
