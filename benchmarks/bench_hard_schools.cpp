@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
                         std::snprintf(buf, sizeof buf, "| %d (not completed in %ds) | > %.1f | %d | %d ", f.placed, stagedSeconds, s,
                                       f.teacherGaps, f.notPreferredUnits);
                     else if (f.unplaced > 0)
-                        std::snprintf(buf, sizeof buf, "| %d (stuck) | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
+                        std::snprintf(buf, sizeof buf, "| %d (stuck) | %.3f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
                     else
-                        std::snprintf(buf, sizeof buf, "| %d | %.2f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
+                        std::snprintf(buf, sizeof buf, "| %d | %.3f | %d | %d ", f.placed, s, f.teacherGaps, f.notPreferredUnits);
                     stagedCols = buf;
                 }
                 // Seconds to every session placed, and with the gap-reducing pass that follows.
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
                     cs = since(t2);
                 }
                 const SolutionFigures f = figuresOf(ws, options);
-                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.2f | %.2f | %d | %d | %d | %ld | %ld |\n",
+                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.3f | %.3f | %d | %d | %d | %ld | %ld |\n",
                             made.groups, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
                             firstSeconds, stagedCols.c_str(), f.placed, placedAt, cs, f.teacherGaps, f.notPreferredUnits, faultCount(ws.store),
                             c.moves, c.evictions);

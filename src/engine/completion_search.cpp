@@ -73,6 +73,9 @@ private:
     std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
     long step_ = 0;
+    TimetableStore best_;     // the best timetable seen, once the search has left it
+    bool bestSaved_ = false;  // best_ holds the best timetable seen
+    bool atBest_ = true;      // the store is the best timetable seen
 
     std::vector<int> size_;  // per head: the real sessions of its ring
     std::vector<bool> fixed_;  // per head: a member of the ring is fixed
@@ -395,6 +398,7 @@ private:
     void evict(int d, int tenure) {
         const int start = ringStart(store_, d);
         if (start < 0) return;
+        keepBest();
         removeRing(store_, d, start);
         forgetRooms(d);
         tabu_[tabuKey(d, start)] = step_ + tenure;
@@ -431,10 +435,27 @@ private:
         ++figures_.moves;
     }
 
+    // The best timetable seen is copied only when the search is about to leave it: a ring placed without
+    // taking others out always gains, so runs that need few evictions copy the store seldom or never.
+    void keepBest() {
+        if (atBest_ && !bestSaved_) {
+            best_ = store_;
+            bestSaved_ = true;
+        }
+        atBest_ = false;
+    }
+
+    void backToBest(const std::vector<int>& bestList) {
+        if (!atBest_) store_ = best_;
+        waiting_ = bestList;
+        atBest_ = true;
+    }
+
     void placeRemaining() {
         if (waiting_.empty()) return;
         // The best timetable seen, to go back to when the search stalls and to keep when it stops.
-        TimetableStore best = store_;
+        atBest_ = true;
+        bestSaved_ = false;
         int bestWaiting = waitingSessions();
         std::vector<int> bestList = waiting_;
         long lastGain = 0;
@@ -464,7 +485,8 @@ private:
             }
             const int waiting = waitingSessions();
             if (waiting < bestWaiting) {
-                best = store_;
+                atBest_ = true;
+                bestSaved_ = false;
                 bestWaiting = waiting;
                 bestList = waiting_;
                 lastGain = step_;
@@ -474,16 +496,13 @@ private:
                 // Back to the best timetable, keeping what was learnt about the hard rings.
                 ++figures_.restarts;
                 if (++restartsWithoutGain > 20) break;
-                store_ = best;
-                waiting_ = bestList;
+                backToBest(bestList);
                 tabu_.clear();
                 lastGain = step_;
             }
         }
-        if (waitingSessions() > bestWaiting) {
-            store_ = best;
-            waiting_ = bestList;
-        }
+        if (waitingSessions() > bestWaiting) backToBest(bestList);
+        best_ = TimetableStore();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
     }
