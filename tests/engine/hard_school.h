@@ -7,17 +7,17 @@
 //   each level one or two lines after one another (3 to 6 lines in all);
 // - shared laboratories, gyms and a court chosen by wildcard, as many as the busiest hour needs;
 // - teachers by department (tutorials and options taken by whoever has room), loaded up to a cap;
-// - every teacher and room unavailable on enough of its free hours to be loaded above 90% of the hours
-//   it has, so the planted hours are nearly the only ones left;
+// - every teacher (and on request the shared rooms, or every room) unavailable on enough of its free
+//   hours to be loaded above 90% of the hours it has, so the planted hours are nearly the only ones left;
 // - a five-day week of six or seven hours with a break after the third.
 #pragma once
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/notations.h"
