@@ -12,6 +12,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "widget_benchmark_main.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -136,11 +137,4 @@ BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

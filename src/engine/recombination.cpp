@@ -118,14 +118,7 @@ bool recombineFlexible(GenerationContext& ctx, int s) {
         const Session& m = store.sessions[static_cast<size_t>(j)];
         ConnectionCell* cell = store.connectionCellAt(c, m.connRow, m.connCol);
         if (!cell || m.connRow >= con.rows) continue;
-        cell->line = m.line;
-        cell->length = m.length;
-        cell->unitIndex = m.unitIndex;
-        cell->hours = m.hours;
-        cell->connOffset = m.connOffset;
-        cell->blockId = m.blockId;
-        cell->slot = m.slot;
-        cell->session = j;
+        enterSessionInCell(*cell, m, j);
     }
 
     const int rows = con.rows;

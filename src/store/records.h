@@ -211,6 +211,18 @@ struct ConnectionCell {
     int32_t session = -1;
 };
 
+// A connection table's cell takes the shape and place of the session at index i that stands in it.
+inline void enterSessionInCell(ConnectionCell& c, const Session& s, int i) {
+    c.line = s.line;
+    c.length = s.length;
+    c.unitIndex = s.unitIndex;
+    c.hours = s.hours;
+    c.connOffset = s.connOffset;
+    c.blockId = s.blockId;
+    c.slot = s.slot;
+    c.session = i;
+}
+
 // One record per connection number 0..999. Only the three appearance fields are data; the rest is
 // rebuilt from the subject lines before use.
 struct Connection {

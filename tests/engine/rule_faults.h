@@ -19,15 +19,7 @@ inline std::string ruleFaults(const TimetableStore& st) {
     const Parameters& p = st.params;
     const int h2 = p.slotsPerDay();
     std::map<std::tuple<int, int, int>, int> subjectDay;  // (group, subject, day) -> ring
-    auto ringOf = [&](int s) {
-        int lowest = s, q = s;
-        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
-            q = st.sessions[static_cast<size_t>(q)].next;
-            if (q == s || q < 0 || q > st.lastSessionIndex) break;
-            lowest = std::min(lowest, q);
-        }
-        return lowest;
-    };
+    auto ringOf = [&](int s) { return lowestOfRing(st, s); };
     auto prohibited = [&](const std::vector<EntityRecord>& table, int count, int e, const Session& s) {
         if (!isReal(e) || e >= count) return false;
         for (int k = s.slot; k < s.slot + s.length; ++k)

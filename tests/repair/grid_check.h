@@ -13,21 +13,23 @@
 
 namespace sestavan::testing {
 
+// The lowest index of a session's ring, which names the ring.
+inline int lowestOfRing(const TimetableStore& st, int s) {
+    int lowest = s, q = s;
+    for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
+        q = st.sessions[static_cast<size_t>(q)].next;
+        if (q == s || q < 0 || q > st.lastSessionIndex) break;
+        lowest = std::min(lowest, q);
+    }
+    return lowest;
+}
+
 inline std::string gridFaults(const TimetableStore& st) {
     const Parameters& p = st.params;
     auto chosen = [](int r, int own, int pick) {
         return isReal(r) ? r : isReal(own) ? own : own == WILDCARD_ENTITY && isReal(pick) ? pick : NO_ENTITY;
     };
-    // The lowest index of each session's ring names the ring.
-    auto ringOf = [&](int s) {
-        int lowest = s, q = s;
-        for (int guard = 0; guard <= st.lastSessionIndex; ++guard) {
-            q = st.sessions[static_cast<size_t>(q)].next;
-            if (q == s || q < 0 || q > st.lastSessionIndex) break;
-            lowest = std::min(lowest, q);
-        }
-        return lowest;
-    };
+    auto ringOf = [&](int s) { return lowestOfRing(st, s); };
     std::string faults;
     auto check = [&](const std::vector<EntityRecord>& table, int count, const char* kind, auto entityOf) {
         for (int e = 0; e < count; ++e) {

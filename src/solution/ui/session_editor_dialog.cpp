@@ -298,16 +298,8 @@ void TFormEditar::opening() {
             for (int i = 0; i <= st.lastSessionIndex; ++i) {
                 const Session& s = st.sessions[static_cast<size_t>(i)];
                 if (s.line < 0 || s.flexConnection != cur.flexConnection) continue;
-                if (ConnectionCell* c = st.connectionCellAt(cur.flexConnection, s.connRow, s.connCol)) {
-                    c->line = s.line;
-                    c->length = s.length;
-                    c->unitIndex = s.unitIndex;
-                    c->hours = s.hours;
-                    c->connOffset = s.connOffset;
-                    c->blockId = s.blockId;
-                    c->slot = s.slot;
-                    c->session = i;
-                }
+                if (ConnectionCell* c = st.connectionCellAt(cur.flexConnection, s.connRow, s.connCol))
+                    enterSessionInCell(*c, s, i);
             }
         }
     }
