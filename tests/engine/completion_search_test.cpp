@@ -82,7 +82,10 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     }
     ASSERT_FALSE(fixed.empty());
     CompletionControl control;
+    // With a time limit the gap-reducing pass goes on with pairs of moves until none helps.
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     const CompletionFigures f = completeTimetable(s.ws, s.options, 7, control);
+    EXPECT_EQ(f.end, CompletionEnd::Complete);
     EXPECT_TRUE(f.complete);
     EXPECT_FALSE(f.stopped);
     EXPECT_EQ(f.unplacedBefore, before);
