@@ -279,6 +279,20 @@ bool Mapper::students(std::string& error) {
     // Which activities and which unavailable times each smallest set has: sets equal in both become one
     // group.
     std::vector<std::vector<int>> key(leafNames_.size());
+    // Only the subgroups of one group merge: sets FET names apart at the group's level stay apart.
+    for (size_t i = 0; i < f_.students.size(); ++i) {
+        const FetStudentsSet& st = f_.students[i];
+        if (st.level == 2 || !leafIndex_.count(st.name)) continue;
+        key[leafIndex_[st.name]].push_back(-1000000 - static_cast<int>(i));
+    }
+    for (size_t i = 0; i < f_.students.size(); ++i) {
+        const FetStudentsSet& st = f_.students[i];
+        if (st.level != 1) continue;
+        for (const std::string& c : st.children) {
+            auto li = leafIndex_.find(c);
+            if (li != leafIndex_.end() && key[li->second].empty()) key[li->second].push_back(-1000000 - static_cast<int>(i));
+        }
+    }
     for (size_t a = 0; a < f_.activities.size(); ++a) {
         const FetActivity& act = f_.activities[a];
         if (!act.active) continue;
@@ -290,6 +304,7 @@ bool Mapper::students(std::string& error) {
         if (k.kind != "ConstraintStudentsSetNotAvailableTimes" || !k.active || k.weight < 100) continue;
         for (int l : leavesOf(k.students)) key[l].push_back(-1 - static_cast<int>(c));
     }
+    auto takesActivity = [](const std::vector<int>& k) { return !k.empty() && k.back() >= 0; };
     std::map<std::vector<int>, int> groupOfKey;
     std::vector<std::vector<int>> members;
     leafGroup_.assign(leafNames_.size(), -1);
@@ -297,7 +312,7 @@ bool Mapper::students(std::string& error) {
         std::vector<int>& k = key[l];
         std::sort(k.begin(), k.end());
         k.erase(std::unique(k.begin(), k.end()), k.end());
-        if (k.empty() || k.back() < 0) {
+        if (!takesActivity(k)) {
             rep_.omitted(kItemStudents, w("no tiene ninguna actividad"));
             continue;
         }
@@ -312,12 +327,13 @@ bool Mapper::students(std::string& error) {
         return false;
     }
 
-    // A group is named after the FET set whose students it holds exactly, the largest such set first.
+    // A group is named after the FET set whose students it holds exactly: a group first, then a
+    // subgroup, then a year.
     std::vector<std::string> names(members.size());
     std::vector<std::string> years(members.size());
     std::vector<int> pupils(members.size(), 0);
     std::vector<bool> named(members.size(), false);
-    for (int level = 0; level <= 2; ++level)
+    for (int level : {1, 2, 0})
         for (const FetStudentsSet& st : f_.students) {
             if (st.level != level) continue;
             const std::vector<int> leaves = leavesOf(st.name);
@@ -871,9 +887,11 @@ void Mapper::timeConstraints() {
 
 void Mapper::roomConstraints() {
     // The rooms each activity may take: every 100 % room constraint that concerns it narrows the set.
-    std::vector<std::optional<std::set<int>>> allowed(f_.activities.size());
-    std::vector<std::vector<std::string>> kinds(f_.activities.size());
-    auto narrow = [&](int a, const std::set<int>& rooms, const std::string& k) {
+    // A home room gives way to a preferred room: it holds only for activities without one.
+    std::vector<std::optional<std::set<int>>> allowed(f_.activities.size()), home(f_.activities.size());
+    std::vector<std::vector<std::string>> kinds(f_.activities.size()), homeKinds(f_.activities.size());
+    auto narrowIn = [](std::vector<std::optional<std::set<int>>>& allowed, std::vector<std::vector<std::string>>& kinds,
+                       int a, const std::set<int>& rooms, const std::string& k) {
         if (allowed[a]) {
             std::set<int> both;
             for (int r : rooms)
@@ -918,7 +936,7 @@ void Mapper::roomConstraints() {
             for (int id : c.activityIds) {
                 auto it = activityById_.find(id);
                 if (it == activityById_.end()) continue;
-                narrow(it->second, rooms, k);
+                narrowIn(allowed, kinds, it->second, rooms, k);
                 ++touched;
             }
             if (touched == 0) rep_.omitted(k, kWhyActivity);
@@ -933,10 +951,20 @@ void Mapper::roomConstraints() {
             else
                 applies = act.teachers.size() == 1 && act.teachers[0] == c.teacher;
             if (!applies) continue;
-            narrow(static_cast<int>(a), rooms, k);
+            if (homeRoom) narrowIn(home, homeKinds, static_cast<int>(a), rooms, k);
+            else narrowIn(allowed, kinds, static_cast<int>(a), rooms, k);
             ++touched;
         }
         if (touched == 0) rep_.exact(k);  // concerns no activity: nothing to carry
+    }
+    for (size_t a = 0; a < f_.activities.size(); ++a) {
+        if (!home[a]) continue;
+        if (allowed[a]) {
+            for (const std::string& k : homeKinds[a]) rep_.exact(k);  // gives way to the preferred room
+            continue;
+        }
+        allowed[a] = home[a];
+        kinds[a] = homeKinds[a];
     }
     for (Unit& u : units_) {
         if (!u.mapped) continue;
@@ -1076,7 +1104,9 @@ std::vector<std::string> makeUniqueCodes(const std::vector<std::string>& names, 
 }
 
 bool mapFetSchool(Workspace& ws, const FetSchool& school, FetMapping& out, std::string& error, DayHourNames* names) {
+    const std::string source = out.report.source;
     out = FetMapping();
+    out.report.source = source;
     Mapper m(ws, school, out, names);
     if (!m.run(error)) {
         emptyForNewData(ws);

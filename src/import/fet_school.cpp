@@ -38,7 +38,13 @@ int intOf(const pugi::xml_node& n, const char* child, int fallback) {
 bool falseText(const std::string& t) { return t == "false" || t == "0" || t == "no"; }
 
 std::string tooMany(const char* what, int limit) {
-    return w("El archivo FET tiene más ") + w(what) + w(" de los que caben (") + std::to_string(limit) + ").";
+    // "de los" or "de las" after the noun's gender: the nouns ending in "s" of a feminine noun here end
+    // in "as" or "es" of "actividades", "restricciones".
+    const std::string noun = what;
+    const bool feminine = noun.rfind("asignaturas", 0) == 0 || noun.rfind("aulas", 0) == 0 ||
+                          noun.rfind("actividades", 0) == 0 || noun.rfind("restricciones", 0) == 0;
+    return w("El archivo FET tiene más ") + w(what) + w(feminine ? " de las que caben (" : " de los que caben (") +
+           std::to_string(limit) + ").";
 }
 
 void readStudents(const pugi::xml_node& node, int level, FetSchool& out, int& count, bool& overflow) {
