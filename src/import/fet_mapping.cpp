@@ -1068,6 +1068,9 @@ bool Mapper::run(std::string& error) {
     timeConstraints();
     roomConstraints();
     if (!writeLines(error)) return false;
+    // The school's name opens the data's comment, where the export finds it again.
+    const std::string comment = cp(f_.institution).substr(0, kDataCommentMaxChars);
+    std::memcpy(s_.dataComment.data(), comment.data(), comment.size());
     ws_.dataModified = true;
     return true;
 }

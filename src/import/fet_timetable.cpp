@@ -5,7 +5,9 @@
 #include <map>
 
 #include "files/safe_write.h"
+#include "engine/solution_figures.h"
 #include "prepare/session_table.h"
+#include "solution/placement_check.h"
 #include "store/occupancy_grid.h"
 #include "store/text_encoding.h"
 
@@ -71,6 +73,7 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
         return false;
     }
     const std::string item = w("Horario (actividades colocadas)");
+    const std::string faults = w("Horario (reglas de Sestavan que no cumple)");
     FetReport& rep = mapping.report;
     auto dayOf = [&](const std::string& n) {
         for (size_t i = 0; i < mapping.days.size(); ++i)
@@ -134,35 +137,25 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
                     if (i == found) break;
                 }
         }
-        // Every unit must find its cells free: a clash means the data are stricter than FET's timetable.
-        bool clash = false;
-        for (int i = found;;) {
-            Session& s = st.sessions[i];
-            if (s.line >= 0) {
-                const int slot = start + s.offsetSlots(st.params.unitSlots());
-                for (int k = 0; k < s.length && !clash; ++k) {
-                    const int c = slot + k;
-                    auto busy = [&](int idx, const std::vector<EntityRecord>& t, bool group) {
-                        if (!isReal(idx) || idx >= static_cast<int>(t.size()) || t[idx].occupancy.empty()) return false;
-                        const int v = t[idx].occupancy[c];
-                        return group ? v != kCellFree : v >= 0;
-                    };
-                    const int g = isReal(s.groupR) ? s.groupR : s.group;
-                    const int te = isReal(s.teacherR) ? s.teacherR : s.teacher;
-                    const int ro = isReal(s.roomR) ? s.roomR : s.room;
-                    clash = c >= st.params.weekSlots() || busy(g, st.groups, true) || busy(te, st.teachers, false) ||
-                            busy(ro, st.rooms, false);
-                }
-            }
-            i = s.next;
-            if (i == found || clash) break;
-        }
-        if (clash) {
+        // The placement check of manual moves: a clash or a hard rule broken means the imported data are
+        // stricter than FET, which the report must say.
+        DisplacedList displaced = emptyDisplaced();
+        const int code = checkPlacement(ws, found, start, displaced, false);
+        const int bits = placement::bits(code);
+        if (placement::count(code) > 0 || (bits & (placement::DoesNotFit | placement::FixedInWay))) {
             rep.omitted(item, w("choca con otra clase ya colocada"));
             continue;
         }
+        if (bits & placement::SameDay) rep.omitted(faults, w("la asignatura ya la tiene el grupo ese día"));
+        if (bits & placement::TeacherHours) rep.omitted(faults, w("pasa del máximo de horas del profesor en el día"));
         placeRing(st, found, start);
         rep.exact(item);
+        for (int i = found;;) {
+            const char mark = st.sessions[i].line >= 0 ? unwantedMark(st, st.sessions[i]) : '.';
+            if (mark == 'x' || mark == 'z') rep.omitted(faults, w("una hora prohibida en los datos"));
+            i = st.sessions[i].next;
+            if (i == found) break;
+        }
     }
     int unplaced = 0;
     for (int i = 0; i <= st.lastSessionIndex; ++i)
