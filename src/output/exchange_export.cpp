@@ -53,11 +53,15 @@ const std::vector<ExchangeTable>& exchangeTables() {
     return t;
 }
 
-// Where a table goes in the target folder: over a file of the same name in any case, or under its own
-// name.
+// Where a table goes in the target folder: over whatever has the same name in any case (so that a pipe
+// or a folder of that name is seen, and refused, rather than passed by), or under its own name.
 fs::path targetFor(const fs::path& folder, const std::string& name) {
-    const fs::path old = findFileIgnoringCase(folder, name);
-    return old.empty() ? folder / name : old;
+    std::error_code ec;
+    const fs::path exact = folder / name;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (equalsIgnoringCase(it->path().filename().string(), name)) return it->path();
+    return exact;
 }
 
 // The date of the last change in a dBASE header: today.
@@ -275,8 +279,10 @@ bool exportWorkingTables(Workspace& ws, const fs::path& target, std::string& err
             return false;
         }
     }
+    // The solution table keeps the name of the working folder's own, as the other copies do.
+    const fs::path ownSolution = findFileIgnoringCase(ws.workDir, "soluc.dbf");
     FileToWrite& solution = files.emplace_back();
-    solution.target = targetFor(target, "Soluc.dbf");
+    solution.target = targetFor(target, ownSolution.empty() ? "Soluc.dbf" : ownSolution.filename().string());
     if (!solutionTableBytes(ws.store, solution.bytes, error)) return false;
     error = writeFilesTogether(files);
     if (!error.empty()) return false;
