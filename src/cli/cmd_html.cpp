@@ -27,7 +27,7 @@ int runHtml(const std::vector<std::string>& input) {
     const std::string error = writeWebPages(pages, dir);
     if (!error.empty()) {
         std::fprintf(stderr, "sestavan-cli exportar-html: %s\n", toUtf8(error).c_str());
-        return 1;
+        return 2;
     }
     std::printf("{\"pages\": %zu, \"dir\": %s}\n", pages.size(), jsonString(fromUtf8(dir)).c_str());
     return 0;
