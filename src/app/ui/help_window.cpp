@@ -275,6 +275,13 @@ void HelpWindow::showPage(const QString& page) {
     const QString file = fileOf(page);
     const QString target = helpPageText(file).isEmpty() ? QString("index.html") : page;
     browser_->setSource(QUrl(kManualRoot + target));
+    // The chapter shown stands out in the contents, opened on its sections.
+    for (int i = 0; i < contents_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* chapter = contents_->topLevelItem(i);
+        if (chapter->data(0, Qt::UserRole).toString() != fileOf(target)) continue;
+        contents_->setCurrentItem(chapter);
+        chapter->setExpanded(true);
+    }
     if (isHidden()) show();
     raise();
     activateWindow();
