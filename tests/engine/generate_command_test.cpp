@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string runCli(const std::string& args) {
-    const std::string cmd = std::string(SESTAVAN_CLI) + " " + args + " 2>/dev/null";
+    const std::string cmd = std::string(SESTAVAN_CLI) + " --json " + args + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};
