@@ -17,6 +17,7 @@
 //                      [--save DIR]
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -114,8 +115,8 @@ int main(int argc, char** argv) {
     }
     if (saveDir.empty()) {
         std::printf("| school | seed | sessions | 1st stage placed | 1st stage s | staged placed | staged s | staged gaps | staged 'p' "
-                    "| completion placed | completion s | with gap pass s | completion gaps | completion 'p' | faults | moves | evictions |\n");
-        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                    "| completion placed | completion s | with gap pass s | completion gaps | completion 'p' | faults | moves | evictions | moves per cpu s |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     }
     for (int g : groups)
         for (int h : hours)
@@ -205,6 +206,9 @@ int main(int argc, char** argv) {
                     control.onProgress = [&](int waiting) { std::fprintf(stderr, "  %.3f s: %d to place\n", since(t2), waiting); };
                 // With a time limit the search runs until every ring is placed or the limit comes.
                 if (maxSeconds > 0) control.deadline = Clock::now() + std::chrono::seconds(maxSeconds);
+                // Moves per second of processor time: on a shared machine the wall clock says more about
+                // the other processes than about the search.
+                const std::clock_t cpu0 = std::clock();
                 if (threads <= 1) {
                     t2 = Clock::now();
                     c = completeTimetable(ws, options, static_cast<uint32_t>(seed), control);
@@ -222,11 +226,12 @@ int main(int argc, char** argv) {
                     c = completeInParallel(ws, options, static_cast<uint32_t>(seed), threads, control, start, quiet);
                     cs = since(t2);
                 }
+                const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
                 const SolutionFigures f = figuresOf(ws, options);
-                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.3f | %.3f | %d | %d | %d | %ld | %ld |\n",
+                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.3f | %.3f | %d | %d | %d | %ld | %ld | %.0f |\n",
                             made.groups, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
                             firstSeconds, stagedCols.c_str(), f.placed, placedAt, cs, f.teacherGaps, f.notPreferredUnits, faultCount(ws.store),
-                            c.moves, c.evictions);
+                            c.moves, c.evictions, cpu > 0 ? static_cast<double>(c.moves) / cpu : 0.0);
                 std::fflush(stdout);
             }
     return 0;
