@@ -28,7 +28,7 @@ havefet=yes
 command -v fet-cl > /dev/null || havefet=no
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else printf "%.3f\n", (v[NR/2]+v[NR/2+1])/2}'; }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else printf "%g\n", (v[NR/2]+v[NR/2+1])/2}'; }
 field() { python3 -c 'import json,sys
 try:
     d=json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])
@@ -66,7 +66,7 @@ for fet in "$@"; do
     acts="$work/fet/timetables/$name/${name}_activities.xml"
     if grep -q "Simulation successful" "$work/fet.log" && [ -f "$acts" ]; then
       fet_done=$((fet_done + 1))
-      echo "$t1 - $t0" | bc -l >> "$work/fet_s"
+      printf '%.3f\n' "$(echo "$t1 - $t0" | bc -l)" >> "$work/fet_s"
       # FET's timetable in our measure: imported, then counted by a run that has nothing left to place.
       if "$cli" importar --desde fet "$work/$name.fet" -o "$work/f.DAT" --informe "$work/fi.txt" --horario "$acts" \
         > /dev/null 2>&1 && [ -f "$work/f.R01" ]; then

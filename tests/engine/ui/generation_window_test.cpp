@@ -343,10 +343,12 @@ TEST(GenerationWindowPicture, DuringARunOnTheExampleSchool) {
     GenerationOptions options;
     TFormGenerar form(ws, options, RunMode::PlaceAll);
     form.setSaveSolution([] { return true; });
+    form.run().ctx.pumpInterval = std::chrono::milliseconds(0);
+    form.run().ctx.pumpEvery = 1;
     form.show();
     host.answers = {answer::No};
     // Late enough that many rings are placed and the plot has a line.
-    host.clickAt = host.pumps + 50;
+    host.clickAt = host.pumps + 400;
     host.onPump = [&] {
         form.showDisplay();
         form.grab().save(QString::fromLocal8Bit(shots) + "/generar.png");
