@@ -9,6 +9,7 @@ pkgs=(
   libshp-dev
   python3-dbfread
   qt6-translations-l10n
+  adwaita-icon-theme
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
 )
