@@ -106,6 +106,8 @@ public:
                 const QModelIndex source = mapToSource(index);
                 if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
                 if (index.column() == 1 && !files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+                // Qt's own translations leave the type of a folder in English.
+                if (index.column() == 2 && files->isDir(source)) return QStringLiteral("Carpeta");
             }
         return QIdentityProxyModel::data(index, role);
     }
@@ -123,6 +125,8 @@ std::string runFileDialog(QWidget* parent, const std::string& title, const std::
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
     dialog.resize(size);
+    // The places at the left with their whole names ("Equipo").
+    if (auto* side = dialog.findChild<QWidget*>("sidebar")) side->setMinimumWidth(130);
     if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
         QHeaderView* header = view->header();
         header->setMinimumSectionSize(90);

@@ -28,7 +28,10 @@ void connectGenerationEntryPoints(TMainForm& form) {
         if (mode) TMarcoSoluc::runGenerationStep([&form, m = *mode] { runInWindow(form, m); });
     });
     form.setCompletionRunner([&form] {
-        if (completeWithProgress(form.workspace(), &form)) form.refreshAfterGeneration();
+        // The completion is a run like the others: one step of the undo history.
+        TMarcoSoluc::runGenerationStep([&form] {
+            if (completeWithProgress(form.workspace(), &form)) form.refreshAfterGeneration();
+        });
     });
     form.setSolutionWindowFactory([](TMainForm& f) {
         auto* window = new TMarcoSoluc(f);
