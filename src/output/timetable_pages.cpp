@@ -407,22 +407,57 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
             if (y + rowH > doc.areaHeight()) y = newPage();
             PrintPage& page = doc.pages.back();
             page.texts.push_back(printLabel(0, y + 2, Wn - 4, m.hT, nameOf(e), m.fOther));
-            int run = -1;
+            // A lesson covers every half hour it takes. `piece` is the box of the running lesson that
+            // covers the current column: it grows down over the second half of a column and on over the
+            // next columns while they are covered whole; where the lesson starts or ends half-way down
+            // a column, that column gets a box of its own (no text, the same fill).
+            const double top = y + 1, bottomY = y + 1 + (m.halves == 2 ? 1 + (m.H - 4) / 2 : 0);
+            const double fullH = bottomY + halfH - top;
+            int piece = -1;
+            bool stretched = false;  // piece was stretched whole over the current column from the one before
             for (int j = 0; j < n; ++j) {
                 const int col = from + j;
                 const int d = col / m.rows, hr = col % m.rows;
-                if (hr == 0) run = -1;  // a run never crosses into the next day
+                if (hr == 0) piece = -1;  // a lesson never crosses into the next day
+                const double x = j * m.W + Wn + 2;
                 for (int half = 0; half < m.halves; ++half) {
                     const int slot = d * m.perDay + 2 * (m.first - 1 + hr) + half;
-                    const double x = j * m.W + Wn + 2;
-                    const double boxY = y + 1 + (half ? 1 + (m.H - 4) / 2 : 0);
+                    const double boxY = half ? bottomY : top;
                     const double lineY = y + 2 + half * m.L * layout.lineHeight;
+                    if (half == 1 && stretched && !texts.cell(e, slot).continuation) {
+                        // The lesson ends half-way down this column: its box stops at the column before
+                        // and the first half of this one gets a box of its own.
+                        PrintBox& r = page.boxes[static_cast<size_t>(piece)];
+                        r.w = x - 4 - r.x;
+                        PrintBox cover = r;
+                        cover.x = x;
+                        cover.w = m.W - 4;
+                        cover.h = halfH;
+                        page.boxes.push_back(cover);
+                    }
                     const int b = painter.paint(page, e, slot, x, boxY, m.W - 4, halfH, x + 3, lineY, m.W - 7);
                     if (b >= 0) {
-                        if (half == 0) run = b;
-                    } else if (run >= 0 && half == 0) {
-                        PrintBox& r = page.boxes[static_cast<size_t>(run)];
-                        r.w = x + m.W - 4 - r.x;
+                        piece = b;
+                        stretched = false;
+                        continue;
+                    }
+                    if (piece < 0) continue;  // the lesson began on an earlier sheet
+                    PrintBox& r = page.boxes[static_cast<size_t>(piece)];
+                    if (half == 1) {
+                        if (!stretched) r.h = bottomY + halfH - r.y;  // on over the second half
+                        stretched = false;
+                    } else if (m.halves == 1 || (r.y <= top + 0.01 && r.h >= fullH - 0.01)) {
+                        r.w = x + m.W - 4 - r.x;  // on over the next column
+                        stretched = m.halves == 2;
+                    } else {
+                        // The box covers only the second half of the column before.
+                        PrintBox cover = r;
+                        cover.x = x;
+                        cover.y = top;
+                        cover.w = m.W - 4;
+                        cover.h = halfH;
+                        page.boxes.push_back(cover);
+                        piece = static_cast<int>(page.boxes.size() - 1);
                     }
                 }
             }

@@ -71,7 +71,10 @@ TEST_F(ReportPages, TableListLeavesOutColoursAndGridsAndTakesTheGridsTitles) {
     const double wO = textWidth(options.listFont, "O");
     EXPECT_DOUBLE_EQ(names.columns[0].x, 5);
     EXPECT_DOUBLE_EQ(names.columns[3].width, 20 * wO);
-    EXPECT_DOUBLE_EQ(names.columns[3].x, names.columns[2].x + names.columns[2].width);
+    // Columns stand a little apart and are never narrower than their headings (ABREV8 in a column of 8 is
+    // not, but ABREV in one of 4 would be).
+    EXPECT_DOUBLE_EQ(names.columns[3].x, names.columns[2].x + names.columns[2].width + wO / 2);
+    for (const ReportColumn& c : names.columns) EXPECT_GE(c.width, textWidth(options.listFont, c.heading)) << c.heading;
     EXPECT_DOUBLE_EQ(names.headingY, 75 - textHeight(options.listFont) - 2);
 
     // Teachers: no availability grids, the preferences 30 characters wide whatever the grid says.
