@@ -161,6 +161,21 @@ public:
                 page.texts.push_back(std::move(t));
             }
         }
+        if (c.hidden > 0 && !c.lines.empty()) {
+            // More sessions than lines: the last line ends in "+n" on the cell's own background.
+            PrintText t;
+            t.text = hiddenMark(c.hidden);
+            t.w = std::min(lineW, textWidth(printFont(layout_.elementFonts[0]), t.text) + 4);
+            t.x = textX + lineW - t.w;
+            t.y = lineY + static_cast<double>(c.lines.size() - 1) * lh;
+            t.h = lh;
+            t.font = fonts_[0];
+            t.align = TextAlign::Right;
+            t.opaque = true;
+            t.background = box.fill;
+            t.colour = ink;
+            page.texts.push_back(std::move(t));
+        }
         return index;
     }
 

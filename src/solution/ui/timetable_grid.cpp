@@ -325,6 +325,17 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             drawTexts(line, band, text);  // the preference marks of an empty cell
         }
     }
+    // More sessions than the layout has lines: "+n" at the end of the last line.
+    if (content.hidden > 0 && !content.lines.empty()) {
+        const QString mark = qtext(hiddenMark(content.hidden));
+        p.setFont(fonts_[kCellElements]);
+        const int w = p.fontMetrics().horizontalAdvance(mark) + 4;
+        const int lines = static_cast<int>(content.lines.size());
+        const QRect badge(r.right() - w, r.top() + (lines - 1) * lineHeight, w, std::min(lineHeight, r.height()));
+        p.fillRect(badge, back == Qt::white ? QColor(Qt::white) : back);
+        p.setPen(text);
+        p.drawText(badge, Qt::AlignCenter, mark);
+    }
     // The place of the session in the permutation list.
     if (permutation_ && occupant >= 0) {
         for (size_t i = 0; i < permutation_->size() && i < 9; ++i) {
