@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <array>
@@ -88,6 +90,35 @@ TEST(PrintoutText, ACellWithMoreSessionsThanLinesShowsWhatIsCut) {
     for (const WebPage& p : pages)
         if (p.fileName == "grupo-1.html") found = p.html.find(">+1</div>") != std::string::npos;
     EXPECT_TRUE(found);
+}
+
+// A hatched fill looks on the screen as it does on paper: an even tint, the same at every scale, with
+// nothing drawn across the text above it.
+TEST(PrintoutText, HatchedFillsAreTheSameEvenTintOnEveryDevice) {
+    PrintDocument doc;
+    PrintPage& page = doc.pages.emplace_back();
+    PrintBox box{10, 10, 60, 30, 0x0000FF, 5, PenStyle::None, 1};  // red, back diagonal
+    page.boxes.push_back(box);
+    QColor seen[2];
+    const double scales[] = {1.0, 4.0};
+    for (int k = 0; k < 2; ++k) {
+        const double scale = scales[k];
+        QImage image(static_cast<int>(200 * scale), static_cast<int>(120 * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintPage(painter, doc, 0, scale);
+        painter.end();
+        const double margin = kPageMarginMm * kReportUnitsPerMm;
+        const int x0 = static_cast<int>((margin + 12) * scale), x1 = static_cast<int>((margin + 68) * scale);
+        const int y0 = static_cast<int>((margin + 12) * scale), y1 = static_cast<int>((margin + 38) * scale);
+        seen[k] = image.pixelColor(x0, y0);
+        for (int y = y0; y < y1; y += 3)
+            for (int x = x0; x < x1; x += 3) ASSERT_EQ(image.pixelColor(x, y), seen[k]) << x << "," << y << " at " << scale;
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[0].red(), 255);
+    EXPECT_GT(seen[0].green(), 200);  // a light tint of red, not solid red
+    EXPECT_LT(seen[0].green(), 255);
 }
 
 }  // namespace
