@@ -75,7 +75,10 @@ PrintPage& headerPage(PrintDocument& doc, const ReportHeader& h, const std::stri
     const PrintFont& smallFont = doc.fonts[static_cast<size_t>(f.small)];
     page.texts.push_back(printLabel(h.titleX, h.titleY, std::max(40.0, h.dateX - h.titleX - 6), textHeight(boldFont),
                                     title, f.bold));
-    page.texts.push_back(printLabel(h.schoolX, h.schoolY, std::max(40.0, w - 90 - h.schoolX), f.hT, options.schoolName,
+    // The school's name is cut after a whole word where it would run into the page number.
+    const double schoolW = std::max(40.0, w - 90 - h.schoolX);
+    page.texts.push_back(printLabel(h.schoolX, h.schoolY, schoolW, f.hT,
+                                    fittedWords(doc.fonts[static_cast<size_t>(f.plain)], options.schoolName, schoolW - 2),
                                     f.plain));
     if (h.timeX < 0) {
         page.texts.push_back(printLabel(h.dateX, h.dateY, std::max(40.0, h.programX - h.dateX - 4), f.hT,

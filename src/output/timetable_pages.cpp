@@ -36,26 +36,6 @@ std::string hourLabel(const DayHourNames& names, int position) {
                                                       : std::string();
 }
 
-// Cuts characters from the end of a text until it fits the width.
-std::string fitted(const PrintFont& font, std::string text, double width) {
-    while (!text.empty() && textWidth(font, text) > width) text.pop_back();
-    return text;
-}
-
-// A long text cut after its last whole word that fits, with an ellipsis, so no word is cut in half.
-std::string fittedWords(const PrintFont& font, const std::string& text, double width) {
-    if (textWidth(font, text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-        const size_t space = cut.find_last_of(' ');
-        cut = space == std::string::npos ? std::string() : cut.substr(0, space);
-        while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ';' || cut.back() == '.'))
-            cut.pop_back();
-        if (textWidth(font, cut + "\x85") <= width) return cut + "\x85";
-    }
-    return fitted(font, text, width);
-}
-
 std::string entityName(const EntityRecord& e, LayoutEntity kind) {
     if (kind != LayoutEntity::Groups) return std::string(fieldText(e.text));
     std::string out;
@@ -353,8 +333,13 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
                 if (y0 + m.hT > limit) break;
                 page.texts.push_back(printLabel(bx, y0, 5 * m.wO, m.hT, r.subject, m.fOther));
                 page.texts.push_back(printLabel(bx + 6 * m.wO, y0, 5 * m.wO, m.hT, r.group, m.fOther));
-                page.texts.push_back(printLabel(bx + 12 * m.wO, y0, 20 * m.wO, m.hT, r.subjectName, m.fOther));
-                page.texts.push_back(printLabel(bx + 32 * m.wO, y0, 30 * m.wO, m.hT, r.teacher, m.fOther));
+                // Room for a subject's whole name (forty characters); a longer one, or a teacher's name
+                // longer than the grid leaves, is cut after a whole word and never runs into the next column.
+                const double teacherX = 41 * m.wO, teacherW = std::max(10.0, gridW - teacherX);
+                page.texts.push_back(printLabel(bx + 12 * m.wO, y0, 28 * m.wO, m.hT,
+                                                fittedWords(m.other, r.subjectName, 28 * m.wO - 4), m.fOther));
+                page.texts.push_back(printLabel(bx + teacherX, y0, teacherW, m.hT,
+                                                fittedWords(m.other, r.teacher, teacherW - 2), m.fOther));
                 y0 += m.hT;
             }
         }
