@@ -764,7 +764,7 @@ void Mapper::timeConstraints() {
         }
         std::vector<std::pair<int, int>> times;
         bool badTime = false;
-        for (const FetTimeSlot& t : c.slots) {
+        for (const FetTimeSlot& t : c.times) {
             int d, h;
             if (!slotOf(t, d, h)) badTime = true;
             else times.emplace_back(d, h);

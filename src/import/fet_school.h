@@ -56,7 +56,7 @@ struct FetConstraint {
     std::string teacher, students, room, subject;
     std::vector<int> activityIds;
     std::vector<std::string> rooms;  // preferred rooms
-    std::vector<FetTimeSlot> slots;  // not-available times, preferred starting times or time slots
+    std::vector<FetTimeSlot> times;  // not-available times, preferred starting times or time slots
     int minDays = 0;
     int maxHours = -1;
 };

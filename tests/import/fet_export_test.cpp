@@ -114,7 +114,7 @@ TEST(FetExport, SolutionGoesOutLocked) {
     std::vector<std::string> locked;
     for (const FetConstraint& c : back.constraints) {
         if (c.kind == "ConstraintActivityPreferredStartingTime")
-            for (int id : c.activityIds) locked.push_back("t" + std::to_string(id) + " " + c.slots[0].day + " " + c.slots[0].hour);
+            for (int id : c.activityIds) locked.push_back("t" + std::to_string(id) + " " + c.times[0].day + " " + c.times[0].hour);
         if (c.kind == "ConstraintActivityPreferredRoom")
             for (int id : c.activityIds) locked.push_back("r" + std::to_string(id) + " " + c.room);
     }
