@@ -31,7 +31,10 @@ for fet in "$@"; do
   timeout $((seconds + 60)) fet-cl --inputfile="$work/$name.fet" --outputdir="$work/fet" \
     --timelimitseconds="$seconds" > "$work/fet.log" 2>&1
   acts="$work/fet/timetables/$name/${name}_activities.xml"
-  fet_placed=$( [ -f "$acts" ] && grep -c '<Activity>' "$acts" || echo 0)
+  # Out of time, fet-cl keeps the timetable that placed the most activities under NAME-highest.
+  [ -f "$acts" ] || acts="$work/fet/timetables/$name-highest/${name}_activities.xml"
+  fet_placed=0
+  [ -f "$acts" ] && fet_placed=$(grep -A2 '<Activity>' "$acts" | grep -c '<Day>[^<]')
   if grep -q "Simulation successful" "$work/fet.log"; then fet_placed="$fet_placed (completo)"; fi
   horario=()
   [ -f "$acts" ] && horario=(--horario "$acts")

@@ -124,6 +124,7 @@ private:
     std::map<std::string, int> setIndex_;
     std::vector<std::string> leafNames_;
     std::map<std::string, int> leafIndex_;
+    std::map<std::string, std::vector<int>> leavesCache_;
     std::vector<int> leafGroup_;  // leaf → store group, -1 when it takes no activity
     std::map<int, int> activityById_;
     std::vector<int> unitOfActivity_;
@@ -244,6 +245,9 @@ void Mapper::subjectsTeachersRooms() {
 }
 
 std::vector<int> Mapper::leavesOf(const std::string& set) {
+    // Asked again and again (per activity and constraint): each set is walked once.
+    auto cached = leavesCache_.find(set);
+    if (cached != leavesCache_.end()) return cached->second;
     std::set<int> out;
     // Years hold groups and groups subgroups: three levels, so a deeper walk can only be a loop of
     // names in a damaged file.
@@ -259,7 +263,7 @@ std::vector<int> Mapper::leavesOf(const std::string& set) {
         for (const std::string& c : ci->second) walk(c, depth + 1);
     };
     walk(set, 0);
-    return std::vector<int>(out.begin(), out.end());
+    return leavesCache_[set] = std::vector<int>(out.begin(), out.end());
 }
 
 bool Mapper::students(std::string& error) {
@@ -902,6 +906,14 @@ void Mapper::roomConstraints() {
         }
         kinds[a].push_back(k);
     };
+    // The activities of each subject, and those of only one students set or only one teacher.
+    std::map<std::string, std::vector<int>> bySubject, byOnlyStudents, byOnlyTeacher;
+    for (size_t a = 0; a < f_.activities.size(); ++a) {
+        const FetActivity& act = f_.activities[a];
+        bySubject[act.subject].push_back(static_cast<int>(a));
+        if (act.students.size() == 1) byOnlyStudents[act.students[0]].push_back(static_cast<int>(a));
+        if (act.teachers.size() == 1) byOnlyTeacher[act.teachers[0]].push_back(static_cast<int>(a));
+    }
     for (const FetConstraint& c : f_.constraints) {
         if (c.time) continue;
         const std::string& k = c.kind;
@@ -942,17 +954,12 @@ void Mapper::roomConstraints() {
             if (touched == 0) rep_.omitted(k, kWhyActivity);
             continue;
         }
-        for (size_t a = 0; a < f_.activities.size(); ++a) {
-            const FetActivity& act = f_.activities[a];
-            bool applies = false;
-            if (subjectRoom) applies = act.subject == c.subject;
-            else if (k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms")
-                applies = act.students.size() == 1 && act.students[0] == c.students;
-            else
-                applies = act.teachers.size() == 1 && act.teachers[0] == c.teacher;
-            if (!applies) continue;
-            if (homeRoom) narrowIn(home, homeKinds, static_cast<int>(a), rooms, k);
-            else narrowIn(allowed, kinds, static_cast<int>(a), rooms, k);
+        const bool studentsHome = k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms";
+        const auto& index = subjectRoom ? bySubject : studentsHome ? byOnlyStudents : byOnlyTeacher;
+        auto found = index.find(subjectRoom ? c.subject : studentsHome ? c.students : c.teacher);
+        for (int a : found == index.end() ? std::vector<int>() : found->second) {
+            if (homeRoom) narrowIn(home, homeKinds, a, rooms, k);
+            else narrowIn(allowed, kinds, a, rooms, k);
             ++touched;
         }
         if (touched == 0) rep_.exact(k);  // concerns no activity: nothing to carry

@@ -16,7 +16,7 @@
 namespace sestavan {
 
 // The largest .fet file read (real schools stay below a few megabytes).
-inline constexpr size_t kFetMaxFileBytes = 64u << 20;
+inline constexpr size_t kFetMaxFileBytes = 32u << 20;
 // Constraints beyond this many are refused: they could only be counted, and a hostile file could
 // otherwise make the report itself unbounded.
 inline constexpr int kFetMaxConstraints = 200000;

@@ -88,6 +88,10 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
     std::map<std::string, int> roomOf;
     for (size_t i = 0; i < mapping.roomNames.size(); ++i) roomOf.emplace(mapping.roomNames[i], static_cast<int>(i));
     const int H2 = st.params.slotsPerDay();
+    // The first units of the blocks of each line.
+    std::map<int, std::vector<int>> blockStarts;
+    for (int i = 0; i <= st.lastSessionIndex; ++i)
+        if (st.sessions[i].line >= 0 && st.sessions[i].unitIndex == 0) blockStarts[st.sessions[i].line].push_back(i);
     for (const FetPlacedActivity& a : timetable.activities) {
         auto it = mapping.activities.find(a.id);
         if (it == mapping.activities.end()) {
@@ -107,9 +111,9 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
         // The first unit of this part among the sessions of its first line.
         const int line = p.lines.empty() ? -1 : p.lines.front();
         int found = -1;
-        for (int i = 0; i <= st.lastSessionIndex && found < 0; ++i) {
+        for (int i : blockStarts[line]) {
             const Session& s = st.sessions[i];
-            if (s.line != line || s.unitIndex != 0) continue;
+            if (found >= 0) break;
             const bool connected = s.connection != NO_ENTITY;
             if (p.column >= 0 ? connected && s.connCol == p.column : !connected && s.connCol == p.ownUnit) found = i;
         }
