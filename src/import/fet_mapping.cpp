@@ -770,8 +770,17 @@ void Mapper::timeConstraints() {
         bool badTime = false;
         for (const FetTimeSlot& t : c.times) {
             int d, h;
-            if (!slotOf(t, d, h)) badTime = true;
-            else times.emplace_back(d, h);
+            if (slotOf(t, d, h)) {
+                times.emplace_back(d, h);
+            } else if ((start || slots) && (t.day.empty() != t.hour.empty()) && (d >= 0 || h >= 0)) {
+                // A preferred day without an hour is any hour of that day, and an hour without a day
+                // that hour of every day.
+                for (int dd = 0; dd < days(); ++dd)
+                    for (int hh = 0; hh < hours(); ++hh)
+                        if ((d < 0 || dd == d) && (h < 0 || hh == h)) times.emplace_back(dd, hh);
+            } else {
+                badTime = true;
+            }
         }
         if (badTime) {
             rep_.omitted(k, kWhyUnknownTime);

@@ -241,6 +241,15 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(formatPreferences(m.st().lines[0].preferences), "Lz(0,6)Mz(0,2)Mz(4,6)Xz(0,6)Jz(0,6)Vz(0,6)");
              EXPECT_EQ(m.rowCount("ConstraintActivityPreferredStartingTime", &FetReportRow::exact), 1);
          }},
+        {"a preferred day without an hour: any hour of that day",
+         [](FetFile& f) {
+             f.activities = act(1, 0, 1, "Mates", {"Ana"}, {"1A"});
+             f.time = constraint("ConstraintActivityPreferredStartingTime",
+                                 "<Activity_Id>1</Activity_Id><Preferred_Day>Jueves</Preferred_Day><Preferred_Hour></Preferred_Hour>");
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(formatPreferences(m.st().lines[0].preferences), "Lz(0,6)Mz(0,6)Xz(0,6)Vz(0,6)");
+         }},
         {"rooms: preferred room first, home room for the others",
          [](FetFile& f) {
              f.activities = act(1, 0, 1, "Mates", {"Ana"}, {"1A"}) + act(2, 0, 1, "Lengua", {"Luis"}, {"1A"}) +
