@@ -12,6 +12,7 @@ pkgs=(
   qt6-translations-l10n
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
+  desktop-file-utils appstream file
 )
 missing=()
 for p in "${pkgs[@]}"; do

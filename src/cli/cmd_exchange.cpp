@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "dataentry/page_checks.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
@@ -64,7 +65,9 @@ int runExport(std::vector<std::string> args) {
     std::string error;
     const bool ok = format == "colvara2002" ? exportExchangeTables(ws, dir, error) : exportWorkingTables(ws, dir, error);
     if (!ok) return fail("exportar", error);
-    std::printf("%zu\n", solutionRows(ws.store).size());
+    const size_t rows = solutionRows(ws.store).size();
+    printResult(textf("%zu\n", rows), counted(static_cast<long>(rows), "fila de horario escrita", "filas de horario escritas") +
+                                          " en Soluc.dbf de " + dir + "\n");
     return 0;
 }
 
