@@ -44,10 +44,10 @@ for fet in "$@"; do
     printf '%s\t%s\trefused: %s\t\t\t\t\n' "$name" "$fet_placed" "$(head -c 90 "$work/import.err")"
     continue
   fi
-  imported=$(awk '/^Horario \(actividades colocadas\)/ {print $(NF-2)}' "$work/i.txt")
-  notplaced=$(awk '/^Horario \(actividades colocadas\)/ {print $NF}' "$work/i.txt")
-  broken=$(awk '/^Horario \(reglas de Sestavan/ {print $NF}' "$work/i.txt")
-  "$cli" generate "$work/s.DAT" -o "$work/s.R02" --until-placed --max-seconds "$seconds" --threads 1 \
+  imported=$(awk '/^Horario \(actividades colocadas\) +[0-9]/ {print $(NF-2)}' "$work/i.txt")
+  notplaced=$(awk '/^Horario \(actividades colocadas\) +[0-9]/ {print $NF}' "$work/i.txt")
+  broken=$(awk '/^Horario \(reglas de Sestavan que no cumple\) +[0-9]/ {print $NF}' "$work/i.txt")
+  "$cli" generate "$work/s.DAT" -o "$work/s.R02" --until-placed --max-seconds "$seconds" --threads 1 --json \
     > "$work/gen.json" 2> /dev/null
   placed=$(python3 -c 'import json,sys; d=json.loads(open(sys.argv[1]).read().strip().splitlines()[-1]); print("%s/%s" % (d["placed"], d["realSessions"]))' "$work/gen.json" 2>/dev/null || echo -)
   accepts=-

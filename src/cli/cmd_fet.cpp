@@ -55,20 +55,21 @@ int runFetImport(std::vector<std::string> args) {
     if (!mapFetSchool(ws, school, mapping, error, &config.names)) return fail("importar", error);
     validateImportedData(ws);
 
-    fs::path solution;
+    if (!timetablePath.empty() && !placeFetTimetable(ws, mapping, timetable, error)) return fail("importar", error);
+    // The data, their configuration, the timetable and the report only make sense together: all are
+    // written, or none.
+    ws.dataPath = out;
+    std::vector<FileToWrite> files{{out, encodeDataFile(ws.store)},
+                                   {configurationPath(ws, ConfigurationMode::Data), encodeConfiguration(ws, config)}};
     if (!timetablePath.empty()) {
-        if (!placeFetTimetable(ws, mapping, timetable, error)) return fail("importar", error);
-        solution = fs::path(out).replace_extension(".R01");
+        files.push_back({fs::path(out).replace_extension(".R01"), encodeSolution(ws.store)});
+        files.push_back({fs::path(out).replace_extension(".T01"), encodeFreeTexts(ws.store)});
     }
-    ws.configuration = &config;
-    if (!writeDataFile(ws, out)) return 2;
-    if (!solution.empty() && !writeSolution(ws, solution)) return 2;
     const std::string report = toUtf8(mapping.report.text());
-    if (reportPath.empty()) {
-        std::fputs(report.c_str(), stdout);
-    } else if (!writeFileSafely(reportPath, report)) {
-        return fail("importar", w("no se puede escribir el informe ") + fromUtf8(reportPath));
-    }
+    if (!reportPath.empty()) files.push_back({reportPath, report});
+    error = writeFilesTogether(files);
+    if (!error.empty()) return fail("importar", error);
+    if (reportPath.empty()) std::fputs(report.c_str(), stdout);
     for (const ErrorRow& r : ws.errorRows)
         std::printf("%s\t%s\t%d\t%d\n", toUtf8(r.texto).c_str(), toUtf8(r.tabla).c_str(), r.linea, r.item);
     return ws.errorRowsWritten ? 1 : 0;
