@@ -62,6 +62,7 @@ struct Unit {
     int room = -1;
     char preferences[40] = {};
     std::vector<int> lines;
+    int mergedInto = -1;  // the unit whose line took this one's sessions
 };
 
 std::string cp(const std::string& utf8) { return fromUtf8(utf8); }
@@ -144,6 +145,7 @@ private:
     void minDaysAndHourTypes();
     void timeConstraints();
     void roomConstraints();
+    void mergeEqualLines();
     bool writeLines(std::string& error);
 
     // A constraint that is not kept: weight, activity or inactive. True when it was dealt with.
@@ -1009,7 +1011,44 @@ void Mapper::roomConstraints() {
     }
 }
 
+void Mapper::mergeEqualLines() {
+    // A solution names a lesson's line by its subject, group and teacher, so two unconnected lines that
+    // share them would be told apart by nothing: such activities become one line with all their
+    // sessions (FET already lets them share a day, so the line is of type 'B').
+    std::map<std::string, int> first;
+    for (size_t i = 0; i < units_.size(); ++i) {
+        Unit& u = units_[i];
+        if (!u.mapped || u.connection != NO_ENTITY || u.lineCount() != 1) continue;
+        std::string key = std::to_string(u.subject) + "/" + std::to_string(u.groups.empty() ? -1 : u.groups[0]) + "/" +
+                          std::to_string(u.teachers.empty() ? -1 : u.teachers[0]);
+        auto [it, added] = first.emplace(key, static_cast<int>(i));
+        if (added) continue;
+        Unit& into = units_[it->second];
+        if (into.parts.size() + u.parts.size() > static_cast<size_t>(kMaxSessionTokens) || into.room != u.room ||
+            std::memcmp(into.preferences, u.preferences, sizeof u.preferences) != 0) {
+            rep_.approximated(kItemActivities, w("otra línea con la misma asignatura, grupo y profesor: una solución "
+                                                 "guardada no las distingue"),
+                              static_cast<int>(u.parts.size()));
+            continue;
+        }
+        int units = 0;
+        for (int a : into.parts) units += f_.activities[a].duration;
+        for (int a : u.parts) {
+            into.parts.push_back(a);
+            into.ordinal.push_back(static_cast<int>(into.sessions.size()));
+            into.column.push_back(-1);
+            into.ownUnit.push_back(units);
+            units += f_.activities[a].duration;
+            into.sessions += static_cast<char>('0' + f_.activities[a].duration);
+        }
+        into.hourType = 'B';
+        u.mapped = false;
+        u.mergedInto = it->second;
+    }
+}
+
 bool Mapper::writeLines(std::string& error) {
+    mergeEqualLines();
     int lineCount = 0;
     long sessionCount = 0;
     for (const Unit& u : units_) {

@@ -157,6 +157,17 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 211  _ -", "LENG/1A/LUIS/ 11  B -"}));
              EXPECT_EQ(str(m.st().lines[0].hours, 4), "4");
          }},
+        {"two split activities of one subject, teacher and group are one line",
+         [](FetFile& f) {
+             f.activities = act(1, 1, 2, "Mates", {"Ana"}, {"1A"}) + act(2, 1, 2, "Mates", {"Ana"}, {"1A"}) +
+                            act(3, 3, 1, "Mates", {"Ana"}, {"1A"}) + act(4, 3, 1, "Mates", {"Ana"}, {"1A"});
+             f.time = constraint("ConstraintMinDaysBetweenActivities", ids({1, 2}) + "<MinDays>1</MinDays>");
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 2211  B -"}));
+             EXPECT_EQ(m.mapping.activities.at(4).sessionOrdinal, 3);
+             EXPECT_EQ(m.mapping.activities.at(4).ownUnit, 5);
+         }},
         {"several teachers and several groups: lines of one connection, the room once",
          [](FetFile& f) {
              f.activities = act(1, 0, 2, "Mates", {"Ana", "Luis"}, {"1A", "1B"});
