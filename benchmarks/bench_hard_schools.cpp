@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
     int blockHours = 2;
     bool staged = true, checkPlanted = false, tightRooms = false, tightSharedRooms = false, clearRooms = true;
-    int stagedSeconds = 60, threads = 1;
+    int stagedSeconds = 60, threads = 1, maxSeconds = 0;
+    bool progress = false;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
         else if (a == "--seeds" && i + 1 < argc) seeds = numbers(argv[++i]);
         else if (a == "--staged-seconds" && i + 1 < argc) stagedSeconds = std::atoi(argv[++i]);
         else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
+        else if (a == "--max-seconds" && i + 1 < argc) maxSeconds = std::atoi(argv[++i]);
+        else if (a == "--progress") progress = true;
         else if (a == "--no-staged") staged = false;
         else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--tight-shared-rooms") tightSharedRooms = true;
@@ -192,6 +195,10 @@ int main(int argc, char** argv) {
                 Clock::time_point t2 = Clock::now();
                 double before = 0;
                 control.onComplete = [&] { placedAt = before + since(t2); };
+                if (progress)
+                    control.onProgress = [&](int waiting) { std::fprintf(stderr, "  %.3f s: %d to place\n", since(t2), waiting); };
+                // With a time limit the search runs until every ring is placed or the limit comes.
+                if (maxSeconds > 0) control.deadline = Clock::now() + std::chrono::seconds(maxSeconds);
                 if (threads <= 1) {
                     t2 = Clock::now();
                     c = completeTimetable(ws, options, static_cast<uint32_t>(seed), control);

@@ -7,6 +7,7 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
   libshp-dev
+  libpugixml-dev
   python3-dbfread
   qt6-translations-l10n
   xvfb xauth fonts-liberation fonts-dejavu-core

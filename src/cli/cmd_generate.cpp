@@ -6,7 +6,9 @@
 // --staged the placing is run again with rising power instead (both bounded by --max-seconds). Saves it
 // when -o is given, and prints a summary (with --json, a JSON record with every stage). Progress goes to
 // standard error.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -37,6 +39,15 @@ const std::map<std::string, ConditionNode>& conditionNames() {
         {"pesadas", ConditionNode::HeavySubjects},      {"mediahora", ConditionNode::MidHourStarts},
         {"edificio", ConditionNode::BuildingAtCutsOnly}};
     return m;
+}
+
+// Ctrl+C during the completion search is its "Parar": the search stops at its next step and the timetable
+// it has is counted and saved as usual. A second Ctrl+C ends the program at once.
+std::atomic<bool> interrupted{false};
+
+extern "C" void interruptCompletion(int) {
+    interrupted.store(true);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 // Answers the run's questions as the command line asked: the counting checks only on request, their
@@ -228,6 +239,9 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         if (progress.onTerminal()) progress.show(0, 0, textf("Completando: %d por colocar", waiting));
         else std::fprintf(stderr, "Completando: %d por colocar\n", waiting);
     };
+    interrupted.store(false);
+    control.stop = &interrupted;
+    const auto previousInterrupt = untilPlaced && !staged ? std::signal(SIGINT, interruptCompletion) : SIG_ERR;
     CompletionFigures completion;
     bool completed = false;  // the completion search ran and its figures are reported
     std::vector<GenerationStage> stages;
@@ -286,6 +300,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
             }
         }
     }
+    if (previousInterrupt != SIG_ERR) std::signal(SIGINT, previousInterrupt);
     // The completion changed the timetable the first stage may have saved.
     if (completed && haveOut && ended) written = writeSolution(ws, out);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -327,11 +342,12 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         char item[512];
         std::snprintf(item, sizeof item,
                       ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
-                      "\"stopped\": %s, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
-                      "\"evictions\": %ld, \"restarts\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, \"gapsAfter\": %d}",
+                      "\"stopped\": %s, \"end\": \"%s\", \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
+                      "\"evictions\": %ld, \"restarts\": %ld, \"kicks\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, "
+                      "\"gapsAfter\": %d}",
                       c.seed, c.threads, c.seconds, c.complete ? "true" : "false", c.stopped ? "true" : "false",
-                      c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts, c.gapMoves, c.gapsBefore,
-                      c.gapsAfter);
+                      completionEndName(c.end), c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts,
+                      c.kicks, c.gapMoves, c.gapsBefore, c.gapsAfter);
         completionText = item;
     }
     progress.finish();

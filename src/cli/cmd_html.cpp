@@ -28,7 +28,7 @@ int runHtml(const std::vector<std::string>& input) {
     const std::string error = writeWebPages(pages, dir);
     if (!error.empty()) {
         std::fprintf(stderr, "sestavan-cli exportar-html: %s\n", toUtf8(error).c_str());
-        return 1;
+        return 2;
     }
     printResult(textf("{\"pages\": %zu, \"dir\": %s}\n", pages.size(), jsonString(fromUtf8(dir)).c_str()),
                 counted(static_cast<long>(pages.size()), "p\xC3\xA1gina web escrita", "p\xC3\xA1ginas web escritas") + " en " + dir +

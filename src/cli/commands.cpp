@@ -99,6 +99,11 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
     ws.configuration = &config;
     if (!readDataFile(ws, data)) return 1;
     if (!readSolution(ws, solution)) return 1;
+    // Another school's solution would print and publish empty timetables.
+    if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
+        std::fprintf(stderr, "sestavan-cli: %s\n", toUtf8(mismatch).c_str());
+        return 1;
+    }
     return 0;
 }
 

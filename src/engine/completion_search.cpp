@@ -45,10 +45,15 @@ public:
         figures_.unplacedBefore = unplacedSessions();
         placeRemaining();
         figures_.complete = waiting_.empty() && unplacedSessions() == 0;
+        // Why it ended is settled before the gap-reducing pass: a complete timetable is complete however
+        // that pass ends.
+        figures_.end = figures_.complete ? CompletionEnd::Complete
+                       : stopped_        ? (stoppedByTime_ ? CompletionEnd::TimeLimit : CompletionEnd::Stopped)
+                                         : CompletionEnd::Stalled;
+        figures_.stopped = !figures_.complete && stopped_;
         if (figures_.complete && control_.onComplete) control_.onComplete();
         if (figures_.complete && control_.reduceGaps && !shouldStop()) reduceGaps();
         figures_.unplacedAfter = unplacedSessions();
-        figures_.stopped = stopped_;
         ctx_.clearTransientMarks();
         resetFreedRoomCells(store_);
         ctx_.settled = false;
@@ -63,6 +68,7 @@ private:
     ConditionLevels levels_;
     CompletionFigures figures_;
     bool stopped_ = false;
+    bool stoppedByTime_ = false;  // the time limit, not the stop flag, ended it
 
     std::vector<int> heads_;         // every ring with a subject line, by its head
     std::vector<int> waiting_;       // heads of the rings still to place
@@ -95,9 +101,12 @@ private:
     // plain free once, when the search ends, rather than after every move.
     bool shouldStop() {
         if (stopped_) return true;
-        if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested ||
-            (control_.deadline && Clock::now() >= *control_.deadline))
+        if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested) {
             stopped_ = true;
+        } else if (control_.deadline && Clock::now() >= *control_.deadline) {
+            stopped_ = true;
+            stoppedByTime_ = true;
+        }
         return stopped_;
     }
 
@@ -376,13 +385,16 @@ private:
         }
     }
 
-    // The waiting ring to place next: the one most often evicted (the hardest), the rest drawn at random.
+    // The waiting ring to place next: every other time the one most often evicted (the hardest), the rest
+    // drawn at random; otherwise any waiting ring at random, so that rings nobody pushes out are not starved
+    // by the ones going round (on schools whose groups are booked every hour, that alone finishes them).
     int takeNext() {
         int pick = 0;
         long pickKey = std::numeric_limits<long>::min();
+        const bool anyRing = ctx_.random(2) == 0;
         for (size_t i = 0; i < waiting_.size(); ++i) {
             const int h = waiting_[i];
-            long key = 1024L * evicted_[static_cast<size_t>(h)] + ctx_.random(1024);
+            long key = (anyRing ? 0 : 1024L * evicted_[static_cast<size_t>(h)]) + ctx_.random(1024);
             if (restUntil_[static_cast<size_t>(h)] > step_) key -= 1L << 40;
             if (key > pickKey) {
                 pickKey = key;
@@ -495,9 +507,14 @@ private:
             } else if (step_ - lastGain > stallLimit) {
                 // Back to the best timetable, keeping what was learnt about the hard rings.
                 ++figures_.restarts;
-                if (++restartsWithoutGain > 20) break;
+                ++restartsWithoutGain;
+                // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
+                if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 backToBest(bestList);
                 tabu_.clear();
+                // A few plain returns first; after that every return also shakes the best timetable, the
+                // harder the longer the stall lasts.
+                if (restartsWithoutGain > 2) kick(static_cast<int>(restartsWithoutGain - 2));
                 lastGain = step_;
             }
         }
@@ -505,6 +522,53 @@ private:
         best_ = TimetableStore();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
+    }
+
+    // The placed movable rings that share a teacher or a group with the ring head, any hour of the week.
+    void neighbours(int head, std::vector<int>& out) {
+        out.clear();
+        const int cells = static_cast<int>(store_.params.weekSlots());
+        auto collect = [&](const int32_t* occ) {
+            if (!occ) return;
+            for (int i = 0; i < cells; ++i) {
+                const int o = occ[i];
+                if (o < 0 || o >= static_cast<int>(store_.sessions.size()) ||
+                    (at(store_, o).flags & (kSessionFixed | kSessionTransient)))
+                    continue;
+                const int d = ringOf(o);
+                if (d == head || fixed_[static_cast<size_t>(d)] || !ringPlaced(store_, d)) continue;
+                if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+            }
+        };
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line < 0) return;
+            collect(occupancyOf(store_.teachers, effectiveTeacher(m)));
+            collect(occupancyOf(store_.groups, effectiveGroup(m)));
+        });
+    }
+
+    // Shakes the timetable when returns to the best one stop paying: for some of the rings still waiting,
+    // a few placed rings of their teachers and groups are taken out (more the stronger the kick), so that
+    // the search rebuilds that corner of the week differently; and the counts of the rings pushed out most
+    // are halved, so that yesterday's hard rings no longer decide every choice.
+    void kick(int strength) {
+        ++figures_.kicks;
+        for (int& e : evicted_) e /= 2;
+        std::vector<int> chosen = waiting_;
+        for (size_t i = chosen.size(); i > 1; --i)
+            std::swap(chosen[i - 1], chosen[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+        const size_t rings = std::min<size_t>(chosen.size(), static_cast<size_t>(2 + strength));
+        const int perRing = 1 + std::min(strength, 6);
+        std::vector<int> near;
+        for (size_t i = 0; i < rings; ++i) {
+            neighbours(chosen[i], near);
+            for (int k = 0; k < perRing && !near.empty(); ++k) {
+                const size_t pick = static_cast<size_t>(ctx_.random(static_cast<int>(near.size())));
+                evict(near[pick], 5 + ctx_.random(10));
+                near[pick] = near.back();
+                near.pop_back();
+            }
+        }
     }
 
     // Teacher gaps of the ring's teachers and the unwanted marks of its units.
@@ -605,6 +669,16 @@ CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, u
     return c.run();
 }
 
+const char* completionEndName(CompletionEnd end) {
+    switch (end) {
+        case CompletionEnd::Complete: return "complete";
+        case CompletionEnd::TimeLimit: return "time";
+        case CompletionEnd::Stopped: return "stop";
+        case CompletionEnd::Stalled: break;
+    }
+    return "stalled";
+}
+
 uint32_t completionThreadSeed(uint32_t seed, int thread) {
     if (thread == 0) return seed;
     // A 32-bit mix of the seed and the thread number: neighbouring seeds give unrelated searches.
@@ -661,6 +735,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 c.deadline = control.deadline;
                 c.reduceGaps = control.reduceGaps;
                 c.clearRooms = control.clearRooms;
+                // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
+                c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
                 c.onComplete = [&, k] {
                     int none = -1;
                     if (winner.compare_exchange_strong(none, k)) {
@@ -710,8 +786,20 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
         options = w.options;
         result = w.figures;
         result.thread = keep;
-        if (winner.load() != keep) result.stopped = true;
     }
+    // The threads' own stop flags also carry the win and the caller's stop and limit, so the end is told
+    // from what happened here: a thread that was stopped by another's win never reports that stop.
+    if (keep >= 0 && winner.load() == keep) {
+        result.end = CompletionEnd::Complete;
+    } else if (control.stop && control.stop->load()) {
+        result.end = CompletionEnd::Stopped;
+    } else if (control.deadline && Clock::now() >= *control.deadline) {
+        result.end = CompletionEnd::TimeLimit;
+    } else {
+        result.end = CompletionEnd::Stalled;
+    }
+    result.complete = result.end == CompletionEnd::Complete;
+    result.stopped = result.end == CompletionEnd::Stopped || result.end == CompletionEnd::TimeLimit;
     result.threads = threads;
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;

@@ -1,12 +1,13 @@
 #include "output/ui/page_renderer.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPdfWriter>
 
+#include "files/safe_write.h"
 #include "store/text_encoding.h"
 #include "store/ui/qt_text.h"
 
@@ -87,20 +88,30 @@ void setUpDevice(QPagedPaintDevice& device, const PrintDocument& doc) {
 }
 
 QString writePdf(const PrintDocument& doc, const QString& path) {
-    QPdfWriter writer(path);
+    // The target is looked at before the pages are painted (a pipe or a folder in its place is refused at
+    // once), and the finished file replaces it whole: a run stopped half-way leaves the old PDF.
+    const std::filesystem::path target = path.toStdString();
+    if (const std::string problem = targetProblem(target); !problem.empty()) return text(problem);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(text(doc.title));
     writer.setCreator(QStringLiteral("Sestavan"));
     setUpDevice(writer, doc);
     QPainter painter;
     if (!painter.begin(&writer))
-        return QStringLiteral("No se puede escribir el archivo %1").arg(QFileInfo(path).fileName());
+        return QStringLiteral("No se puede escribir el archivo %1").arg(path);
     const double scale = writer.resolution() / 96.0;
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         if (i > 0) writer.newPage();
         paintPage(painter, doc, i, scale);
     }
-    if (!painter.end()) return QStringLiteral("No se pudo terminar el archivo %1").arg(QFileInfo(path).fileName());
+    if (!painter.end()) return QStringLiteral("No se pudo terminar el archivo %1").arg(path);
+    buffer.close();
+    if (!writeFileSafely(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+        return QStringLiteral("No se puede escribir el archivo %1").arg(path);
     return {};
 }
 

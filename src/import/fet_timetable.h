@@ -1,0 +1,34 @@
+// FET's timetable of a school (the "_activities.xml" that FET writes beside its other timetables):
+// the day, hour and room of every activity, placed onto the sessions of the imported school.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/fet_mapping.h"
+#include "store/workspace.h"
+
+namespace sestavan {
+
+struct FetPlacedActivity {
+    int id = 0;
+    std::string day, hour, room;  // UTF-8, as the file names them
+};
+
+struct FetTimetable {
+    std::vector<FetPlacedActivity> activities;
+};
+
+// Parses the bytes of an activities timetable. False with a Spanish reason (Windows-1252) in error.
+bool parseFetTimetable(std::string_view bytes, FetTimetable& out, std::string& error);
+bool readFetTimetable(const std::filesystem::path& path, FetTimetable& out, std::string& error);
+
+// Builds the sessions of the data in the store (just mapped from FET by mapping) and places every
+// activity of timetable at FET's day, hour and room. A room other than the line's is given to the
+// lesson as a reassigned room. What cannot be placed is counted in the mapping's report under
+// "Horario". False with a reason when the sessions cannot be built (the data have faults).
+bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& timetable, std::string& error);
+
+}  // namespace sestavan
