@@ -235,9 +235,21 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     const bool completing = untilPlaced && !staged;
     CompletionControl control;
     if (maxSeconds > 0) control.deadline = start + std::chrono::seconds(maxSeconds);
-    control.onProgress = [&progress](int waiting) {
-        if (progress.onTerminal()) progress.show(0, 0, textf("Completando: %d por colocar", waiting));
-        else std::fprintf(stderr, "Completando: %d por colocar\n", waiting);
+    // The fewest sessions left so far, with the seconds gone; into a log, each new best at once and, while
+    // there is none, a line every ten seconds saying the search goes on.
+    int lastShownBest = -1;
+    auto lastShownAt = start;
+    control.onProgress = [&progress, &lastShownBest, &lastShownAt, start](int waiting) {
+        const auto now = std::chrono::steady_clock::now();
+        const double gone = std::chrono::duration<double>(now - start).count();
+        if (progress.onTerminal()) {
+            progress.show(0, 0, textf("Completando: %d por colocar (%.0f s)", waiting, gone));
+            return;
+        }
+        if (waiting == lastShownBest && now - lastShownAt < std::chrono::seconds(10)) return;
+        lastShownBest = waiting;
+        lastShownAt = now;
+        std::fprintf(stderr, "Completando: %d por colocar (%.0f s)\n", waiting, gone);
     };
     // The moment every session was placed, from the command's start (before the gap-reducing pass).
     double completeAt = -1;

@@ -518,7 +518,11 @@ private:
                 lastGain = step_;
                 restartsWithoutGain = 0;
                 if (control_.onProgress) control_.onProgress(static_cast<int>(bestWaiting));
-            } else if (step_ - lastGain > stallLimit) {
+            } else if ((step_ & 4095) == 0 && control_.onProgress) {
+                // Also while nothing is gained, so that the person sees the search is still at work.
+                control_.onProgress(static_cast<int>(bestWaiting));
+            }
+            if (waiting >= bestWaiting && step_ - lastGain > stallLimit) {
                 // Back to the best timetable, keeping what was learnt about the hard rings.
                 ++figures_.restarts;
                 ++restartsWithoutGain;

@@ -45,7 +45,8 @@ struct CompletionControl {
     // Whether a long stall ends the search. A search that can be stopped (a stop flag or a time limit)
     // never gives up unless asked to; one that cannot always ends on a stall, so it never runs forever.
     bool giveUpOnStall = false;
-    // Called now and then on the searching thread with the number of rings still unplaced.
+    // Called on the searching thread with the fewest sessions left unplaced so far: at every gain, and
+    // every few thousand steps while there is none.
     std::function<void(int)> onProgress;
     // Called on the searching thread the moment every ring is placed (before the gap-reducing pass); with
     // several threads, on the winning thread only.
