@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine_fixture.h"
 #include "hard_school.h"
@@ -274,6 +278,66 @@ TEST(GenerateCommand, MaxSecondsStopsTheStagedRuns) {
     const Verdict v = checkSolution(data, solution);
     EXPECT_TRUE(v.faults.empty()) << v.faults.size() << " faults, first: " << v.faults.front();
     EXPECT_EQ(v.placed, jsonInt(json, "placed"));
+}
+
+// Ctrl+C is the completion's "Parar": on a week one hour too short for a group's lessons the search never
+// ends by itself; interrupted, it saves the timetable it has (every hour of the group taken, no rule
+// broken) and its summary says it was stopped.
+TEST(GenerateCommand, ControlCStopsTheCompletionAndKeepsItsTimetable) {
+    const test::TempFolder folder("sestavan-interrupt");
+    School s(5, 6);
+    s.group("1A");
+    const char* subjects[] = {"MAT", "LEN", "ING", "GEH", "CN", "EF", "TUT"};
+    int t = 0;
+    for (const char* sub : subjects) {
+        s.subject(sub);
+        s.teacher("P" + std::to_string(t));
+        s.room("A" + std::to_string(t));
+        // 31 hours for the group's 30: one lesson never fits.
+        s.line(sub, "1A", "P" + std::to_string(t), "A" + std::to_string(t), t < 6 ? "11111" : "1");
+        ++t;
+    }
+    s.params().dataPresent = 1;
+    const fs::path data = folder.path() / "LLENO.DAT", out = folder.path() / "LLENO.R01", json = folder.path() / "out.json";
+    ASSERT_TRUE(writeDataFile(s.ws, data));
+
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        if (FILE* o = std::freopen(json.c_str(), "w", stdout); !o) _exit(99);
+        execl(SESTAVAN_CLI, SESTAVAN_CLI, "--json", "generate", data.c_str(), "--until-placed", "--threads", "1", "-o",
+              out.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    close(err[1]);
+    // The search reports while it works; once it has, it listens for Ctrl+C.
+    std::string seen;
+    char buf[512];
+    bool interrupted = false;
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0) {
+        seen.append(buf, static_cast<size_t>(n));
+        if (!interrupted && seen.find("Completando") != std::string::npos) {
+            kill(pid, SIGINT);
+            interrupted = true;
+        }
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(interrupted) << seen;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not by the stop";
+    const std::string summary = fileBytes(json);
+    EXPECT_NE(summary.find("\"stopped\": true, \"end\": \"stop\""), std::string::npos) << summary;
+    EXPECT_EQ(jsonInt(summary, "unplaced"), 1) << summary;
+    const Verdict v = checkSolution(data, out);
+    EXPECT_TRUE(v.faults.empty()) << v.faults.front();
+    EXPECT_EQ(v.placed, 30);
 }
 
 TEST(GenerateCommand, RefusesBadOptions) {
