@@ -11,6 +11,7 @@ pkgs=(
   qt6-translations-l10n
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
+  chromium
 )
 missing=()
 for p in "${pkgs[@]}"; do
