@@ -8,6 +8,7 @@
 
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "dataentry/cross_table.h"
 #include "files/config_file.h"
 #include "files/data_file.h"
@@ -224,7 +225,8 @@ int runPrint(const std::vector<std::string>& input) {
     if (doc.pages.empty()) return fail(w("ningún horario coincide con la selección"));
     const std::string error = pdfWriter()(doc, out);
     if (!error.empty()) return fail(error, 2);
-    std::printf("{\"pages\": %zu, \"file\": %s}\n", doc.pages.size(), jsonString(fromUtf8(out)).c_str());
+    printResult(textf("{\"pages\": %zu, \"file\": %s}\n", doc.pages.size(), jsonString(fromUtf8(out)).c_str()),
+                counted(static_cast<long>(doc.pages.size()), "p\xC3\xA1gina escrita", "p\xC3\xA1ginas escritas") + " en " + out + "\n");
     return 0;
 }
 

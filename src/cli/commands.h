@@ -30,6 +30,10 @@ struct Registration {
 
 const Command* findCommand(const std::string& name);
 void printUsage(FILE* out);
+// One command's synopsis and summary, with the options every command takes.
+void printCommandHelp(const Command& c, FILE* out);
+// The command names, one a line (for the shell's completion).
+void printCommandNames(FILE* out);
 
 // A Host for batch work: default answers, messages echoed to standard error in UTF-8.
 class CliHost : public ScriptedHost {

@@ -324,7 +324,7 @@ TEST(ExchangeExportCommand, ExampleSchoolSolutionTableReadsBack) {
     ASSERT_EQ(WEXITSTATUS(rc), 0);
     const fs::path out = dir / "salida";
     for (int pass = 0; pass < 2; ++pass) {
-        const std::string n = testing::runCommand(cli + " exportar " + data + " " + sol +
+        const std::string n = testing::runCommand(cli + " --json exportar " + data + " " + sol +
                                                       " --formato colvara2001 --dir " + out.string() + " 2>/dev/null",
                                                   &rc);
         ASSERT_EQ(WEXITSTATUS(rc), 0);

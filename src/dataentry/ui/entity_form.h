@@ -24,6 +24,7 @@ struct Workspace;
 namespace sestavan::ui {
 
 class DbfTableModel;
+class InputGuard;
 
 class EntityForm : public QWidget {
     Q_OBJECT
@@ -40,8 +41,13 @@ public:
     void showCurrent();
     // With a solution open the abbreviation cannot change and no entity is added, deleted or reordered.
     void setLocked(bool locked);
+    // Every field refuses, where it is typed, what its column cannot hold.
+    void guardInput(InputGuard& guard);
     // Called after the store's order of the entities changed.
     std::function<void()> onReordered;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     int currentRow() const;
@@ -57,6 +63,10 @@ private:
     std::vector<QPushButton*> orderButtons_;
     QListWidget* list_ = nullptr;
     int markedRecord_ = -1;
+    InputGuard* guard_ = nullptr;
+    // A record inserted from the navigator and not yet left.
+    bool inserting_ = false;
+    int insertedRecord_ = -1;
 };
 
 }  // namespace sestavan::ui
