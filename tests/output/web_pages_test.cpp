@@ -49,6 +49,10 @@ TEST(WebPages, EscapedNamesColoursAndBlocks) {
     EXPECT_NE(t.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(t.find("name=\"viewport\""), std::string::npos);
     EXPECT_EQ(t.find("<script"), std::string::npos);
+    // Printed from the browser: one timetable a sheet, colours kept, no navigation.
+    EXPECT_NE(t.find("@media print{@page{size:A4 landscape"), std::string::npos);
+    EXPECT_NE(t.find("print-color-adjust:exact"), std::string::npos);
+    EXPECT_NE(t.find("<p class=\"back\">"), std::string::npos);
     EXPECT_NE(pages[0].html.find("<a href=\"profesor-1.html\">T&lt;1"), std::string::npos);
 }
 
