@@ -14,7 +14,6 @@ pkgs=(
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
   desktop-file-utils appstream file
-  chromium
 )
 missing=()
 for p in "${pkgs[@]}"; do
