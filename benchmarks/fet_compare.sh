@@ -3,8 +3,9 @@
 #  1. fet-cl builds a timetable of the original file; it is imported with --horario and the report says
 #     how many activities were placed and how many of Sestavan's rules the timetable breaks (a mapping
 #     stricter than FET would break some);
-#  2. Sestavan generates a timetable of the imported data, exports it with --formato fet, and fet-cl
-#     must accept it as locked (a mapping looser than FET would be refused).
+#  2. Sestavan generates a timetable of the imported data, locks it into the original file (exportar
+#     --formato fet --sobre), and fet-cl must accept it (a mapping looser than FET, for what it carried
+#     over, would be refused).
 #
 #   benchmarks/fet_compare.sh [--seconds S] [--cli build/sestavan-cli] ESCUELA.fet...
 #
@@ -31,7 +32,10 @@ for fet in "$@"; do
   timeout $((seconds + 60)) fet-cl --inputfile="$work/$name.fet" --outputdir="$work/fet" \
     --timelimitseconds="$seconds" > "$work/fet.log" 2>&1
   acts="$work/fet/timetables/$name/${name}_activities.xml"
-  fet_placed=$( [ -f "$acts" ] && grep -c '<Activity>' "$acts" || echo 0)
+  # Out of time, fet-cl keeps the timetable that placed the most activities under NAME-highest.
+  [ -f "$acts" ] || acts="$work/fet/timetables/$name-highest/${name}_activities.xml"
+  fet_placed=0
+  [ -f "$acts" ] && fet_placed=$(grep -A2 '<Activity>' "$acts" | grep -c '<Day>[^<]')
   if grep -q "Simulation successful" "$work/fet.log"; then fet_placed="$fet_placed (completo)"; fi
   horario=()
   [ -f "$acts" ] && horario=(--horario "$acts")
@@ -41,14 +45,15 @@ for fet in "$@"; do
     printf '%s\t%s\trefused: %s\t\t\t\t\n' "$name" "$fet_placed" "$(head -c 90 "$work/import.err")"
     continue
   fi
-  imported=$(awk '/^Horario \(actividades colocadas\)/ {print $(NF-2)}' "$work/i.txt")
-  notplaced=$(awk '/^Horario \(actividades colocadas\)/ {print $NF}' "$work/i.txt")
-  broken=$(awk '/^Horario \(reglas de Sestavan/ {print $NF}' "$work/i.txt")
-  "$cli" generate "$work/s.DAT" -o "$work/s.R02" --until-placed --max-seconds "$seconds" --threads 1 \
+  imported=$(awk '/^Horario \(actividades colocadas\) +[0-9]/ {print $(NF-2)}' "$work/i.txt")
+  notplaced=$(awk '/^Horario \(actividades colocadas\) +[0-9]/ {print $NF}' "$work/i.txt")
+  broken=$(awk '/^Horario \(reglas de Sestavan que no cumple\) +[0-9]/ {print $NF}' "$work/i.txt")
+  "$cli" generate "$work/s.DAT" -o "$work/s.R02" --until-placed --max-seconds "$seconds" --threads 1 --json \
     > "$work/gen.json" 2> /dev/null
   placed=$(python3 -c 'import json,sys; d=json.loads(open(sys.argv[1]).read().strip().splitlines()[-1]); print("%s/%s" % (d["placed"], d["realSessions"]))' "$work/gen.json" 2>/dev/null || echo -)
   accepts=-
-  if [ -f "$work/s.R02" ] && "$cli" exportar "$work/s.DAT" "$work/s.R02" --formato fet -o "$work/back.fet" 2> /dev/null; then
+  if [ -f "$work/s.R02" ] && "$cli" exportar "$work/s.DAT" "$work/s.R02" --formato fet --sobre "$work/$name.fet" \
+      -o "$work/back.fet" 2> /dev/null; then
     timeout $((seconds + 60)) fet-cl --inputfile="$work/back.fet" --outputdir="$work/back" \
       --timelimitseconds="$seconds" > "$work/back.log" 2>&1
     if grep -q "Simulation successful" "$work/back.log"; then accepts=yes; else accepts="no: $(grep -v '^$' "$work/back.log" | tail -1 | cut -c1-80)"; fi

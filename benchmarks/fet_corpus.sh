@@ -48,7 +48,7 @@ find "$examples" -name '*.fet' -print0 | sort -z | while IFS= read -r -d '' fet;
   sessions=""; placed=""; seconds=""
   if [ $crc -eq 0 ]; then
     timeout $((max_seconds * 3 + 60)) "$cli" generate "$work/s.DAT" -o "$work/s.R01" --until-placed \
-      --max-seconds "$max_seconds" --threads 1 > "$work/gen.json" 2>/dev/null
+      --max-seconds "$max_seconds" --threads 1 --json > "$work/gen.json" 2>/dev/null
     read -r sessions placed seconds < <(python3 -c '
 import json,sys
 try:

@@ -109,11 +109,12 @@ int runImport(std::vector<std::string> args) {
 
 Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO | --formato fet -o ESCUELA.fet",
                                "escribe los datos y el horario como tablas dBASE para el programa de gesti\xC3\xB3n "
-                               "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo)",
+                               "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo), "
+                               "o como archivo de FET con el horario en horas fijas",
                                [](const std::vector<std::string>& a) { return runExport(a); }}};
 Registration regImport{Command{"importar", "--desde colvara2002|brivolo|import --dir DIRECTORIO -o NUEVOS.DAT | --desde fet ESCUELA.fet -o ESCUELA.DAT [--informe INFORME.txt] [--horario ESCUELA_activities.xml]",
-                               "crea un fichero de datos con las tablas dBASE de otro programa y muestra la tabla "
-                               "de errores; 1 si tiene errores",
+                               "crea un fichero de datos con las tablas dBASE de otro programa, o con una escuela "
+                               "de FET y su informe, y muestra la tabla de errores; 1 si tiene errores",
                                [](const std::vector<std::string>& a) { return runImport(a); }}};
 
 }  // namespace

@@ -3,8 +3,9 @@
 //   (to the file given, else to standard output) and, with --horario, FET's timetable as ESCUELA.R01.
 //   The error table of the imported data follows, as `check` prints it; 1 when it has faults, 2 when
 //   the file is refused (nothing is written then).
-// sestavan-cli exportar DATOS.DAT [SOLUCION.R01] --formato fet -o ESCUELA.fet: the school as a FET
-//   file, with the solution's lessons as locked starting times and rooms.
+// sestavan-cli exportar DATOS.DAT [SOLUCION.R01] --formato fet -o ESCUELA.fet [--sobre ORIGINAL.fet]: the
+//   school as a FET file, with the solution's lessons as locked starting times and rooms; with --sobre,
+//   the FET file the data were imported from, with the solution locked into its own activities.
 #include <cstdio>
 #include <filesystem>
 
@@ -55,28 +56,30 @@ int runFetImport(std::vector<std::string> args) {
     if (!mapFetSchool(ws, school, mapping, error, &config.names)) return fail("importar", error);
     validateImportedData(ws);
 
-    fs::path solution;
+    if (!timetablePath.empty() && !placeFetTimetable(ws, mapping, timetable, error)) return fail("importar", error);
+    // The data, their configuration, the timetable and the report only make sense together: all are
+    // written, or none.
+    ws.dataPath = out;
+    std::vector<FileToWrite> files{{out, encodeDataFile(ws.store)},
+                                   {configurationPath(ws, ConfigurationMode::Data), encodeConfiguration(ws, config)}};
     if (!timetablePath.empty()) {
-        if (!placeFetTimetable(ws, mapping, timetable, error)) return fail("importar", error);
-        solution = fs::path(out).replace_extension(".R01");
+        files.push_back({fs::path(out).replace_extension(".R01"), encodeSolution(ws.store)});
+        files.push_back({fs::path(out).replace_extension(".T01"), encodeFreeTexts(ws.store)});
     }
-    ws.configuration = &config;
-    if (!writeDataFile(ws, out)) return 2;
-    if (!solution.empty() && !writeSolution(ws, solution)) return 2;
     const std::string report = toUtf8(mapping.report.text());
-    if (reportPath.empty()) {
-        std::fputs(report.c_str(), stdout);
-    } else if (!writeFileSafely(reportPath, report)) {
-        return fail("importar", w("no se puede escribir el informe ") + fromUtf8(reportPath));
-    }
+    if (!reportPath.empty()) files.push_back({reportPath, report});
+    error = writeFilesTogether(files);
+    if (!error.empty()) return fail("importar", error);
+    if (reportPath.empty()) std::fputs(report.c_str(), stdout);
     for (const ErrorRow& r : ws.errorRows)
         std::printf("%s\t%s\t%d\t%d\n", toUtf8(r.texto).c_str(), toUtf8(r.tabla).c_str(), r.linea, r.item);
     return ws.errorRowsWritten ? 1 : 0;
 }
 
 int runFetExport(std::vector<std::string> args) {
-    std::string out;
+    std::string out, original;
     if (!takeOption(args, "-o", out) || out.empty()) return usageError("exportar", "falta -o ESCUELA.fet");
+    takeOption(args, "--sobre", original);
     if (args.empty() || args.size() > 2) return usageError("exportar", "se esperan un fichero de datos y una solución");
     CliHost host;
     Workspace ws(host);
@@ -90,7 +93,16 @@ int runFetExport(std::vector<std::string> args) {
         if (!readDataFile(ws, args[0])) return 2;
     }
     std::string error;
-    const std::string xml = writeFetSchool(ws, config.names, error);
+    std::string xml;
+    if (!original.empty()) {
+        // The timetable locked into the FET file the data came from.
+        std::string bytes;
+        if (!readFileBytes(original, bytes, kFetMaxFileBytes + 1))
+            return fail("exportar", w("No se puede leer el archivo ") + fromUtf8(original) + ".");
+        xml = lockFetTimetable(bytes, ws, error);
+    } else {
+        xml = writeFetSchool(ws, config.names, error);
+    }
     if (xml.empty()) return fail("exportar", error);
     if (!writeFileSafely(out, xml)) return fail("exportar", w("no se puede escribir ") + fromUtf8(out));
     return 0;

@@ -62,6 +62,7 @@ struct Unit {
     int room = -1;
     char preferences[40] = {};
     std::vector<int> lines;
+    int mergedInto = -1;  // the unit whose line took this one's sessions
 };
 
 std::string cp(const std::string& utf8) { return fromUtf8(utf8); }
@@ -124,6 +125,7 @@ private:
     std::map<std::string, int> setIndex_;
     std::vector<std::string> leafNames_;
     std::map<std::string, int> leafIndex_;
+    std::map<std::string, std::vector<int>> leavesCache_;
     std::vector<int> leafGroup_;  // leaf → store group, -1 when it takes no activity
     std::map<int, int> activityById_;
     std::vector<int> unitOfActivity_;
@@ -143,6 +145,7 @@ private:
     void minDaysAndHourTypes();
     void timeConstraints();
     void roomConstraints();
+    void mergeEqualLines();
     bool writeLines(std::string& error);
 
     // A constraint that is not kept: weight, activity or inactive. True when it was dealt with.
@@ -244,6 +247,9 @@ void Mapper::subjectsTeachersRooms() {
 }
 
 std::vector<int> Mapper::leavesOf(const std::string& set) {
+    // Asked again and again (per activity and constraint): each set is walked once.
+    auto cached = leavesCache_.find(set);
+    if (cached != leavesCache_.end()) return cached->second;
     std::set<int> out;
     // Years hold groups and groups subgroups: three levels, so a deeper walk can only be a loop of
     // names in a damaged file.
@@ -259,7 +265,7 @@ std::vector<int> Mapper::leavesOf(const std::string& set) {
         for (const std::string& c : ci->second) walk(c, depth + 1);
     };
     walk(set, 0);
-    return std::vector<int>(out.begin(), out.end());
+    return leavesCache_[set] = std::vector<int>(out.begin(), out.end());
 }
 
 bool Mapper::students(std::string& error) {
@@ -764,10 +770,19 @@ void Mapper::timeConstraints() {
         }
         std::vector<std::pair<int, int>> times;
         bool badTime = false;
-        for (const FetTimeSlot& t : c.slots) {
+        for (const FetTimeSlot& t : c.times) {
             int d, h;
-            if (!slotOf(t, d, h)) badTime = true;
-            else times.emplace_back(d, h);
+            if (slotOf(t, d, h)) {
+                times.emplace_back(d, h);
+            } else if ((start || slots) && (t.day.empty() != t.hour.empty()) && (d >= 0 || h >= 0)) {
+                // A preferred day without an hour is any hour of that day, and an hour without a day
+                // that hour of every day.
+                for (int dd = 0; dd < days(); ++dd)
+                    for (int hh = 0; hh < hours(); ++hh)
+                        if ((d < 0 || dd == d) && (h < 0 || hh == h)) times.emplace_back(dd, hh);
+            } else {
+                badTime = true;
+            }
         }
         if (badTime) {
             rep_.omitted(k, kWhyUnknownTime);
@@ -902,6 +917,14 @@ void Mapper::roomConstraints() {
         }
         kinds[a].push_back(k);
     };
+    // The activities of each subject, and those of only one students set or only one teacher.
+    std::map<std::string, std::vector<int>> bySubject, byOnlyStudents, byOnlyTeacher;
+    for (size_t a = 0; a < f_.activities.size(); ++a) {
+        const FetActivity& act = f_.activities[a];
+        bySubject[act.subject].push_back(static_cast<int>(a));
+        if (act.students.size() == 1) byOnlyStudents[act.students[0]].push_back(static_cast<int>(a));
+        if (act.teachers.size() == 1) byOnlyTeacher[act.teachers[0]].push_back(static_cast<int>(a));
+    }
     for (const FetConstraint& c : f_.constraints) {
         if (c.time) continue;
         const std::string& k = c.kind;
@@ -942,17 +965,12 @@ void Mapper::roomConstraints() {
             if (touched == 0) rep_.omitted(k, kWhyActivity);
             continue;
         }
-        for (size_t a = 0; a < f_.activities.size(); ++a) {
-            const FetActivity& act = f_.activities[a];
-            bool applies = false;
-            if (subjectRoom) applies = act.subject == c.subject;
-            else if (k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms")
-                applies = act.students.size() == 1 && act.students[0] == c.students;
-            else
-                applies = act.teachers.size() == 1 && act.teachers[0] == c.teacher;
-            if (!applies) continue;
-            if (homeRoom) narrowIn(home, homeKinds, static_cast<int>(a), rooms, k);
-            else narrowIn(allowed, kinds, static_cast<int>(a), rooms, k);
+        const bool studentsHome = k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms";
+        const auto& index = subjectRoom ? bySubject : studentsHome ? byOnlyStudents : byOnlyTeacher;
+        auto found = index.find(subjectRoom ? c.subject : studentsHome ? c.students : c.teacher);
+        for (int a : found == index.end() ? std::vector<int>() : found->second) {
+            if (homeRoom) narrowIn(home, homeKinds, a, rooms, k);
+            else narrowIn(allowed, kinds, a, rooms, k);
             ++touched;
         }
         if (touched == 0) rep_.exact(k);  // concerns no activity: nothing to carry
@@ -993,7 +1011,44 @@ void Mapper::roomConstraints() {
     }
 }
 
+void Mapper::mergeEqualLines() {
+    // A solution names a lesson's line by its subject, group and teacher, so two unconnected lines that
+    // share them would be told apart by nothing: such activities become one line with all their
+    // sessions (FET already lets them share a day, so the line is of type 'B').
+    std::map<std::string, int> first;
+    for (size_t i = 0; i < units_.size(); ++i) {
+        Unit& u = units_[i];
+        if (!u.mapped || u.connection != NO_ENTITY || u.lineCount() != 1) continue;
+        std::string key = std::to_string(u.subject) + "/" + std::to_string(u.groups.empty() ? -1 : u.groups[0]) + "/" +
+                          std::to_string(u.teachers.empty() ? -1 : u.teachers[0]);
+        auto [it, added] = first.emplace(key, static_cast<int>(i));
+        if (added) continue;
+        Unit& into = units_[it->second];
+        if (into.parts.size() + u.parts.size() > static_cast<size_t>(kMaxSessionTokens) || into.room != u.room ||
+            std::memcmp(into.preferences, u.preferences, sizeof u.preferences) != 0) {
+            rep_.approximated(kItemActivities, w("otra línea con la misma asignatura, grupo y profesor: una solución "
+                                                 "guardada no las distingue"),
+                              static_cast<int>(u.parts.size()));
+            continue;
+        }
+        int units = 0;
+        for (int a : into.parts) units += f_.activities[a].duration;
+        for (int a : u.parts) {
+            into.parts.push_back(a);
+            into.ordinal.push_back(static_cast<int>(into.sessions.size()));
+            into.column.push_back(-1);
+            into.ownUnit.push_back(units);
+            units += f_.activities[a].duration;
+            into.sessions += static_cast<char>('0' + f_.activities[a].duration);
+        }
+        into.hourType = 'B';
+        u.mapped = false;
+        u.mergedInto = it->second;
+    }
+}
+
 bool Mapper::writeLines(std::string& error) {
+    mergeEqualLines();
     int lineCount = 0;
     long sessionCount = 0;
     for (const Unit& u : units_) {

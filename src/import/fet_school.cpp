@@ -97,8 +97,8 @@ void readConstraint(const pugi::xml_node& n, bool time, FetConstraint& c) {
     for (pugi::xml_node a : n.children("Activity_Id")) c.activityIds.push_back(a.text().as_int(-1));
     for (pugi::xml_node r : n.children("Preferred_Room")) c.rooms.push_back(trimmed(r.text().as_string()));
     for (const char* e : {"Not_Available_Time", "Preferred_Starting_Time", "Preferred_Time_Slot", "Break_Time"})
-        for (pugi::xml_node t : n.children(e)) c.slots.push_back(slotOf(t));
-    if (c.kind == "ConstraintActivityPreferredStartingTime") c.slots.push_back(slotOf(n));
+        for (pugi::xml_node t : n.children(e)) c.times.push_back(slotOf(t));
+    if (c.kind == "ConstraintActivityPreferredStartingTime") c.times.push_back(slotOf(n));
 }
 
 }  // namespace

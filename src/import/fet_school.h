@@ -16,7 +16,7 @@
 namespace sestavan {
 
 // The largest .fet file read (real schools stay below a few megabytes).
-inline constexpr size_t kFetMaxFileBytes = 64u << 20;
+inline constexpr size_t kFetMaxFileBytes = 32u << 20;
 // Constraints beyond this many are refused: they could only be counted, and a hostile file could
 // otherwise make the report itself unbounded.
 inline constexpr int kFetMaxConstraints = 200000;
@@ -56,7 +56,7 @@ struct FetConstraint {
     std::string teacher, students, room, subject;
     std::vector<int> activityIds;
     std::vector<std::string> rooms;  // preferred rooms
-    std::vector<FetTimeSlot> slots;  // not-available times, preferred starting times or time slots
+    std::vector<FetTimeSlot> times;  // not-available times, preferred starting times or time slots
     int minDays = 0;
     int maxHours = -1;
 };

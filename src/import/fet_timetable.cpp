@@ -3,12 +3,14 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <sstream>
 
 #include "files/safe_write.h"
 #include "engine/solution_figures.h"
 #include "prepare/session_table.h"
 #include "solution/placement_check.h"
 #include "store/occupancy_grid.h"
+#include "store/scripted_host.h"
 #include "store/text_encoding.h"
 
 namespace sestavan {
@@ -88,6 +90,10 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
     std::map<std::string, int> roomOf;
     for (size_t i = 0; i < mapping.roomNames.size(); ++i) roomOf.emplace(mapping.roomNames[i], static_cast<int>(i));
     const int H2 = st.params.slotsPerDay();
+    // The first units of the blocks of each line.
+    std::map<int, std::vector<int>> blockStarts;
+    for (int i = 0; i <= st.lastSessionIndex; ++i)
+        if (st.sessions[i].line >= 0 && st.sessions[i].unitIndex == 0) blockStarts[st.sessions[i].line].push_back(i);
     for (const FetPlacedActivity& a : timetable.activities) {
         auto it = mapping.activities.find(a.id);
         if (it == mapping.activities.end()) {
@@ -107,9 +113,9 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
         // The first unit of this part among the sessions of its first line.
         const int line = p.lines.empty() ? -1 : p.lines.front();
         int found = -1;
-        for (int i = 0; i <= st.lastSessionIndex && found < 0; ++i) {
+        for (int i : blockStarts[line]) {
             const Session& s = st.sessions[i];
-            if (s.line != line || s.unitIndex != 0) continue;
+            if (found >= 0) break;
             const bool connected = s.connection != NO_ENTITY;
             if (p.column >= 0 ? connected && s.connCol == p.column : !connected && s.connCol == p.ownUnit) found = i;
         }
@@ -165,6 +171,107 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
     st.params.solutionDirty = 1;
     ws.solutionInStep = true;
     return true;
+}
+
+}  // namespace sestavan
+
+namespace sestavan {
+
+bool fetKindCarried(std::string_view kind) {
+    static const char* const kCarried[] = {
+        "ConstraintBasicCompulsoryTime", "ConstraintBasicCompulsorySpace", "ConstraintTeacherNotAvailableTimes",
+        "ConstraintStudentsSetNotAvailableTimes", "ConstraintRoomNotAvailableTimes", "ConstraintBreakTimes",
+        "ConstraintActivityPreferredStartingTime", "ConstraintActivityPreferredStartingTimes",
+        "ConstraintActivityPreferredTimeSlots", "ConstraintTeacherMaxHoursDaily", "ConstraintTeachersMaxHoursDaily",
+        "ConstraintMinDaysBetweenActivities", "ConstraintActivitiesSameStartingTime", "ConstraintActivityPreferredRoom",
+        "ConstraintActivityPreferredRooms", "ConstraintSubjectPreferredRoom", "ConstraintSubjectPreferredRooms",
+        "ConstraintStudentsSetHomeRoom", "ConstraintStudentsSetHomeRooms", "ConstraintTeacherHomeRoom",
+        "ConstraintTeacherHomeRooms"};
+    for (const char* k : kCarried)
+        if (kind == k) return true;
+    return false;
+}
+
+std::string lockFetTimetable(std::string_view original, Workspace& ws, std::string& error) {
+    FetSchool school;
+    if (!parseFetSchool(original, school, error)) return std::string();
+    // The same mapping again, on the side, says where each activity went.
+    ScriptedHost quiet;
+    Workspace scratch(quiet);
+    FetMapping mapping;
+    if (!scratch.store.allocateStore() || !mapFetSchool(scratch, school, mapping, error)) return std::string();
+    const TimetableStore& st = ws.store;
+    if (st.lineCount != scratch.store.lineCount) {
+        error = w("Los datos no son los importados de este archivo de FET.");
+        return std::string();
+    }
+    std::map<int, std::vector<int>> blockStarts;
+    for (int i = 0; i <= st.lastSessionIndex; ++i)
+        if (st.sessions[i].line >= 0 && st.sessions[i].unitIndex == 0) blockStarts[st.sessions[i].line].push_back(i);
+
+    pugi::xml_document doc;
+    if (!doc.load_buffer(original.data(), original.size(), pugi::parse_default & ~pugi::parse_doctype,
+                         pugi::encoding_utf8)) {
+        error = w("El archivo FET no es un XML válido.");
+        return std::string();
+    }
+    pugi::xml_node fet = doc.child("fet");
+    for (const char* list : {"Time_Constraints_List", "Space_Constraints_List"})
+        for (pugi::xml_node c = fet.child(list).first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            // FET tries to keep a constraint below 100 % too, and with every activity locked it would
+            // search for ever; the import left those out, so the check leaves them out as well.
+            const pugi::xml_node weight = c.child("Weight_Percentage");
+            if (fetKindCarried(c.name()) && (!weight || weight.text().as_double(100) >= 100)) continue;
+            pugi::xml_node active = c.child("Active");
+            if (!active) active = c.append_child("Active");
+            active.text().set("false");
+        }
+    pugi::xml_node times = fet.child("Time_Constraints_List");
+    pugi::xml_node spaces = fet.child("Space_Constraints_List");
+    if (!times) times = fet.append_child("Time_Constraints_List");
+    if (!spaces) spaces = fet.append_child("Space_Constraints_List");
+    const int H2 = st.params.slotsPerDay();
+    for (const auto& [id, p] : mapping.activities) {
+        const int line = p.lines.empty() ? -1 : p.lines.front();
+        int found = -1;
+        for (int i : blockStarts[line]) {
+            const Session& s = st.sessions[i];
+            const bool connected = s.connection != NO_ENTITY;
+            if (p.column >= 0 ? connected && s.connCol == p.column : !connected && s.connCol == p.ownUnit) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0 || st.sessions[found].slot < 0) continue;
+        const Session& s = st.sessions[found];
+        const int d = s.slot / H2, h = (s.slot % H2) / 2;
+        if (d >= static_cast<int>(mapping.days.size()) || h >= static_cast<int>(mapping.hours.size())) continue;
+        auto add = [](pugi::xml_node parent, const char* name, const std::string& value) {
+            parent.append_child(name).text().set(value.c_str());
+        };
+        pugi::xml_node c = times.append_child("ConstraintActivityPreferredStartingTime");
+        add(c, "Weight_Percentage", "100");
+        add(c, "Activity_Id", std::to_string(id));
+        add(c, "Preferred_Day", mapping.days[d]);
+        add(c, "Preferred_Hour", mapping.hours[h]);
+        add(c, "Permanently_Locked", "true");
+        add(c, "Active", "true");
+        add(c, "Comments", "Sestavan");
+        const int room = isReal(s.roomR) ? s.roomR : isReal(s.room2) ? s.room2 : s.room;
+        if (isReal(room) && room < static_cast<int>(mapping.roomNames.size())) {
+            pugi::xml_node r = spaces.append_child("ConstraintActivityPreferredRoom");
+            add(r, "Weight_Percentage", "100");
+            add(r, "Activity_Id", std::to_string(id));
+            add(r, "Room", mapping.roomNames[room]);
+            add(r, "Permanently_Locked", "true");
+            add(r, "Active", "true");
+            add(r, "Comments", "Sestavan");
+        }
+    }
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
 }
 
 }  // namespace sestavan

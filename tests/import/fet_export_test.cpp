@@ -114,7 +114,7 @@ TEST(FetExport, SolutionGoesOutLocked) {
     std::vector<std::string> locked;
     for (const FetConstraint& c : back.constraints) {
         if (c.kind == "ConstraintActivityPreferredStartingTime")
-            for (int id : c.activityIds) locked.push_back("t" + std::to_string(id) + " " + c.slots[0].day + " " + c.slots[0].hour);
+            for (int id : c.activityIds) locked.push_back("t" + std::to_string(id) + " " + c.times[0].day + " " + c.times[0].hour);
         if (c.kind == "ConstraintActivityPreferredRoom")
             for (int id : c.activityIds) locked.push_back("r" + std::to_string(id) + " " + c.room);
     }
@@ -122,6 +122,54 @@ TEST(FetExport, SolutionGoesOutLocked) {
     // Activities are numbered line by line: Física 1A (2 and 1 hours), Lengua 1A, Lengua 1B, Física 1B.
     EXPECT_EQ(locked, (std::vector<std::string>{"r1 Aula", "r2 Lab", "r5 Lab", "t1 Lunes 1ª", "t2 Martes 3ª",
                                                 "t3 Martes 1ª", "t4 Martes 1ª", "t5 Miércoles 1ª"}));
+}
+
+// A timetable of the imported data locked into the FET file it came from: FET's own activity ids get
+// their starts and rooms, and what the import did not carry is switched off for FET's check.
+TEST(FetExport, TimetableLockedIntoTheOriginalFile) {
+    std::string original = kSchool;
+    const std::string extra =
+        "<ConstraintTeacherMaxGapsPerWeek><Weight_Percentage>100</Weight_Percentage><Teacher>Ana</Teacher>"
+        "<Max_Gaps>0</Max_Gaps><Active>true</Active></ConstraintTeacherMaxGapsPerWeek>"
+        "<ConstraintTeacherNotAvailableTimes><Weight_Percentage>95</Weight_Percentage><Teacher>Ana</Teacher>"
+        "<Not_Available_Time><Day>Lunes</Day><Hour>1ª</Hour></Not_Available_Time></ConstraintTeacherNotAvailableTimes>";
+    original.insert(original.find("</Time_Constraints_List>"), extra);
+    School a;
+    ASSERT_TRUE(a.load(original));
+    FetTimetable t;
+    std::string error;
+    ASSERT_TRUE(parseFetTimetable(
+        "<Activities_Timetable>"
+        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+        "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
+        "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
+        "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
+        "</Activities_Timetable>",
+        t, error));
+    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    const std::string xml = lockFetTimetable(original, a.ws, error);
+    ASSERT_FALSE(xml.empty()) << toUtf8(error);
+    FetSchool locked;
+    ASSERT_TRUE(parseFetSchool(xml, locked, error)) << toUtf8(error);
+    ASSERT_EQ(locked.activities.size(), 4u);  // FET's own activities, untouched
+    std::vector<std::string> seen;
+    for (const FetConstraint& c : locked.constraints) {
+        if (c.kind == "ConstraintActivityPreferredStartingTime" && c.activityIds[0] != 4)
+            seen.push_back("t" + std::to_string(c.activityIds[0]) + " " + c.times[0].day + " " + c.times[0].hour);
+        if (c.kind == "ConstraintActivityPreferredRoom" && c.activityIds[0] != 4 && c.room != "Lab")
+            seen.push_back("r" + std::to_string(c.activityIds[0]) + " " + c.room);
+        if (c.kind == "ConstraintTeacherMaxGapsPerWeek" || c.weight < 100)
+            seen.push_back(c.kind + (c.active ? " on" : " off"));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"ConstraintTeacherMaxGapsPerWeek off", "ConstraintTeacherNotAvailableTimes off",
+                                              "r1 Aula", "t1 Lunes 1ª", "t2 Martes 3ª", "t3 Martes 1ª"}));
+
+    // Data that are not this file's import are refused.
+    School other;
+    ASSERT_TRUE(other.load(kSchool));
+    other.ws.store.lineCount = 1;
+    EXPECT_TRUE(lockFetTimetable(original, other.ws, error).empty());
 }
 
 TEST(FetExport, HalfHoursAreRefused) {

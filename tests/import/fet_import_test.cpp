@@ -157,6 +157,17 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 211  _ -", "LENG/1A/LUIS/ 11  B -"}));
              EXPECT_EQ(str(m.st().lines[0].hours, 4), "4");
          }},
+        {"two split activities of one subject, teacher and group are one line",
+         [](FetFile& f) {
+             f.activities = act(1, 1, 2, "Mates", {"Ana"}, {"1A"}) + act(2, 1, 2, "Mates", {"Ana"}, {"1A"}) +
+                            act(3, 3, 1, "Mates", {"Ana"}, {"1A"}) + act(4, 3, 1, "Mates", {"Ana"}, {"1A"});
+             f.time = constraint("ConstraintMinDaysBetweenActivities", ids({1, 2}) + "<MinDays>1</MinDays>");
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 2211  B -"}));
+             EXPECT_EQ(m.mapping.activities.at(4).sessionOrdinal, 3);
+             EXPECT_EQ(m.mapping.activities.at(4).ownUnit, 5);
+         }},
         {"several teachers and several groups: lines of one connection, the room once",
          [](FetFile& f) {
              f.activities = act(1, 0, 2, "Mates", {"Ana", "Luis"}, {"1A", "1B"});
@@ -240,6 +251,15 @@ TEST(FetImport, MappingRules) {
          [](const Imported& m) {
              EXPECT_EQ(formatPreferences(m.st().lines[0].preferences), "Lz(0,6)Mz(0,2)Mz(4,6)Xz(0,6)Jz(0,6)Vz(0,6)");
              EXPECT_EQ(m.rowCount("ConstraintActivityPreferredStartingTime", &FetReportRow::exact), 1);
+         }},
+        {"a preferred day without an hour: any hour of that day",
+         [](FetFile& f) {
+             f.activities = act(1, 0, 1, "Mates", {"Ana"}, {"1A"});
+             f.time = constraint("ConstraintActivityPreferredStartingTime",
+                                 "<Activity_Id>1</Activity_Id><Preferred_Day>Jueves</Preferred_Day><Preferred_Hour></Preferred_Hour>");
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(formatPreferences(m.st().lines[0].preferences), "Lz(0,6)Mz(0,6)Xz(0,6)Vz(0,6)");
          }},
         {"rooms: preferred room first, home room for the others",
          [](FetFile& f) {

@@ -39,6 +39,8 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
 #include "import/exchange_import.h"
+#include "import/fet_import.h"
+#include "import/ui/fet_report_dialog.h"
 #include "output/exchange_export.h"
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"
@@ -280,8 +282,7 @@ void TMainForm::buildActions() {
     action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
-    auto importFrom = [this](ImportSource source) {
-        Workspace& ws = *workspace_;
+    auto importWindows = [this] {
         ImportWindows windows;
         windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
         windows.closeChildWindows = [this] { closeChildWindows(); };
@@ -292,8 +293,36 @@ void TMainForm::buildActions() {
             openDataWindow(fromTables);
         };
         windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
-        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), windows);
+        return windows;
     };
+    auto importFrom = [this, importWindows](ImportSource source) {
+        Workspace& ws = *workspace_;
+        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), importWindows());
+    };
+    makeAction("ImportarFET", u("Desde &FET..."),
+               u("Importar desde FET|Crea datos nuevos con una escuela de FET (.fet) y muestra qué se ha pasado"), {},
+               [this, importWindows] {
+                   Workspace& ws = *workspace_;
+                   const std::string file = ws.ui().chooseOpenFile(w("Importar desde FET"), w("Archivos de FET|*.fet"),
+                                                                   ws.lastDirectory.string());
+                   std::string report;
+                   if (!file.empty() && importFetFile(ws, file, importWindows(), &config_.names, report)) {
+                       // The report stays open beside the data window, to check the data against it.
+                       auto* informe = new TFormInformeFet(report, this);
+                       informe->setAttribute(Qt::WA_DeleteOnClose);
+                       informe->show();
+                   }
+               });
+    makeAction("ExportarFET", u("Exportar a &FET..."),
+               u("Exportar a FET|Escribe los datos, y la solución como horas fijas, en un archivo de FET (.fet)"), {},
+               [this] {
+                   commitDataWindow();
+                   Workspace& ws = *workspace_;
+                   const std::string file = ws.ui().chooseSaveFile(
+                       w("Exportar a FET"), w("Archivos de FET|*.fet"), ws.lastDirectory.string(),
+                       ws.dataPath.empty() ? std::string("escuela.fet") : ws.dataPath.stem().string() + ".fet");
+                   if (!file.empty()) exportFetFile(ws, config_.names, file);
+               });
     makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
                u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
                [importFrom] { importFrom(ImportSource::ManagementProgram); });
@@ -526,6 +555,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     importar->addAction(action("ImportarColvara2002"));
     importar->addAction(action("ImportarBrivolo"));
     importar->addAction(action("ImportarColvara2001"));
+    importar->addAction(action("ImportarFET"));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
     QMenu* opciones = bar->addMenu(u("&Opciones"));
@@ -559,14 +589,16 @@ QMenuBar* TMainForm::buildMenuDatos() {
     archivo->addAction(action("Imprimir"));
     QMenu* importar = archivo->addMenu(u("I&mportar datos"));
     importar->setObjectName("ImportarDatos");
-    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001"}) importar->addAction(action(n));
+    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001", "ImportarFET"})
+        importar->addAction(action(n));
     QMenu* exportar = archivo->addMenu(u("E&xportar"));
     exportar->setObjectName("Exportar");
     exportar->setToolTipsVisible(true);
     exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
     exportar->menuAction()->setObjectName("ExportarMenu");
     actions_.insert("Exportar", exportar->menuAction());
-    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb"}) exportar->addAction(action(n));
+    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb", "ExportarFET"})
+        exportar->addAction(action(n));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
 

@@ -377,6 +377,17 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             drawTexts(line, band, text);  // the preference marks of an empty cell
         }
     }
+    // More sessions than the layout has lines: "+n" at the end of the last line.
+    if (content.hidden > 0 && !content.lines.empty()) {
+        const QString mark = qtext(hiddenMark(content.hidden));
+        p.setFont(fonts_[kCellElements]);
+        const int w = p.fontMetrics().horizontalAdvance(mark) + 4;
+        const int lines = static_cast<int>(content.lines.size());
+        const QRect more(r.right() - w, r.top() + (lines - 1) * lineHeight, w, std::min(lineHeight, r.height()));
+        p.fillRect(more, back == Qt::white ? QColor(Qt::white) : back);
+        p.setPen(text);
+        p.drawText(more, Qt::AlignCenter, mark);
+    }
     // The place of the session in the permutation list, at the cell's top-left corner.
     if (badge >= 0) {
         const QRect box(r.left() + 1, r.top() + 1, kBadgeWidth, 13);
