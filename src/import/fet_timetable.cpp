@@ -101,6 +101,10 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
             continue;
         }
         const FetPlacement& p = it->second;
+        if (a.day.empty() && a.hour.empty()) {
+            rep.omitted(item, w("FET no la coloca"));
+            continue;
+        }
         const int d = dayOf(a.day), h = hourOf(a.hour);
         if (d < 0 || h < 0) {
             rep.omitted(item, w("día u hora que no existe"));
