@@ -43,13 +43,19 @@ if(SESTAVAN_GUI)
                    FILES ${SESTAVAN_MANUAL_PAGES} ${SESTAVAN_MANUAL_PICTURES})
 endif()
 
+# The package holds what the build made; the test programs need not be built for it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sestavan)
 set(CPACK_PACKAGE_VENDOR "Sestavan")
 set(CPACK_PACKAGE_CONTACT "Sestavan <sestavan@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "generador de horarios para centros escolares")
+# CPack puts the summary above as the synopsis and indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "generador de horarios para centros escolares\n Sestavan hace el horario de un centro a partir de sus asignaturas, profesores,\n grupos y aulas, deja corregirlo a mano, lo imprime e intercambia tablas dBASE\n con el programa de gestion del centro. Incluye sestavan-cli, sin ventanas.")
+    "Sestavan hace el horario de un centro a partir de sus asignaturas, profesores,
+grupos y aulas, deja corregirlo a mano comprobando antes cada cambio, lo imprime
+e intercambia tablas dBASE con el programa de gestion del centro. Incluye
+sestavan-cli, para trabajar sin ventanas.")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The library packages come from the programs' own links (dpkg-shlibdeps); the translations of Qt's

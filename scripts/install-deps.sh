@@ -10,6 +10,7 @@ pkgs=(
   libpugixml-dev
   python3-dbfread
   qt6-translations-l10n
+  adwaita-icon-theme
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
   desktop-file-utils appstream file

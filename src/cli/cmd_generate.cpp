@@ -239,6 +239,11 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         if (progress.onTerminal()) progress.show(0, 0, textf("Completando: %d por colocar", waiting));
         else std::fprintf(stderr, "Completando: %d por colocar\n", waiting);
     };
+    // The moment every session was placed, from the command's start (before the gap-reducing pass).
+    double completeAt = -1;
+    control.onComplete = [&completeAt, start] {
+        completeAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     interrupted.store(false);
     control.stop = &interrupted;
     const auto previousInterrupt = untilPlaced && !staged ? std::signal(SIGINT, interruptCompletion) : SIG_ERR;
@@ -339,14 +344,14 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     std::string completionText;
     if (completed) {
         const CompletionFigures& c = completion;
-        char item[512];
+        char item[640];
         std::snprintf(item, sizeof item,
                       ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
-                      "\"stopped\": %s, \"end\": \"%s\", \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
+                      "\"stopped\": %s, \"end\": \"%s\", \"completeAt\": %.3f, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
                       "\"evictions\": %ld, \"restarts\": %ld, \"kicks\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, "
                       "\"gapsAfter\": %d}",
                       c.seed, c.threads, c.seconds, c.complete ? "true" : "false", c.stopped ? "true" : "false",
-                      completionEndName(c.end), c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts,
+                      completionEndName(c.end), completeAt, c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts,
                       c.kicks, c.gapMoves, c.gapsBefore, c.gapsAfter);
         completionText = item;
     }

@@ -151,6 +151,10 @@ std::string entityPage(const TimetableStore& store, const DayHourNames& names, c
                 const std::string t = CellTexts::joined(line);
                 if (!t.empty()) body += "<div>" + h(t) + "</div>";
             }
+            if (c.hidden > 0)
+                body += "<div class=\"more\" title=\"" + std::to_string(c.hidden) +
+                        (c.hidden == 1 ? " sesi&oacute;n m&aacute;s" : " sesiones m&aacute;s") + "\">" +
+                        h(hiddenMark(c.hidden)) + "</div>";
             cell.html = style + ">" + body;
         }
     }

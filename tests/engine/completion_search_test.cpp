@@ -82,7 +82,10 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     }
     ASSERT_FALSE(fixed.empty());
     CompletionControl control;
+    // With a time limit the gap-reducing pass goes on with pairs of moves until none helps.
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     const CompletionFigures f = completeTimetable(s.ws, s.options, 7, control);
+    EXPECT_EQ(f.end, CompletionEnd::Complete);
     EXPECT_TRUE(f.complete);
     EXPECT_FALSE(f.stopped);
     EXPECT_EQ(f.unplacedBefore, before);
@@ -96,16 +99,19 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
 
 // The hard schools are feasible by construction: ring by ring, the placement rules accept the timetable
 // each was planted with, on the rings its data make (a first run that keeps the first arrangement of
-// every flexible connection builds them). Shapes with busy shared rooms and with three-hour blocks too.
+// every flexible connection builds them). Shapes with busy shared rooms, three-hour option blocks and
+// vocational groups whose modules run three to six hours in a row too.
 TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
     struct Case {
         int groups, hoursPerDay;
         uint32_t seed;
         bool tightSharedRooms;
         int blockHours;
+        int vocational = 0;
     };
     for (const Case c : {Case{12, 6, 1, false, 2}, Case{12, 7, 2, false, 2}, Case{24, 6, 3, true, 2},
-                         Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}}) {
+                         Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}, Case{18, 6, 4, false, 2, 4},
+                         Case{18, 7, 5, true, 3, 3}}) {
         QuietHost host;
         Workspace ws{host};
         ws.store.allocateStore();
@@ -115,7 +121,11 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         shape.seed = c.seed;
         shape.tightSharedRooms = c.tightSharedRooms;
         shape.blockHours = c.blockHours;
+        shape.vocationalGroups = c.vocational;
         const hardschool::Made made = hardschool::build(ws.store, shape);
+        if (c.vocational > 0) {
+            EXPECT_GE(made.longBlocks, 5 * c.vocational);
+        }
         GenerationOptions options;
         GenerationRun run(ws, options, RunMode::PlaceAll, c.seed);
         run.ctx.anotherCombination = nullptr;

@@ -299,13 +299,29 @@ HelpWindow& helpWindow() {
     if (!window) {
         window = new HelpWindow;
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        // An open manual does not keep the program running once the main window is closed.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
         // Gone with the program, not before.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
     }
     return *window;
 }
 
-void showHelp(const QString& page) { helpWindow().showPage(page); }
+HelpWindow* shownHelpWindow() {
+    // A modal dialog blocks every window but its own: while one is open, the manual opens in a window that
+    // belongs to it, so that it can be read and scrolled before the dialog is answered.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* own = modal->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)) return own;
+        if (!modal->inherits("sestavan::ui::HelpWindow")) {
+            auto* own = new HelpWindow(modal);
+            own->setAttribute(Qt::WA_QuitOnClose, false);
+            return own;
+        }
+    }
+    return &helpWindow();
+}
+
+void showHelp(const QString& page) { shownHelpWindow()->showPage(page); }
 
 namespace {
 

@@ -71,6 +71,9 @@ private:
 
 // The one help window of the program, made on first use.
 HelpWindow& helpWindow();
+// The help window F1 and the help commands use now: the one of the program, or while a modal dialog is
+// open, one of that dialog's own.
+HelpWindow* shownHelpWindow();
 // Shows a page of the manual in it.
 void showHelp(const QString& page);
 // "Ayuda / Contenidos" and "Como usar la ayuda" of the main window open the manual.

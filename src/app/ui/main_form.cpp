@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "app/ui/dialog_placement.h"
 #include "solution/ui/states_dialog.h"
 
 #include "output/ui/web_export.h"
@@ -181,6 +182,8 @@ void TMainForm::FormCreate() {
     idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::idle);
     idleTimer_->start();
+    // Dialogs come up whole and over this window.
+    new DialogPlacement(this);
 }
 
 void TMainForm::FormDestroy() {
@@ -701,7 +704,7 @@ void TMainForm::buildToolBars() {
 
     speedBarSoluc_ = bar("SpeedBarSoluc", u("Soluciones"));
     add(speedBarSoluc_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "NuevaSoluc", "AbrirSol", "SalvarSol", "",
-                         "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
+                         "Deshacer", "Rehacer", "", "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
                          "FijarHorario", "MarcarSesion", "MarcarTodo", "Permutar", "Intercambiar", "EditarSesion", "",
                          "ConfigurarCelda", "MarcoDatos", "PonerTodas", ""});
     addFontCombos(speedBarSoluc_);
@@ -864,6 +867,15 @@ void TMainForm::openSolutionWindow() {
         // Tiling is offered while exactly one solution window is left.
         action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
         action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
+        // Without a solution window the solution's bar has nothing to act on: the data's bar and menu
+        // take its place.
+        if (solutionWindowCount() == 0 && !speedBarSoluc_->isHidden()) {
+            speedBarSoluc_->hide();
+            speedBarDatos_->show();
+            switchToMenuDatos(true);
+        }
+        // Nor is there an edited session to describe.
+        if (solutionWindowCount() == 0 && panels_[1]) panels_[1]->clear();
     });
     w->show();
     subWindowActivated(w);
@@ -894,6 +906,8 @@ void TMainForm::commitDataWindow() {
 
 void TMainForm::updateCaption() {
     markShown_ = modifiedMark();
+    // A solution is saved only while one is loaded.
+    for (const char* n : {"SalvarSol", "SalvarSolComo"}) action(n)->setEnabled(workspace_->store.params.solutionLoaded != 0);
     // Without data (a failed open) no file name stands in the caption.
     if (!workspace_->store.params.dataPresent) {
         setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -1226,11 +1240,12 @@ void TMainForm::restoreWindowSettings() {
     if (saved.isValid()) {
         setGeometry(saved);
     } else {
-        // The first start: as large as a timetable wants, but never larger than the screen.
+        // The first start: a normal size to come back to, but shown over the screen's whole free area,
+        // where a week of timetables has room.
         resize(1100, 760);
     }
     clampToScreen();
-    if (settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    if (!saved.isValid() || settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
     settings.endGroup();
 }
 

@@ -37,6 +37,12 @@ bool DataGrid::startNewRow() {
 
 void DataGrid::keyPressEvent(QKeyEvent* e) {
     const QModelIndex cur = currentIndex();
+    if (e->key() == Qt::Key_Menu) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, visualRect(currentIndex()).center(),
+                               viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        contextMenuEvent(&menu);
+        return;
+    }
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && e->key() == Qt::Key_Insert) {
         startNewRow();

@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHBoxLayout>
@@ -65,9 +66,11 @@ const std::vector<GridColumn> kSubjectNameColumns = {
 const std::vector<GridColumn> kTeacherColumns = {{"N", 5, "Número"},          {"ABREV", 6, "Abrev."},
                                                  {"NOMBRE", 30, "Nombre"},     {"MAXHDIA", 6, "Max.~horas día"},
                                                  {"MINHDIA", 6, "Min.~horas día"}, {"DEPART", 20, "Departamento"}};
-const std::vector<GridColumn> kGroupColumns = {{"N", 5, "Número"}, {"ABREV", 6, "Abrev."}, {"TURNO", 5, "Turno"},
-                                               {"MAXALUM", 6, "Nº de~alumnos"}, {"NIVEL", 6, "Nivel"},
-                                               {"CURSO", 5, "Curso"}, {"GRUPO", 5, "Grupo"}};
+// The fields every group needs (its level, year and letter) come right after its abbreviation, so a
+// group is typed in one sweep of Tab.
+const std::vector<GridColumn> kGroupColumns = {{"N", 5, "Número"}, {"ABREV", 6, "Abrev."}, {"NIVEL", 6, "Nivel"},
+                                               {"CURSO", 5, "Curso"}, {"GRUPO", 5, "Grupo"}, {"TURNO", 5, "Turno"},
+                                               {"MAXALUM", 6, "Nº de~alumnos"}};
 const std::vector<GridColumn> kRoomColumns = {{"N", 5, "Número"},           {"ABREV", 6, "Abrev."},
                                               {"NOMBRE", 30, "Nombre"},      {"MAXALUM", 6, "Max.~alumnos"},
                                               {"EDIFICIO", 6, "Edificio"}};
@@ -467,6 +470,17 @@ void TMarcoDatos::buildTabs() {
     connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommands(); });
     connect(cross_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateCommands(); });
+    // Ctrl+PageDown and Ctrl+PageUp go to the tab beside, wherever the keyboard is in the window.
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, step = step] {
+            // What is being typed in a cell is posted first, as leaving the cell would.
+            if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && qobject_cast<QAbstractItemView*>(f->parentWidget() ? f->parentWidget()->parentWidget() : nullptr))
+                f->clearFocus();
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count());
+        });
+    }
     // Ctrl+Z takes back the last posts of the grid in use.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WidgetWithChildrenShortcut);
@@ -563,6 +577,12 @@ void TMarcoDatos::tabChanged(int tab) {
         connectionPage_->showCurrent();
     }
     refreshPreferences();
+    // The keyboard goes on in the grid of the tab shown.
+    if (QTableView* g = grids_[static_cast<size_t>(tab)]; g && isVisible()) {
+        g->setFocus();
+        if (!g->currentIndex().isValid() && g->model()->rowCount() > 0)
+            if (auto* d = qobject_cast<DataGrid*>(g)) g->setCurrentIndex(g->model()->index(0, d->firstField()));
+    }
     updateCommands();
 }
 
@@ -829,6 +849,12 @@ namespace sestavan::ui {
 
 void TMarcoDatos::showEvent(QShowEvent* e) {
     DataWindowBase::showEvent(e);
+    // The window opens ready to be typed into (once its frame has taken the focus it gives on).
+    QTimer::singleShot(0, this, [this] {
+        QWidget* f = QApplication::focusWidget();
+        if (QTableView* g = grids_[static_cast<size_t>(currentTab_)]; g && g->isVisible() && (!isAncestorOf(f) || qobject_cast<QTabBar*>(f)))
+            g->setFocus();
+    });
     updateCommands();
     if (watchingFrame_) return;
     // Leaving the window for another child writes the edits of the current tab into the store.

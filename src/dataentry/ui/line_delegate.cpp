@@ -1,6 +1,8 @@
 #include "dataentry/ui/line_delegate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -146,6 +148,21 @@ bool LineCellDelegate::eventFilter(QObject* editor, QEvent* event) {
             case Qt::Key_Enter:
                 if (QLineEdit* le = lineEditOf(editor); le && !guard_.accepts(le)) return true;
                 break;
+            case Qt::Key_Up:
+            case Qt::Key_Down: {
+                // In a text cell the arrows post what was typed and go up or down a row, as in a
+                // spreadsheet; a list cell keeps them for choosing.
+                auto* le = qobject_cast<QLineEdit*>(editor);
+                auto* view = le ? qobject_cast<QAbstractItemView*>(le->parentWidget() ? le->parentWidget()->parentWidget() : nullptr) : nullptr;
+                if (!view || static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier) break;
+                if (!guard_.accepts(le)) return true;
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                emit commitData(le);
+                emit closeEditor(le, QAbstractItemDelegate::NoHint);
+                QKeyEvent move(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &move);
+                return true;
+            }
             default: break;
         }
     }

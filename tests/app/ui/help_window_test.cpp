@@ -64,7 +64,7 @@ struct HelpTest : test::ProgramFixture {
     QString f1On(QWidget* w) {
         helpWindow().showPage("lotes.html");
         QTest::keyClick(w, Qt::Key_F1);
-        return helpWindow().currentPage();
+        return shownHelpWindow()->currentPage();
     }
 };
 
@@ -101,6 +101,16 @@ TEST_F(HelpTest, F1OpensTheChapterOfTheWindowInUse) {
     TFormCopia backup(form->configuration(), form.get());
     backup.show();
     EXPECT_EQ(f1On(&backup), "archivos.html#copias");
+    backup.hide();
+    // Over a modal dialog the manual opens in a window of the dialog's own, which the dialog does not block.
+    TFormCopia modal(form->configuration(), form.get());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    EXPECT_EQ(f1On(&modal), "archivos.html#copias");
+    EXPECT_EQ(shownHelpWindow()->parent(), &modal);
+    EXPECT_TRUE(shownHelpWindow()->isVisible());
+    modal.hide();
     EXPECT_EQ(f1On(&helpWindow()), "ayuda.html");
 }
 
