@@ -736,7 +736,10 @@ void Mapper::minDaysAndHourTypes() {
             if (!alone)
                 for (int c : minDaysIdx[u]) omit(item, w("otra actividad da la misma asignatura al mismo grupo"), c);
             else if (minDays[u] == 1) rep_.exact(item);
-            else rep_.approximated(item, w("como mucho una sesión al día (FET pide más días entre ellas)"));
+            else {
+                rep_.approximated(item, w("como mucho una sesión al día (FET pide más días entre ellas)"));
+                for (int c : minDaysIdx[u]) out_.leftOut[c] = 1;  // looser than FET: not carried
+            }
         }
     }
 }
@@ -884,11 +887,13 @@ void Mapper::timeConstraints() {
         size_t constrained = 0;
         for (int a : un.parts) constrained += allowed[a].has_value();
         if (constrained == 0) continue;
-        auto report = [&](void (FetReport::*fn)(const std::string&, const std::string&, int), const std::string& text) {
+        auto report = [&](void (FetReport::*fn)(const std::string&, const std::string&, int), const std::string& text,
+                          bool looser = false) {
             for (int a : un.parts)
                 for (int c : preferredCount_[a]) {
                     (rep_.*fn)(f_.constraints[c].kind, text, 1);
-                    if (fn == &FetReport::omitted) out_.leftOut[c] = 1;
+                    // An approximation that lets a part start where FET would not is not carried either.
+                    if (fn == &FetReport::omitted || looser) out_.leftOut[c] = 1;
                 }
         };
         if (constrained < un.parts.size()) {
@@ -907,9 +912,9 @@ void Mapper::timeConstraints() {
             continue;
         }
         if (un.parts.size() > 1)
-            report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"));
+            report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"), true);
         else if (touch)
-            report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"));
+            report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"), true);
         else if (un.connection != NO_ENTITY)
             report(&FetReport::approximated, w("la conexión entera queda en esas horas"));
         else
