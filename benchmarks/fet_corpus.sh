@@ -26,36 +26,39 @@ fi
 cli=$(realpath "$cli")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The files of one school live in their own folder, emptied before the next; the table stays beside it.
+one="$work/school"
+mkdir -p "$one"
 
 printf 'school\timport\texact\tapprox\tomitted\tunmapped\tcheck\tsessions\tplaced\tseconds\n'
 find "$examples" -name '*.fet' -print0 | sort -z | while IFS= read -r -d '' fet; do
   name=${fet#"$examples"/}
-  rm -f "$work"/*
-  timeout 120 "$cli" importar --desde fet "$fet" -o "$work/s.DAT" --informe "$work/informe.txt" \
-    > "$work/import.out" 2> "$work/import.err"
+  rm -f "$one"/*
+  timeout 120 "$cli" importar --desde fet "$fet" -o "$one/s.DAT" --informe "$one/informe.txt" \
+    > "$one/import.out" 2> "$one/import.err"
   rc=$?
-  if [ $rc -eq 2 ] || [ ! -f "$work/s.DAT" ]; then
-    reason=$(tr '\n' ' ' < "$work/import.err" | sed 's/^sestavan-cli importar: //' | cut -c1-100)
+  if [ $rc -eq 2 ] || [ ! -f "$one/s.DAT" ]; then
+    reason=$(tr '\n' ' ' < "$one/import.err" | sed 's/^sestavan-cli importar: //' | cut -c1-100)
     [ $rc -eq 124 ] && reason="sin terminar en 120 s"
     printf '%s\trefused: %s\t\t\t\t\t\t\t\t\n' "$name" "$reason"
     continue
   fi
-  read -r exact approx omitted < <(awk '/^Total/ {print $2, $3, $4}' "$work/informe.txt")
-  unmapped=$(awk -F'[()]' '/^Actividades que no se han podido pasar/ {print $2}' "$work/informe.txt")
-  timeout 120 "$cli" check "$work/s.DAT" > "$work/check.out" 2>/dev/null
+  read -r exact approx omitted < <(awk '/^Total/ {print $2, $3, $4}' "$one/informe.txt")
+  unmapped=$(awk -F'[()]' '/^Actividades que no se han podido pasar/ {print $2}' "$one/informe.txt")
+  timeout 120 "$cli" check "$one/s.DAT" > "$one/check.out" 2>/dev/null
   crc=$?
-  if [ $crc -eq 0 ]; then check=clean; else check="$(awk -F'\t' '$3 >= 0' "$work/check.out" | wc -l) faults"; fi
+  if [ $crc -eq 0 ]; then check=clean; else check="$(awk -F'\t' '$3 >= 0' "$one/check.out" | wc -l) faults"; fi
   sessions=""; placed=""; seconds=""
   if [ $crc -eq 0 ]; then
-    timeout $((max_seconds * 3 + 60)) "$cli" generate "$work/s.DAT" -o "$work/s.R01" --until-placed \
-      --max-seconds "$max_seconds" --threads 1 --json > "$work/gen.json" 2>/dev/null
+    timeout $((max_seconds * 3 + 60)) "$cli" generate "$one/s.DAT" -o "$one/s.R01" --until-placed \
+      --max-seconds "$max_seconds" --threads 1 --json > "$one/gen.json" 2>/dev/null
     read -r sessions placed seconds < <(python3 -c '
 import json,sys
 try:
     d=json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])
     print(d.get("realSessions",""), d.get("placed",""), d.get("seconds",""))
 except Exception:
-    print("- - -")' "$work/gen.json")
+    print("- - -")' "$one/gen.json")
   fi
   printf '%s\timported\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$exact" "$approx" "$omitted" "${unmapped:-0}" \
     "$check" "$sessions" "$placed" "$seconds"

@@ -117,7 +117,7 @@ int runImport(std::vector<std::string> args) {
     return ws.errorRowsWritten ? 1 : 0;
 }
 
-Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO | --formato fet -o ESCUELA.fet",
+Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO | --formato fet -o ESCUELA.fet [--sobre ORIGINAL.fet]",
                                "escribe los datos y el horario como tablas dBASE para el programa de gesti\xC3\xB3n "
                                "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo), "
                                "o como archivo de FET con el horario en horas fijas",

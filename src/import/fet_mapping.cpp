@@ -130,7 +130,16 @@ private:
     std::map<int, int> activityById_;
     std::vector<int> unitOfActivity_;
     std::vector<Unit> units_;
-    std::map<int, std::vector<std::string>> preferredCount_;  // activity → kinds of its time constraints
+    std::map<int, std::vector<int>> preferredCount_;  // activity → its time constraints
+    int cur_ = -1;                                     // the constraint being read, -1 between them
+
+    // Leaves out constraint c (or the one being read) with its reason.
+    void omit(const std::string& item, const std::string& why, int c = -1) {
+        rep_.omitted(item, why);
+        const int i = c >= 0 ? c : cur_;
+        if (i >= 0 && i < static_cast<int>(out_.leftOut.size())) out_.leftOut[i] = 1;
+    }
+    int indexOf(const FetConstraint& c) const { return static_cast<int>(&c - f_.constraints.data()); }
 
     int days() const { return static_cast<int>(f_.days.size()); }
     int hours() const { return static_cast<int>(f_.hours.size()); }
@@ -479,6 +488,7 @@ void Mapper::sameStartingTimes(std::vector<int>& partClassOf) {
     for (size_t a = 0; a < f_.activities.size(); ++a)
         if (unitOfActivity_[a] >= 0) unitsOf[a].insert(unitOfActivity_[a]);
     for (const FetConstraint& c : f_.constraints) {
+        cur_ = indexOf(c);
         if (c.kind != "ConstraintActivitiesSameStartingTime" || leftOutByWeight(c)) continue;
         std::set<int> roots;
         bool known = true;
@@ -492,7 +502,7 @@ void Mapper::sameStartingTimes(std::vector<int>& partClassOf) {
             roots.insert(uf.find(it->second));
         }
         if (!known) {
-            rep_.omitted(itemOf(c), kWhyActivity);
+            omit(itemOf(c), kWhyActivity);
             continue;
         }
         // Two parts of one activity cannot start together, and parts of different lengths would not
@@ -506,11 +516,11 @@ void Mapper::sameStartingTimes(std::vector<int>& partClassOf) {
             durations.insert(f_.activities[r].duration);
         }
         if (unitsJoined.size() != total) {
-            rep_.omitted(itemOf(c), w("une dos partes de una misma actividad"));
+            omit(itemOf(c), w("une dos partes de una misma actividad"));
             continue;
         }
         if (durations.size() > 1) {
-            rep_.omitted(itemOf(c), w("une actividades de distinta duración"));
+            omit(itemOf(c), w("une actividades de distinta duración"));
             continue;
         }
         const int first = *roots.begin();
@@ -666,7 +676,9 @@ bool Mapper::layOut(const std::vector<int>& partClassOf, std::string& error) {
 
 void Mapper::minDaysAndHourTypes() {
     std::vector<int> minDays(units_.size(), 0);
+    std::vector<std::vector<int>> minDaysIdx(units_.size());
     for (const FetConstraint& c : f_.constraints) {
+        cur_ = indexOf(c);
         if (c.kind != "ConstraintMinDaysBetweenActivities" || leftOutByWeight(c)) continue;
         std::set<int> unitsTouched;
         std::set<int> parts;
@@ -681,7 +693,7 @@ void Mapper::minDaysAndHourTypes() {
             parts.insert(it->second);
         }
         if (!known) {
-            rep_.omitted(itemOf(c), kWhyActivity);
+            omit(itemOf(c), kWhyActivity);
             continue;
         }
         if (c.minDays < 1) {
@@ -689,9 +701,10 @@ void Mapper::minDaysAndHourTypes() {
             continue;
         }
         if (unitsTouched.size() != 1 || parts.size() != units_[*unitsTouched.begin()].parts.size()) {
-            rep_.omitted(itemOf(c), w("no abarca exactamente las partes de una actividad dividida"));
+            omit(itemOf(c), w("no abarca exactamente las partes de una actividad dividida"));
             continue;
         }
+        minDaysIdx[*unitsTouched.begin()].push_back(cur_);
         int& m = minDays[*unitsTouched.begin()];
         m = std::max(m, c.minDays);
     }
@@ -720,9 +733,13 @@ void Mapper::minDaysAndHourTypes() {
         un.hourType = apart && alone ? ' ' : 'B';
         if (minDays[u] >= 1) {
             const std::string item = "ConstraintMinDaysBetweenActivities";
-            if (!alone) rep_.omitted(item, w("otra actividad da la misma asignatura al mismo grupo"));
+            if (!alone)
+                for (int c : minDaysIdx[u]) omit(item, w("otra actividad da la misma asignatura al mismo grupo"), c);
             else if (minDays[u] == 1) rep_.exact(item);
-            else rep_.approximated(item, w("como mucho una sesión al día (FET pide más días entre ellas)"));
+            else {
+                rep_.approximated(item, w("como mucho una sesión al día (FET pide más días entre ellas)"));
+                for (int c : minDaysIdx[u]) out_.leftOut[c] = 1;  // looser than FET: not carried
+            }
         }
     }
 }
@@ -731,6 +748,7 @@ void Mapper::timeConstraints() {
     std::vector<std::optional<WeekHours>> allowed(f_.activities.size());
     std::vector<bool> spansTouch(f_.activities.size(), false);
     for (const FetConstraint& c : f_.constraints) {
+        cur_ = indexOf(c);
         const std::string& k = c.kind;
         if (!c.time) continue;
         if (k == "ConstraintActivitiesSameStartingTime" || k == "ConstraintMinDaysBetweenActivities") continue;
@@ -744,13 +762,13 @@ void Mapper::timeConstraints() {
         const bool slots = k == "ConstraintActivityPreferredTimeSlots";
         const bool maxDaily = k == "ConstraintTeacherMaxHoursDaily" || k == "ConstraintTeachersMaxHoursDaily";
         if (!na && !start && !slots && !maxDaily) {
-            rep_.omitted(k, kWhyNoPlace);
+            omit(k, kWhyNoPlace);
             continue;
         }
         if (leftOutByWeight(c)) continue;
         if (maxDaily) {
             if (c.maxHours < 0) {
-                rep_.omitted(k, w("sin número de horas"));
+                omit(k, w("sin número de horas"));
                 continue;
             }
             const int m = std::clamp(c.maxHours, 0, hours());
@@ -760,7 +778,7 @@ void Mapper::timeConstraints() {
             } else {
                 auto it = teacherIndex_.find(c.teacher);
                 if (it == teacherIndex_.end()) {
-                    rep_.omitted(k, kWhyUnknownName);
+                    omit(k, kWhyUnknownName);
                     continue;
                 }
                 lower(s_.teachers[it->second]);
@@ -785,7 +803,7 @@ void Mapper::timeConstraints() {
             }
         }
         if (badTime) {
-            rep_.omitted(k, kWhyUnknownTime);
+            omit(k, kWhyUnknownTime);
             continue;
         }
         if (na) {
@@ -818,7 +836,7 @@ void Mapper::timeConstraints() {
                 }
             }
             if (entities.empty()) {
-                rep_.omitted(k, kWhyUnknownName);
+                omit(k, kWhyUnknownName);
                 continue;
             }
             for (EntityRecord* e : entities)
@@ -828,12 +846,12 @@ void Mapper::timeConstraints() {
         }
         // Preferred starting times or time slots of one activity: the hours it may take.
         if (c.activityIds.size() != 1 || !activityById_.count(c.activityIds[0])) {
-            rep_.omitted(k, kWhyActivity);
+            omit(k, kWhyActivity);
             continue;
         }
         const int a = activityById_[c.activityIds[0]];
         if (unitOfActivity_[a] < 0 || !units_[unitOfActivity_[a]].mapped) {
-            rep_.omitted(k, kWhyActivity);
+            omit(k, kWhyActivity);
             continue;
         }
         const int dur = f_.activities[a].duration;
@@ -860,7 +878,7 @@ void Mapper::timeConstraints() {
         } else {
             allowed[a] = mine;
         }
-        preferredCount_[a].push_back(k);
+        preferredCount_[a].push_back(cur_);
     }
     // Per split activity: one set of hours for the whole line.
     for (size_t u = 0; u < units_.size(); ++u) {
@@ -869,9 +887,14 @@ void Mapper::timeConstraints() {
         size_t constrained = 0;
         for (int a : un.parts) constrained += allowed[a].has_value();
         if (constrained == 0) continue;
-        auto report = [&](void (FetReport::*fn)(const std::string&, const std::string&, int), const std::string& text) {
+        auto report = [&](void (FetReport::*fn)(const std::string&, const std::string&, int), const std::string& text,
+                          bool looser = false) {
             for (int a : un.parts)
-                for (const std::string& k : preferredCount_[a]) (rep_.*fn)(k, text, 1);
+                for (int c : preferredCount_[a]) {
+                    (rep_.*fn)(f_.constraints[c].kind, text, 1);
+                    // An approximation that lets a part start where FET would not is not carried either.
+                    if (fn == &FetReport::omitted || looser) out_.leftOut[c] = 1;
+                }
         };
         if (constrained < un.parts.size()) {
             report(&FetReport::omitted, w("solo afecta a una parte de una actividad dividida"));
@@ -889,14 +912,14 @@ void Mapper::timeConstraints() {
             continue;
         }
         if (un.parts.size() > 1)
-            report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"));
+            report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"), true);
         else if (touch)
-            report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"));
+            report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"), true);
         else if (un.connection != NO_ENTITY)
             report(&FetReport::approximated, w("la conexión entera queda en esas horas"));
         else
             for (int a : un.parts)
-                for (const std::string& k : preferredCount_[a]) rep_.exact(k);
+                for (int c : preferredCount_[a]) rep_.exact(f_.constraints[c].kind);
     }
 }
 
@@ -904,9 +927,10 @@ void Mapper::roomConstraints() {
     // The rooms each activity may take: every 100 % room constraint that concerns it narrows the set.
     // A home room gives way to a preferred room: it holds only for activities without one.
     std::vector<std::optional<std::set<int>>> allowed(f_.activities.size()), home(f_.activities.size());
-    std::vector<std::vector<std::string>> kinds(f_.activities.size()), homeKinds(f_.activities.size());
-    auto narrowIn = [](std::vector<std::optional<std::set<int>>>& allowed, std::vector<std::vector<std::string>>& kinds,
-                       int a, const std::set<int>& rooms, const std::string& k) {
+    // The room constraints of each activity, by index.
+    std::vector<std::vector<int>> kinds(f_.activities.size()), homeKinds(f_.activities.size());
+    auto narrowIn = [this](std::vector<std::optional<std::set<int>>>& allowed, std::vector<std::vector<int>>& kinds,
+                           int a, const std::set<int>& rooms, const std::string&) {
         if (allowed[a]) {
             std::set<int> both;
             for (int r : rooms)
@@ -915,7 +939,7 @@ void Mapper::roomConstraints() {
         } else {
             allowed[a] = rooms;
         }
-        kinds[a].push_back(k);
+        kinds[a].push_back(cur_);
     };
     // The activities of each subject, and those of only one students set or only one teacher.
     std::map<std::string, std::vector<int>> bySubject, byOnlyStudents, byOnlyTeacher;
@@ -926,6 +950,7 @@ void Mapper::roomConstraints() {
         if (act.teachers.size() == 1) byOnlyTeacher[act.teachers[0]].push_back(static_cast<int>(a));
     }
     for (const FetConstraint& c : f_.constraints) {
+        cur_ = indexOf(c);
         if (c.time) continue;
         const std::string& k = c.kind;
         if (k == "ConstraintBasicCompulsorySpace") {
@@ -937,7 +962,7 @@ void Mapper::roomConstraints() {
         const bool homeRoom = k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms" ||
                               k == "ConstraintTeacherHomeRoom" || k == "ConstraintTeacherHomeRooms";
         if (!activityRoom && !subjectRoom && !homeRoom) {
-            rep_.omitted(k, kWhyNoPlace);
+            omit(k, kWhyNoPlace);
             continue;
         }
         if (leftOutByWeight(c)) continue;
@@ -951,7 +976,7 @@ void Mapper::roomConstraints() {
             else rooms.insert(it->second);
         }
         if (unknown || rooms.empty()) {
-            rep_.omitted(k, kWhyUnknownName);
+            omit(k, kWhyUnknownName);
             continue;
         }
         int touched = 0;
@@ -962,7 +987,7 @@ void Mapper::roomConstraints() {
                 narrowIn(allowed, kinds, it->second, rooms, k);
                 ++touched;
             }
-            if (touched == 0) rep_.omitted(k, kWhyActivity);
+            if (touched == 0) omit(k, kWhyActivity);
             continue;
         }
         const bool studentsHome = k == "ConstraintStudentsSetHomeRoom" || k == "ConstraintStudentsSetHomeRooms";
@@ -978,7 +1003,7 @@ void Mapper::roomConstraints() {
     for (size_t a = 0; a < f_.activities.size(); ++a) {
         if (!home[a]) continue;
         if (allowed[a]) {
-            for (const std::string& k : homeKinds[a]) rep_.exact(k);  // gives way to the preferred room
+            for (int c : homeKinds[a]) rep_.exact(f_.constraints[c].kind);  // gives way to the preferred room
             continue;
         }
         allowed[a] = home[a];
@@ -1004,9 +1029,9 @@ void Mapper::roomConstraints() {
         else if (all->size() > 1) why = w("deja elegir entre varias aulas y una línea tiene una sola");
         if (why.empty()) u.room = *all->begin();
         for (int a : u.parts)
-            for (const std::string& k : kinds[a]) {
-                if (why.empty()) rep_.exact(k);
-                else rep_.omitted(k, why);
+            for (int c : kinds[a]) {
+                if (why.empty()) rep_.exact(f_.constraints[c].kind);
+                else omit(f_.constraints[c].kind, why, c);
             }
     }
 }
@@ -1111,6 +1136,7 @@ bool Mapper::run(std::string& error) {
     rep_.institution = cp(f_.institution);
     out_.days = f_.days;
     out_.hours = f_.hours;
+    out_.leftOut.assign(f_.constraints.size(), 0);
     emptyForNewData(ws_);
     if (!week(error)) return false;
     subjectsTeachersRooms();

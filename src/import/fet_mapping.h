@@ -38,6 +38,9 @@ struct FetMapping {
     std::map<int, FetPlacement> activities;  // FET activity id → lines
     std::vector<std::string> roomNames;      // room index → FET name (UTF-8)
     std::vector<std::string> days, hours;    // FET's names (UTF-8), in order
+    // Per constraint of the file (time constraints first, then space ones, in file order): 1 when a
+    // constraint of a kind the import carries was left out all the same.
+    std::vector<char> leftOut;
 };
 
 // Empties the store for new data and fills it from school. names, when given, takes the days' and

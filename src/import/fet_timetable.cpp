@@ -101,6 +101,10 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
             continue;
         }
         const FetPlacement& p = it->second;
+        if (a.day.empty() && a.hour.empty()) {
+            rep.omitted(item, w("FET no la coloca"));
+            continue;
+        }
         const int d = dayOf(a.day), h = hourOf(a.hour);
         if (d < 0 || h < 0) {
             rep.omitted(item, w("día u hora que no existe"));
@@ -216,13 +220,16 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
         return std::string();
     }
     pugi::xml_node fet = doc.child("fet");
+    size_t index = 0;  // the constraints in the order the reader numbers them
     for (const char* list : {"Time_Constraints_List", "Space_Constraints_List"})
         for (pugi::xml_node c = fet.child(list).first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
+            const bool leftOut = index < mapping.leftOut.size() && mapping.leftOut[index];
+            ++index;
             // FET tries to keep a constraint below 100 % too, and with every activity locked it would
             // search for ever; the import left those out, so the check leaves them out as well.
             const pugi::xml_node weight = c.child("Weight_Percentage");
-            if (fetKindCarried(c.name()) && (!weight || weight.text().as_double(100) >= 100)) continue;
+            if (!leftOut && fetKindCarried(c.name()) && (!weight || weight.text().as_double(100) >= 100)) continue;
             pugi::xml_node active = c.child("Active");
             if (!active) active = c.append_child("Active");
             active.text().set("false");

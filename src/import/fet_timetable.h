@@ -40,8 +40,9 @@ bool fetKindCarried(std::string_view kind);
 
 // The original FET file with the timetable of ws (its data imported from that file, its solution
 // loaded) locked in: every placed activity gets a locked starting time and, where its lesson has a
-// room, a locked room; constraints of kinds the import does not carry, and those below 100 %, are
-// switched off, so fet-cl checks the timetable against what was carried over. Empty with a Spanish
+// room, a locked room; the constraints the import left out (kinds it does not carry, weights below
+// 100 %, and single ones it could not say) are switched off, so fet-cl checks the timetable against what
+// was carried over. Empty with a Spanish
 // reason in error when the file cannot be read again or the data are not its import.
 std::string lockFetTimetable(std::string_view original, Workspace& ws, std::string& error);
 

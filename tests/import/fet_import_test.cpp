@@ -481,6 +481,7 @@ TEST(FetImport, TimetablePlacesEveryLessonAtFetsTimeAndRoom) {
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Activities_Timetable>" +
                             placed(1, "Martes", 2, "Gimnasio") + placed(2, "Jueves", 1, "") +
                             placed(3, "Lunes", 6, "") + placed(4, "Lunes", 1, "Aula 1") + placed(99, "Lunes", 1, "") +
+                            "<Activity><Id>2</Id><Day></Day><Hour></Hour><Room></Room></Activity>" +
                             "</Activities_Timetable>";
     ASSERT_TRUE(parseFetTimetable(xml, t, error)) << toUtf8(error);
     ASSERT_TRUE(placeFetTimetable(m.ws, m.mapping, t, error)) << toUtf8(error);
@@ -506,7 +507,8 @@ TEST(FetImport, TimetablePlacesEveryLessonAtFetsTimeAndRoom) {
     const FetReportRow* row = m.mapping.report.row(w("Horario (actividades colocadas)"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->exact, 4);
-    EXPECT_EQ(row->omitted, 1);  // activity 99 does not exist
+    EXPECT_EQ(row->omitted, 2);  // activity 99 does not exist; FET left a second copy of 2 unplaced
+    EXPECT_EQ(row->why.at(w("FET no la coloca")), 1);
 }
 
 // The batch command: a good file gives the data, the report and the solution; a hostile one exit 2 and
