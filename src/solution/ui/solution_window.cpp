@@ -53,14 +53,10 @@ std::unique_ptr<SolutionEditor>& editorSlot() {
     static std::unique_ptr<SolutionEditor> editor;
     return editor;
 }
-// The names of the operations the history can undo and redo, newest last.
-std::vector<QString>& undoNames() {
-    static std::vector<QString> names;
-    return names;
-}
-std::vector<QString>& redoNames() {
-    static std::vector<QString> names;
-    return names;
+// Generation runs under way: the solution they replace keeps its history.
+int& generationRuns() {
+    static int runs = 0;
+    return runs;
 }
 
 const char* const kTabCaptions[] = {"Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas",
@@ -113,19 +109,27 @@ const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry();
 
 SolutionEditor& TMarcoSoluc::editor() {
     std::unique_ptr<SolutionEditor>& e = editorSlot();
-    if (!e || &e->ws != &ws_) {
-        e = std::make_unique<SolutionEditor>(ws_);
-        undoNames().clear();
-        redoNames().clear();
-    }
+    if (!e || &e->ws != &ws_) e = std::make_unique<SolutionEditor>(ws_);
     return *e;
 }
 
 void TMarcoSoluc::forgetHistory() {
-    if (editorSlot()) editorSlot()->history.clear();
-    undoNames().clear();
-    redoNames().clear();
+    if (editorSlot() && generationRuns() == 0) editorSlot()->history.clear();
     updateUndoActions();
+}
+
+TMarcoSoluc::GenerationRun::GenerationRun() { ++generationRuns(); }
+TMarcoSoluc::GenerationRun::~GenerationRun() { --generationRuns(); }
+
+void TMarcoSoluc::runGenerationStep(const std::function<void()>& run) {
+    if (registry().empty() || !editorSlot()) {
+        run();
+        return;
+    }
+    TMarcoSoluc* window = registry().front();
+    const GenerationRun running;
+    window->editor().runAsGenerationStep(run);
+    window->updateUndoActions();
 }
 
 void TMarcoSoluc::updateUndoActions() {
@@ -133,26 +137,22 @@ void TMarcoSoluc::updateUndoActions() {
     QAction* undo = form_.action("Deshacer");
     QAction* redo = form_.action("Rehacer");
     if (undo) {
-        const bool can = e && e->history.canUndo() && !undoNames().empty();
+        const bool can = e && e->history.canUndo();
         undo->setEnabled(can);
-        undo->setText(can ? u("&Deshacer ") + undoNames().back() : u("&Deshacer"));
+        undo->setText(can ? u("&Deshacer ") + qtext(e->history.undoLabel()) : u("&Deshacer"));
     }
     if (redo) {
-        const bool can = e && e->history.canRedo() && !redoNames().empty();
+        const bool can = e && e->history.canRedo();
         redo->setEnabled(can);
-        redo->setText(can ? u("&Rehacer ") + redoNames().back() : u("&Rehacer"));
+        redo->setText(can ? u("&Rehacer ") + qtext(e->history.redoLabel()) : u("&Rehacer"));
     }
 }
 
 void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
-    if (outcome.changed()) {
-        // The history forgets the oldest steps beyond its size; the names follow it.
-        undoNames().push_back(name);
-        const size_t keep = editor().history.size();
-        while (undoNames().size() > keep && !undoNames().empty()) undoNames().erase(undoNames().begin());
-        redoNames().clear();
-    }
-    ws_.ui().setStatus(1, editor().statusText());
+    editor().history.nameNewSteps(fromUtf8(name.toStdString()));
+    // What the status line says of the edited session is what is true after the operation (a refused
+    // drag leaves nothing edited, a placement by generation may have moved it).
+    editor().redescribe();
     refreshAll();
     if (outcome.changed()) form_.document().notifyModifiedChanged();
     updateUndoActions();
@@ -228,8 +228,6 @@ TMarcoSoluc::~TMarcoSoluc() {
     ws_.editedSession = -1;
     if (r.empty()) {
         editorSlot().reset();
-        undoNames().clear();
-        redoNames().clear();
         updateUndoActions();
     }
 }
@@ -548,8 +546,7 @@ void TMarcoSoluc::rebuildProfDisp() {
     QStringList heads{u("Nº"), qtext(form_.names().title(kTitleTeacher))};
     for (int d = 0; d < p.days; ++d)
         for (int h = 0; h < p.hoursPerDay; ++h) {
-            const std::string_view day = form_.names().dayName(d);
-            heads << (day.empty() ? QString() : qtext(day.substr(0, 1))) + QString::number(h + 1);
+            heads << qtext(form_.names().dayInitial(d, p.days)) + QString::number(h + 1);
         }
     profDisp_->setHorizontalHeaderLabels(heads);
     profDisp_->setRowCount(st.teacherCount);
@@ -688,14 +685,13 @@ void TMarcoSoluc::command(const QString& name) {
 
 void TMarcoSoluc::undoOrRedo(bool undo) {
     SolutionEditor& ed = editor();
-    if (undo ? !ed.undo() : !ed.redo()) return;
-    auto& from = undo ? undoNames() : redoNames();
-    auto& to = undo ? redoNames() : undoNames();
-    if (!from.empty()) {
-        to.push_back(from.back());
-        from.pop_back();
+    const bool done = undo ? ed.undo() : ed.redo();
+    // A step that no longer stands empties the history; either way the status tells what is there now.
+    ed.redescribe();
+    if (done) {
+        refreshAll();
+        form_.document().notifyModifiedChanged();
     }
-    refreshAll();
     updateUndoActions();
 }
 
@@ -808,7 +804,7 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
     }
     if (s < 0) return;
     SolutionEditor& ed = editor();
-    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) forgetHistory();
+    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) updateUndoActions();
     refreshAll();
 }
 
@@ -911,6 +907,11 @@ void TMarcoSoluc::closeEvent(QCloseEvent* e) {
         }
         p.solutionDirty = 0;
         form_.setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
+        for (const char* n : {"SalvarSol", "SalvarSolComo"})
+            if (QAction* a = form_.action(n)) a->setEnabled(false);
+        // No solution on screen: nothing is edited any more.
+        ws_.editedSession = -1;
+        ws_.ui().setStatus(1, std::string());
     }
     e->accept();
 }
