@@ -40,6 +40,7 @@
 #include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_colours.h"
 #include "dataentry/ui/data_grid.h"
+#include "dataentry/ui/grouped_header.h"
 #include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/line_delegate.h"
@@ -98,10 +99,16 @@ std::vector<GridColumn> assignmentColumns() {
         }
         return n;
     }();
+    static const std::vector<std::string> places = [] {
+        std::vector<std::string> p;
+        for (int i = 1; i <= 10; ++i) p.push_back(std::to_string(i));
+        return p;
+    }();
     std::vector<GridColumn> c = {{"N", 3, "Nº"}, {"ASIG", 7, "Asig"}, {"NIVEL", 7, "Nivel"}, {"CURSO", 5, "Cur"}};
+    // Each teacher's place, 1 to 10, over its two columns.
     for (size_t i = 0; i < names.size(); i += 2) {
-        c.push_back({names[i].c_str(), 5, "Prof"});
-        c.push_back({names[i + 1].c_str(), 3, "NGr"});
+        c.push_back({names[i].c_str(), 5, "Prof", places[i / 2].c_str()});
+        c.push_back({names[i + 1].c_str(), 3, "NGr", places[i / 2].c_str()});
     }
     return c;
 }
@@ -201,6 +208,10 @@ void TMarcoDatos::readFromTables() {
 
 QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     auto* g = new DataGrid(model);
+    QStringList groups;
+    for (const GridColumn& c : model->columns()) groups << (c.group ? QString::fromUtf8(c.group) : QString());
+    if (std::any_of(groups.begin(), groups.end(), [](const QString& t) { return !t.isEmpty(); }))
+        g->setHorizontalHeader(new GroupedHeader(groups, g));
     g->setSortingEnabled(false);
     // A row is typed from its abbreviation or its subject; the number comes by itself.
     for (const char* f : {"ABREV", "ASIG"})

@@ -46,6 +46,11 @@ QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::ForegroundRole && orientation == Qt::Horizontal && section >= 0 &&
         section < static_cast<int>(columns_.size()) && !sortedField_.empty() && columns_[static_cast<size_t>(section)].field == sortedField_)
         return QBrush(Qt::red);
+    // The notations are explained on their column titles, with examples.
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(columns_.size())) {
+        const std::string hint = notationHint(columns_[static_cast<size_t>(section)].field);
+        return hint.empty() ? QVariant() : QVariant(QString::fromStdString(hint));
+    }
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= static_cast<int>(columns_.size())) return {};

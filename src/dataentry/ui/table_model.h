@@ -18,6 +18,7 @@ struct GridColumn {
     const char* field;
     int width;          // in characters
     const char* title;  // UTF-8; "~" breaks it into two lines
+    const char* group = nullptr;  // the title over a run of columns that belong together
 };
 
 class DbfTableModel : public QAbstractTableModel {
