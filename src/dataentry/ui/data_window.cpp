@@ -321,6 +321,7 @@ void TMarcoDatos::buildTabs() {
     tableTab(SubjectLines, TableId::Asig, kLineColumns, "N");
     tableTab(Assignments, TableId::Asigprof, assignmentColumns(), nullptr);
     tableTab(Connections, TableId::Conex, kConnectionColumns, "ABREV");
+    models_[Connections]->setSwatchFields({"COLORFONDO", "COLORFUENT"});
     grids_[SubjectNames]->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     // A subject's abbreviation changed under lines that still name the old one leaves them pointing at
     // nothing: said at once, not first at the next check.
@@ -753,6 +754,7 @@ void TMarcoDatos::runCommand(const QString& name) {
     if (name == "Buscar") {
         TFormBuscar* f = findWindow();
         f->followColumn();
+        if (!f->isVisible()) placeBeside(f, currentGrid());
         f->show();
         f->raise();
         return;
@@ -952,6 +954,29 @@ void TMarcoDatos::refreshPreferences() {
     }
     p->refresh();
     if (isVisible()) p->show();
+    // It never covers the cell being edited.
+    if (QTableView* g = currentGrid(); g && p->isVisible() && g->currentIndex().isValid()) {
+        const QRect cell = g->visualRect(g->currentIndex());
+        const QRect global(g->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        if (p->frameGeometry().intersects(global)) placeBeside(p, g);
+    }
+}
+
+void TMarcoDatos::placeBeside(QWidget* tool, QTableView* g) {
+    if (!tool || !g) return;
+    const QRect area = window()->geometry();
+    QRect target(g->viewport()->mapToGlobal(QPoint(g->viewport()->width() / 2, 0)), QSize(1, 1));
+    if (g->currentIndex().isValid()) {
+        const QRect cell = g->visualRect(g->currentIndex());
+        target = QRect(g->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    const QSize size = tool->isVisible() ? tool->frameGeometry().size() : tool->sizeHint();
+    // Right of the cell when it fits inside the main window, else left of it; level with the cell.
+    int x = target.right() + 24;
+    if (x + size.width() > area.right()) x = target.left() - size.width() - 24;
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
+    const int y = std::clamp(target.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+    tool->move(x, y);
 }
 
 TFormBuscar* TMarcoDatos::findWindow() {

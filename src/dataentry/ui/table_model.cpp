@@ -6,6 +6,7 @@
 
 #include "app/ui/qt_host.h"
 #include "dataentry/field_input.h"
+#include "dataentry/ui/data_colours.h"
 
 namespace sestavan::ui {
 
@@ -31,6 +32,16 @@ int DbfTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DbfTableModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && !swatchFields_.empty() &&
+        std::find(swatchFields_.begin(), swatchFields_.end(), columns_[static_cast<size_t>(index.column())].field) != swatchFields_.end()) {
+        const int f = fieldIndex_[static_cast<size_t>(index.column())];
+        const int rec = view_->recordAt(index.row());
+        if (f < 0 || rec < 0) return {};
+        const auto colour = static_cast<int32_t>(DbfTable::parseInteger(view_->table().value(rec, f)));
+        if (role == Qt::BackgroundRole) return QBrush(colourOf(colour));
+        if (role == Qt::DisplayRole) return QString();
+        if (role == Qt::ToolTipRole) return colourOf(colour).name();
+    }
     if (index.isValid() && cellLook && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         const int rec = view_->recordAt(index.row());
         return rec >= 0 ? cellLook(rec, columns_[static_cast<size_t>(index.column())].field, role) : QVariant();
