@@ -142,7 +142,7 @@ bool openData(Workspace& ws, ShellWindows& windows) {
     if (!askSaveData(ws, windows)) return false;
     windowsClosedQuietly(ws, windows);
     const std::string chosen =
-        ws.ui().chooseOpenFile("Abrir datos", "Archivos de datos de Zemtra|*.dat", ws.lastDirectory.string());
+        ws.ui().chooseOpenFile("Abrir datos", "Archivos de datos de Sestavan (*.DAT)|*.DAT", ws.lastDirectory.string());
     if (chosen.empty()) return false;
     return readChosen(ws, windows, fs::path(chosen));
 }
@@ -161,8 +161,11 @@ bool saveData(Workspace& ws, ShellWindows& windows) {
 
 bool saveDataAs(Workspace& ws, ShellWindows& windows) {
     if (!ws.store.params.dataPresent) return false;
-    const std::string chosen = ws.ui().chooseSaveFile("Salvar datos como", "Archivos de datos de Zemtra (%s.dat)|*.dat",
-                                                      ws.lastDirectory.string(), ws.dataPath.filename().string());
+    // The data are offered under their name with the extension .DAT, which a name typed without one
+    // takes too.
+    const std::string suggested = ws.dataPath.empty() ? std::string() : ws.dataPath.stem().string() + ".DAT";
+    const std::string chosen = ws.ui().chooseSaveFile("Salvar datos como", "Archivos de datos de Sestavan (*.DAT)|*.DAT",
+                                                      ws.lastDirectory.string(), suggested);
     if (chosen.empty()) return false;
     fs::path path(chosen);
     // The data file always ends in .DAT; a name already ending in .dat in any case keeps its own case,

@@ -1,5 +1,9 @@
 #include "files/solution_commands.h"
 
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
 #include "files/file_paths.h"
 #include "files/solution_file.h"
 #include "store/text_encoding.h"
@@ -32,6 +36,25 @@ int askSaveModified(Workspace& ws, Buttons buttons) {
     const std::string text = w("Solución ") + fromUtf8(dataNameText(ws)) + fromUtf8(ws.solutionPath.extension().string()) +
                              w(" ha sido modificada. ¿Salvar?");
     return ws.ui().message(MessageId::ModifiedSolutionQuestion, text, kTitleAttention, MessageIcon::Question, buttons);
+}
+
+// The first solution number, R01 to R99, that no file beside the data has yet (names compared without
+// regard to case); R01 when the folder cannot be read or every number is taken.
+std::string firstFreeSolutionExtension(const Workspace& ws) {
+    const std::filesystem::path dir = ws.dataPath.empty() ? ws.lastDirectory : ws.dataPath.parent_path();
+    const std::string stem = dataNameText(ws);
+    std::vector<std::string> taken;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (equalsIgnoringCase(it->path().stem().string(), stem)) taken.push_back(it->path().extension().string());
+    for (int n = 1; n <= 99; ++n) {
+        char ext[8];
+        std::snprintf(ext, sizeof ext, ".R%02d", n);
+        bool used = false;
+        for (const std::string& t : taken) used = used || equalsIgnoringCase(t, ext);
+        if (!used) return ext;
+    }
+    return ".R01";
 }
 
 void error(Workspace& ws, const std::string& text) {
@@ -119,7 +142,9 @@ bool saveSolution(Workspace& ws, const SolutionCommandHooks& hooks) {
 
 bool saveSolutionAs(Workspace& ws, const SolutionCommandHooks& hooks) {
     if (!ws.store.params.solutionLoaded) return false;
-    const std::string ext = ws.solutionPath.has_extension() ? ws.solutionPath.extension().string() : kProvisionalExtension;
+    // A solution not yet named is offered the first free number, never the provisional one.
+    const std::string ext = ws.solutionPath.has_extension() && !provisional(ws.solutionPath) ? ws.solutionPath.extension().string()
+                                                                                             : firstFreeSolutionExtension(ws);
     const std::string chosen = ws.ui().chooseSaveFile(w("Salvar solución como"), solutionFileFilter(ws),
                                                       ws.lastDirectory.string(), dataNameText(ws) + ext);
     if (chosen.empty()) return false;

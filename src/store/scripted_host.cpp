@@ -47,7 +47,9 @@ std::string ScriptedHost::chooseOpenFile(const std::string&, const std::string&,
     return f;
 }
 
-std::string ScriptedHost::chooseSaveFile(const std::string&, const std::string&, const std::string&, const std::string&) {
+std::string ScriptedHost::chooseSaveFile(const std::string&, const std::string& filter, const std::string&,
+                                         const std::string& suggested) {
+    saveDialogs.push_back({filter, suggested});
     if (saveFiles.empty()) return {};
     std::string f = saveFiles.front();
     saveFiles.pop_front();

@@ -27,6 +27,11 @@ public:
     std::deque<std::string> openFiles;
     std::deque<std::string> saveFiles;
     std::deque<std::string> texts;  // answers to askText; an empty queue cancels
+    // What each save dialog offered: its filter and the name it proposed.
+    struct SaveDialog {
+        std::string filter, suggested;
+    };
+    std::vector<SaveDialog> saveDialogs;
     // Called with each message, for echoing (the batch front end prints them).
     std::function<void(const Message&)> onMessage;
 

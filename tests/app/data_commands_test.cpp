@@ -187,6 +187,16 @@ TEST_F(DataFilesTest, SaveWritesToTheDataPathAndSaveAsEndsInDat) {
     EXPECT_EQ(ws.store.teacherCount, 1);
 }
 
+TEST_F(DataFilesTest, SaveAsOffersTheNameWithDatUnderTheProgramsFilter) {
+    const auto path = writeSchool("centro.dat");
+    ASSERT_TRUE(openDataFile(ws, windows, path));
+    host.saveFiles.clear();
+    EXPECT_FALSE(saveDataAs(ws, windows));
+    ASSERT_EQ(host.saveDialogs.size(), 2u);  // the one that wrote the school, and this one
+    EXPECT_EQ(host.saveDialogs.back().suggested, "centro.DAT");
+    EXPECT_EQ(host.saveDialogs.back().filter, "Archivos de datos de Sestavan (*.DAT)|*.DAT");
+}
+
 TEST_F(DataFilesTest, DataNamedAnonimoAreSavedUnderANewName) {
     const auto path = writeSchool("anonimo.dat");
     ASSERT_TRUE(openDataFile(ws, windows, path));

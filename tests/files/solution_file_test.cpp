@@ -2,6 +2,8 @@
 // versions, and the four solution commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstring>
 
 #include "files/byte_codec.h"
@@ -535,6 +537,17 @@ TEST(SolutionCommands, NewSolutionIsProvisionalUntilSaved) {
     const size_t asked = c.host.messages.size();
     ASSERT_TRUE(saveSolution(c.ws, c.hooks));
     EXPECT_EQ(c.host.messages.size(), asked);
+}
+
+TEST(SolutionCommands, AnUnnamedSolutionIsOfferedTheFirstFreeNumber) {
+    Commands c;
+    ASSERT_TRUE(newSolution(c.ws, c.hooks));
+    ASSERT_EQ(c.ws.solutionPath, c.dir / "Escuela.R##");
+    // Numbers taken beside the data, in either case, are passed over.
+    for (const char* taken : {"Escuela.R01", "ESCUELA.r02", "Otra.R03"}) std::ofstream(c.dir / taken) << "x";
+    EXPECT_FALSE(saveSolution(c.ws, c.hooks));  // the dialog is cancelled
+    ASSERT_FALSE(c.host.saveDialogs.empty());
+    EXPECT_EQ(c.host.saveDialogs.back().suggested, "Escuela.R03");
 }
 
 TEST(SolutionCommands, NamesAreChecked) {

@@ -119,6 +119,12 @@ std::string runFileDialog(QWidget* parent, const std::string& title, const std::
     // Qt's own dialog, so that it speaks Spanish on every desktop; names, sizes and dates in columns
     // wide enough to be read whole.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Descriptions that already show their patterns ("Archivos de datos de Sestavan (*.DAT)") are shown
+    // as written; the patterns of both cases that qtFilter adds stay out of sight.
+    const QStringList parts = qs(filter).split('|');
+    bool described = parts.size() > 1;
+    for (int i = 0; i + 1 < parts.size(); i += 2) described = described && parts[i].trimmed().endsWith(')');
+    dialog.setOption(QFileDialog::HideNameFilterDetails, described);
     dialog.setProxyModel(new SpanishFileColumns(&dialog));
     dialog.setViewMode(QFileDialog::Detail);
     QSize size(820, 480);
@@ -137,7 +143,6 @@ std::string runFileDialog(QWidget* parent, const std::string& title, const std::
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save) {
         // The default extension is the first pattern's ("*.dat" gives "dat").
-        const QStringList parts = qs(filter).split('|');
         if (parts.size() > 1 && parts[1].startsWith("*.")) dialog.setDefaultSuffix(parts[1].mid(2).section(';', 0, 0));
         if (!suggested.empty()) dialog.selectFile(QString::fromStdString(suggested));
     }

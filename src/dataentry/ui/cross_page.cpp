@@ -1,5 +1,7 @@
 #include "dataentry/ui/cross_page.h"
 
+#include "dataentry/field_input.h"
+
 #include <algorithm>
 
 #include <QComboBox>
@@ -135,6 +137,11 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
         le->setObjectName(e.name);
         le->setMaximumWidth(le->fontMetrics().horizontalAdvance(QString(e.width + 2, '0')) + 12);
         form->addRow(QString::fromUtf8(e.caption), le);
+        // The notations are explained where they are typed.
+        static const std::pair<const char*, const char*> kHintOf[] = {
+            {"NHoras", "NHORAS"}, {"Sesiones", "SESI"}, {"NCon", "NCON"}, {"NConFlex", "NCONFLEX"}, {"SesiCon", "SESICON"}};
+        for (const auto& [name, field] : kHintOf)
+            if (QLatin1String(e.name) == QLatin1String(name)) le->setToolTip(QString::fromStdString(notationHint(field)));
         le->installEventFilter(this);
         connect(le, &QLineEdit::editingFinished, this, [this] { applyPanel(); });
         edits_.push_back(le);
@@ -145,6 +152,7 @@ CrossPage::CrossPage(Workspace& ws, QWidget* parent)
     level_ = new QComboBox;
     level_->addItems({" ", "1", "2", "3", "4", "5"});
     form->addRow(QStringLiteral("Nivel Con"), level_);
+    level_->setToolTip(QString::fromStdString(notationHint("NIVELCON")));
     for (QComboBox* c : {type_, level_}) connect(c, &QComboBox::activated, this, [this] { applyPanel(); });
 
     auto* other = new QPushButton(QStringLiteral("&Otra Asig."));

@@ -41,6 +41,7 @@
 #include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_colours.h"
 #include "dataentry/ui/data_grid.h"
+#include "dataentry/ui/grouped_header.h"
 #include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/line_delegate.h"
@@ -99,10 +100,16 @@ std::vector<GridColumn> assignmentColumns() {
         }
         return n;
     }();
+    static const std::vector<std::string> places = [] {
+        std::vector<std::string> p;
+        for (int i = 1; i <= 10; ++i) p.push_back(std::to_string(i));
+        return p;
+    }();
     std::vector<GridColumn> c = {{"N", 3, "Nº"}, {"ASIG", 7, "Asig"}, {"NIVEL", 7, "Nivel"}, {"CURSO", 5, "Cur"}};
+    // Each teacher's place, 1 to 10, over its two columns.
     for (size_t i = 0; i < names.size(); i += 2) {
-        c.push_back({names[i].c_str(), 5, "Prof"});
-        c.push_back({names[i + 1].c_str(), 3, "NGr"});
+        c.push_back({names[i].c_str(), 5, "Prof", places[i / 2].c_str()});
+        c.push_back({names[i + 1].c_str(), 3, "NGr", places[i / 2].c_str()});
     }
     return c;
 }
@@ -202,6 +209,10 @@ void TMarcoDatos::readFromTables() {
 
 QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     auto* g = new DataGrid(model);
+    QStringList groups;
+    for (const GridColumn& c : model->columns()) groups << (c.group ? QString::fromUtf8(c.group) : QString());
+    if (std::any_of(groups.begin(), groups.end(), [](const QString& t) { return !t.isEmpty(); }))
+        g->setHorizontalHeader(new GroupedHeader(groups, g));
     g->setSortingEnabled(false);
     // A row is typed from its abbreviation or its subject; the number comes by itself.
     for (const char* f : {"ABREV", "ASIG"})
@@ -311,6 +322,7 @@ void TMarcoDatos::buildTabs() {
     tableTab(SubjectLines, TableId::Asig, kLineColumns, "N");
     tableTab(Assignments, TableId::Asigprof, assignmentColumns(), nullptr);
     tableTab(Connections, TableId::Conex, kConnectionColumns, "ABREV");
+    models_[Connections]->setSwatchFields({"COLORFONDO", "COLORFUENT"});
     grids_[SubjectNames]->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     // A subject's abbreviation changed under lines that still name the old one leaves them pointing at
     // nothing: said at once, not first at the next check.
@@ -744,6 +756,7 @@ void TMarcoDatos::runCommand(const QString& name) {
     if (name == "Buscar") {
         TFormBuscar* f = findWindow();
         f->followColumn();
+        if (!f->isVisible()) placeBeside(f, currentGrid());
         f->show();
         f->raise();
         return;
@@ -949,6 +962,29 @@ void TMarcoDatos::refreshPreferences() {
     }
     p->refresh();
     if (isVisible()) p->show();
+    // It never covers the cell being edited.
+    if (QTableView* g = currentGrid(); g && p->isVisible() && g->currentIndex().isValid()) {
+        const QRect cell = g->visualRect(g->currentIndex());
+        const QRect global(g->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        if (p->frameGeometry().intersects(global)) placeBeside(p, g);
+    }
+}
+
+void TMarcoDatos::placeBeside(QWidget* tool, QTableView* g) {
+    if (!tool || !g) return;
+    const QRect area = window()->geometry();
+    QRect target(g->viewport()->mapToGlobal(QPoint(g->viewport()->width() / 2, 0)), QSize(1, 1));
+    if (g->currentIndex().isValid()) {
+        const QRect cell = g->visualRect(g->currentIndex());
+        target = QRect(g->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    const QSize size = tool->isVisible() ? tool->frameGeometry().size() : tool->sizeHint();
+    // Right of the cell when it fits inside the main window, else left of it; level with the cell.
+    int x = target.right() + 24;
+    if (x + size.width() > area.right()) x = target.left() - size.width() - 24;
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - size.width()));
+    const int y = std::clamp(target.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+    tool->move(x, y);
 }
 
 TFormBuscar* TMarcoDatos::findWindow() {

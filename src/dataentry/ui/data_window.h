@@ -90,6 +90,9 @@ public:
     void setLineFilter(std::vector<FieldCondition> conditions);
     QToolButton* filterButton() const { return filterButton_; }
     TFormBuscar* findWindow();
+    // Moves a tool window (find, preferences) beside the current cell of a grid, inside the main
+    // window, so it covers neither the cell nor the screen's corner.
+    void placeBeside(QWidget* tool, QTableView* g);
     // Greys out the main window's editing commands that do not apply where the cursor stands.
     void updateCommands();
     EditingCommands commandsNow() const;

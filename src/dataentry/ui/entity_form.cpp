@@ -228,10 +228,14 @@ void EntityForm::navigate(const char* name) {
     } else if (n == "IrMarca") {
         if (markedRecord_ >= 0 && model_->view().rowOf(markedRecord_) >= 0) goToRow(model_->view().rowOf(markedRecord_));
     } else if (n == "Buscar") {
-        bool ok = false;
-        const QString what = QInputDialog::getText(this, navigator("Buscar")->toolTip(), QStringLiteral("Abreviatura o nombre:"),
-                                                   QLineEdit::Normal, QString(), &ok).trimmed();
-        if (!ok || what.isEmpty()) return;
+        QInputDialog ask(this);
+        ask.setWindowTitle(navigator("Buscar")->toolTip());
+        ask.setLabelText(QStringLiteral("Abreviatura o nombre:"));
+        // Wide enough for its caption ("Buscar profesor") to be read whole.
+        ask.setMinimumWidth(ask.fontMetrics().horizontalAdvance(ask.windowTitle()) + 160);
+        if (ask.exec() != QDialog::Accepted) return;
+        const QString what = ask.textValue().trimmed();
+        if (what.isEmpty()) return;
         const DbfView& v = model_->view();
         const DbfTable& t = v.table();
         const int fa = t.fieldIndex("ABREV"), fn = t.fieldIndex("NOMBRE");

@@ -1,5 +1,7 @@
 #include "dataentry/ui/find_window.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -56,6 +58,8 @@ void TFormBuscar::followColumn() {
     if (g && g->currentIndex().isValid())
         title = g->model()->headerData(g->currentIndex().column(), Qt::Horizontal, Qt::DisplayRole).toString();
     setWindowTitle(QStringLiteral("Buscar ") + title.replace('\n', ' '));
+    // Wide enough for its caption to be read whole.
+    setMinimumWidth(std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 140));
 }
 
 bool TFormBuscar::findNext(bool quiet) {

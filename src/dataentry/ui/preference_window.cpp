@@ -1,5 +1,7 @@
 #include "dataentry/ui/preference_window.h"
 
+#include "dataentry/field_input.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -74,6 +77,7 @@ TFormPref::TFormPref(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Tool)
     text_ = new QLineEdit;
     text_->setObjectName("Notacion");
     text_->setMaxLength(100);
+    text_->setToolTip(QString::fromStdString(notationHint("PREF")));
     text_->installEventFilter(this);
     connect(text_, &QLineEdit::editingFinished, this, [this] { commitText(); });
     layout->addWidget(text_);
@@ -215,10 +219,18 @@ void TFormPref::typeKey(char key) {
     moveNext();
 }
 
-bool TFormPref::commitText() {
-    const bool ok = editor_.setText(cp(text_->text()));
+bool TFormPref::commitText(bool keepRefused) {
+    const QString typed = text_->text();
+    const bool ok = editor_.setText(cp(typed));
     if (!ok) {
+        // Refused, and said why with an example; after Return the text stays to be mended.
         QApplication::beep();
+        const QString why = QString::fromUtf8("No se entiende \"%1\": cada preferencia es día, marca y horas (desde,hasta), "
+                                              "p. ej. Lx(0,2)Mp(3,4½).")
+                                .arg(typed);
+        QToolTip::showText(text_->mapToGlobal(QPoint(0, text_->height())), why, text_);
+        ws_.ui().setStatus(0, cp(why));
+        if (keepRefused) return false;
         text_->setText(qs(editor_.text()));
     }
     refresh();
@@ -233,8 +245,7 @@ bool TFormPref::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            commitText();
-            grid_->setFocus();
+            if (commitText(true)) grid_->setFocus();
             return true;
         }
     }

@@ -32,7 +32,9 @@ public:
     // Types a key into the current cell, as the keyboard does.
     void typeKey(char key);
     // The notation field left: the text is read back, or refused with a beep.
-    bool commitText();
+    // Takes the notation typed; refused, it says why with an example and shows the stored one again,
+    // or keeps the typed text to be mended when keepRefused.
+    bool commitText(bool keepRefused = false);
 
     // Called when the window is closed by the person (the data window turns its switch off).
     std::function<void()> onClosed;

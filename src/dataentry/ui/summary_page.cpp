@@ -1,5 +1,7 @@
 #include "dataentry/ui/summary_page.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +67,12 @@ void SummaryPage::count(int kind) {
     result_->clear();
     result_->setColumnCount(1 + 2 * p.days);
     result_->setRowCount(3 + p.hoursPerDay);
-    const int width = result_->fontMetrics().horizontalAdvance("O0000000") + 8;
+    // As wide as a count, and as the longest day name, so no day is cut ("MIÉRCOLES").
+    int width = result_->fontMetrics().horizontalAdvance("O0000000") + 8;
+    if (!p.halfHours)
+        for (int d = 0; d < p.days; ++d)
+            width = std::max(width, result_->fontMetrics().horizontalAdvance(qs(std::string(names.dayName(d)))) + 12);
+    result_->clearSpans();
     auto put = [this](int r, int c, const QString& t) {
         auto* it = new QTableWidgetItem(t);
         it->setTextAlignment(Qt::AlignCenter);
@@ -80,6 +87,8 @@ void SummaryPage::count(int kind) {
     for (int d = 0; d < p.days; ++d) {
         put(0, 1 + 2 * d, qs(std::string(names.dayName(d))));
         if (p.halfHours) {
+            // With half hours the day's name runs over both its columns.
+            result_->setSpan(0, 1 + 2 * d, 1, 2);
             put(1, 1 + 2 * d, QString::fromUtf8("1ª Mitad"));
             put(1, 2 + 2 * d, QString::fromUtf8("2ª Mitad"));
         }

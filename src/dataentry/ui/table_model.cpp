@@ -6,6 +6,7 @@
 
 #include "app/ui/qt_host.h"
 #include "dataentry/field_input.h"
+#include "dataentry/ui/data_colours.h"
 
 namespace sestavan::ui {
 
@@ -31,6 +32,16 @@ int DbfTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DbfTableModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && !swatchFields_.empty() &&
+        std::find(swatchFields_.begin(), swatchFields_.end(), columns_[static_cast<size_t>(index.column())].field) != swatchFields_.end()) {
+        const int f = fieldIndex_[static_cast<size_t>(index.column())];
+        const int rec = view_->recordAt(index.row());
+        if (f < 0 || rec < 0) return {};
+        const auto colour = static_cast<int32_t>(DbfTable::parseInteger(view_->table().value(rec, f)));
+        if (role == Qt::BackgroundRole) return QBrush(colourOf(colour));
+        if (role == Qt::DisplayRole) return QString();
+        if (role == Qt::ToolTipRole) return colourOf(colour).name();
+    }
     if (index.isValid() && cellLook && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         const int rec = view_->recordAt(index.row());
         return rec >= 0 ? cellLook(rec, columns_[static_cast<size_t>(index.column())].field, role) : QVariant();
@@ -46,6 +57,11 @@ QVariant DbfTableModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::ForegroundRole && orientation == Qt::Horizontal && section >= 0 &&
         section < static_cast<int>(columns_.size()) && !sortedField_.empty() && columns_[static_cast<size_t>(section)].field == sortedField_)
         return QBrush(Qt::red);
+    // The notations are explained on their column titles, with examples.
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(columns_.size())) {
+        const std::string hint = notationHint(columns_[static_cast<size_t>(section)].field);
+        return hint.empty() ? QVariant() : QVariant(QString::fromStdString(hint));
+    }
     if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= static_cast<int>(columns_.size())) return {};

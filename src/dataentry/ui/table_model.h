@@ -18,6 +18,7 @@ struct GridColumn {
     const char* field;
     int width;          // in characters
     const char* title;  // UTF-8; "~" breaks it into two lines
+    const char* group = nullptr;  // the title over a run of columns that belong together
 };
 
 class DbfTableModel : public QAbstractTableModel {
@@ -84,6 +85,8 @@ public:
     // Colours of a cell (Qt::BackgroundRole, Qt::ForegroundRole) by record and field; empty for the
     // grid's own.
     std::function<QVariant(int rec, const char* field, int role)> cellLook;
+    // Colour fields (0x00BBGGRR as numbers) shown as swatches of the colour instead of their numbers.
+    void setSwatchFields(std::vector<std::string> fields) { swatchFields_ = std::move(fields); }
     // The column the grid was last ordered by: its title is red.
     void setSortedField(std::string field) {
         sortedField_ = std::move(field);
@@ -121,6 +124,7 @@ private:
     bool noInsert_ = false;
     std::string sortedField_;
     QString lastRefusal_;
+    std::vector<std::string> swatchFields_;
 };
 
 }  // namespace sestavan::ui

@@ -774,6 +774,36 @@ TEST_F(DataWindowTest, Screenshots) {
         p.drawPixmap(pref->geometry().topLeft() - form->geometry().topLeft(), pref->grab());
     }
     ASSERT_TRUE(shot.save(out + "/data-preferences.png"));
+    pref->hide();
+    win->setPreferencesOn(false);
+
+    // The teachers' places of the assignments under their numbers.
+    win->tabs()->setCurrentIndex(TMarcoDatos::Assignments);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(form->grab().save(out + "/data-assignments.png"));
+
+    // A line being typed: the subject and group posted, the teacher completing from its first letter.
+    win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
+    QTableView* lines = win->grid(TMarcoDatos::SubjectLines);
+    DbfTableModel* m = win->model(TMarcoDatos::SubjectLines);
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    lines->setFocus();
+    lines->setCurrentIndex(m->index(m->rowCount() - 1, m->columnOf("ASIG")));
+    auto typeKeys = [lines](const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : lines, c.toLatin1());
+            QApplication::processEvents();
+        }
+    };
+    QTest::keyClick(lines, Qt::Key_Insert);
+    typeKeys(QString::fromStdString(subject));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : lines, Qt::Key_Tab);
+    typeKeys(QString::fromStdString(std::string(fieldText(st().groups[0].abbrev))));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : lines, Qt::Key_Tab);
+    typeKeys(QString::fromStdString(teacher.substr(0, 1)));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(form->grab().save(out + "/data-typing.png"));
 }
 
 }  // namespace
