@@ -45,7 +45,7 @@ void windowsClosedQuietly(Workspace& ws, ShellWindows& windows) {
 }
 
 bool writeData(Workspace& ws, ShellWindows& windows, const fs::path& path) {
-    windows.commitDataWindow();
+    if (!windows.commitDataWindow()) return false;
     return shellWriteDataFile(ws, path);
 }
 

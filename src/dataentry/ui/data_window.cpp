@@ -13,7 +13,10 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QAbstractItemDelegate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -238,6 +241,17 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     }
     g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
     model->onChanged = [this] { dataEdited(); };
+    // Every change of a grid is a step of the document's one history, taken back on its own tab.
+    model->onUndoStep = [this, model] {
+        const int tab = currentTab_;
+        QPointer<DbfTableModel> m(model);
+        QPointer<TMarcoDatos> self(this);
+        document_.recordTableEdit(QStringLiteral("cambio en ") + tabs_->tabText(tab), [self, m, tab] {
+            if (!self || !m) return false;
+            if (self->tabs_->currentIndex() != tab) self->tabs_->setCurrentIndex(tab);
+            return m->undo();
+        });
+    };
     // A post reloads the whole table (the row may move with its key): the cursor stays on the record
     // the table stands on afterwards, the one just edited or added.
     auto column = std::make_shared<int>(0);
@@ -427,10 +441,54 @@ void TMarcoDatos::buildTabs() {
     connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommands(); });
     connect(cross_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateCommands(); });
-    // Ctrl+Z takes back the last posts of the grid in use.
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    undo->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(undo, &QShortcut::activated, this, [this] { editCommand("Deshacer"); });
+    // An operation on the solution that changed subject lines or assignment rows, or its undo: the
+    // tables take them from the store, so that no later write-back puts the old values back.
+    connect(&document_, &Document::linesChanged, this, &TMarcoDatos::reloadLinesFromStore);
+}
+
+void TMarcoDatos::reloadLinesFromStore() {
+    const bool validation = ws_.validationEnabled;
+    ws_.validationEnabled = false;
+    fillTable(ws_, Page::SubjectLines);
+    fillTable(ws_, Page::Assignments);
+    ws_.validationEnabled = validation;
+    reloadAll();
+    if (currentTab_ == Cross) cross_->rebuild();
+}
+
+bool TMarcoDatos::commitEditors() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return true;
+    auto refused = [this](const QString& value) {
+        ws_.ui().message(cp(QStringLiteral("El valor «%1» no es válido aquí: corríjalo antes de seguir.").arg(value)),
+                         kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    };
+    // A cell editor of a grid.
+    for (const auto& list : {grids_, lineGrids_})
+        for (QTableView* g : list) {
+            if (!g || !g->viewport()->isAncestorOf(focus)) continue;
+            QWidget* editor = focus;
+            while (editor->parentWidget() && editor->parentWidget() != g->viewport()) editor = editor->parentWidget();
+            auto* m = qobject_cast<DbfTableModel*>(g->model());
+            const QModelIndex index = g->indexAt(editor->geometry().center());
+            QAbstractItemDelegate* delegate = index.isValid() ? g->itemDelegateForIndex(index) : nullptr;
+            if (!m || !delegate) return true;
+            const QByteArray property = editor->metaObject()->userProperty().name();
+            const QString typed = editor->property(property.isEmpty() ? "text" : property.constData()).toString();
+            // Unchanged, the cell needs no post.
+            if (typed == m->data(index, Qt::EditRole).toString()) return true;
+            const int before = m->refusals();
+            delegate->setModelData(editor, m, index);
+            if (m->refusals() != before) return refused(typed);
+            // A post reloads the table, which closes the editor.
+            return true;
+        }
+    // A field of a teacher's, group's or room's form.
+    for (EntityForm* f : forms_)
+        if (f && f->isAncestorOf(focus) && !f->commitTyping())
+            if (auto* e = qobject_cast<QLineEdit*>(focus)) return refused(e->text());
+    return true;
 }
 
 void TMarcoDatos::applyLocks() {
@@ -462,6 +520,7 @@ void TMarcoDatos::reloadAll() {
 void TMarcoDatos::dataEdited() {
     dataChanged_ = true;
     ws_.dataModified = true;
+    document_.notifyModifiedChanged();
 }
 
 void TMarcoDatos::storeTab(int tab) {
@@ -489,6 +548,8 @@ void TMarcoDatos::storeTab(int tab) {
     dataChanged_ = false;
     errorModel_->reload();
     showErrorList(ws_.errorRowsWritten);
+    // Written back unchanged, the data are what was saved.
+    document_.settleDataModified();
     document_.notifyDataChanged();
 }
 
@@ -565,6 +626,11 @@ void TMarcoDatos::followConnection() {
 void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
 
 void TMarcoDatos::closeEvent(QCloseEvent* e) {
+    // A value still being typed goes in first; a refused one keeps the window open.
+    if (!commitEditors()) {
+        e->ignore();
+        return;
+    }
     commit();
     keepSplitters();
     // Without a data window nothing takes the editing commands.
@@ -749,7 +815,7 @@ void TMarcoDatos::runCommand(const QString& name) {
         }
         paste(g, text);
     } else if (name == "Deshacer") {
-        m->undo();
+        document_.undo();
     }
 }
 

@@ -47,6 +47,7 @@ public:
     ~TMarcoDatos() override;
 
     void commit() override;
+    bool commitEditors() override;
     void editCommand(const QString& name) override;
     void applyMainFont(const QFont& font) override;
     void refreshActivePage() override;
@@ -118,6 +119,7 @@ private:
     void tabChanged(int tab);
     void dataEdited();
     void reloadAll();
+    void reloadLinesFromStore();
     void showEvent(QShowEvent* e) override;
     // Rows chosen in a grid (or the current one), in order.
     std::vector<int> chosenRows(QTableView* g) const;

@@ -40,6 +40,8 @@ public:
     void showCurrent();
     // With a solution open the abbreviation cannot change and no entity is added, deleted or reordered.
     void setLocked(bool locked);
+    // Puts the text still being typed in a field into the table; false when the table refuses it.
+    bool commitTyping();
     // Called after the store's order of the entities changed.
     std::function<void()> onReordered;
 

@@ -89,6 +89,11 @@ bool DbfTableModel::setCell(int row, int column, const QString& value) {
 bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (readOnly_ || role != Qt::EditRole || !index.isValid()) return false;
     const bool ok = setCell(index.row(), index.column(), value.toString());
+    // A refused value changed nothing, and the editor that holds it stays open for a correction.
+    if (!ok) {
+        ++refusals_;
+        return false;
+    }
     // The key the row is ordered by may have changed: every row may have moved.
     reload();
     if (ok && onChanged) onChanged();
@@ -98,7 +103,9 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void DbfTableModel::remember(UndoStep::Kind kind, int rec, std::vector<std::string> values) {
     const int group = openGroup_ >= 0 ? openGroup_ : group_++;
+    const bool newStep = undo_.empty() || undo_.back().group != group;
     undo_.push_back({kind, rec, std::move(values), group});
+    if (newStep && onUndoStep) onUndoStep();
     // The last hundred commands are kept.
     constexpr int kUndoCommands = 100;
     while (!undo_.empty() && undo_.front().group <= group - kUndoCommands) undo_.erase(undo_.begin());

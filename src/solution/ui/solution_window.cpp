@@ -47,22 +47,6 @@ std::vector<TMarcoSoluc*>& registry() {
     static std::vector<TMarcoSoluc*> windows;
     return windows;
 }
-// The one editor of the solution on screen: its undo history and permutation list are the solution's,
-// shared by every window, and end with the last window.
-std::unique_ptr<SolutionEditor>& editorSlot() {
-    static std::unique_ptr<SolutionEditor> editor;
-    return editor;
-}
-// The names of the operations the history can undo and redo, newest last.
-std::vector<QString>& undoNames() {
-    static std::vector<QString> names;
-    return names;
-}
-std::vector<QString>& redoNames() {
-    static std::vector<QString> names;
-    return names;
-}
-
 const char* const kTabCaptions[] = {"Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas",
                                     "Sin colocar", "Colocadas", "Otros informes", "Comentarios"};
 const char* const kReportCaptions[] = {"Fijas", "Marcadas", "Reasignadas", "No cumplen prohib.",
@@ -111,51 +95,14 @@ std::string withoutTrailingEmptyLine(std::string s) {
 
 const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry(); }
 
-SolutionEditor& TMarcoSoluc::editor() {
-    std::unique_ptr<SolutionEditor>& e = editorSlot();
-    if (!e || &e->ws != &ws_) {
-        e = std::make_unique<SolutionEditor>(ws_);
-        undoNames().clear();
-        redoNames().clear();
-    }
-    return *e;
-}
+SolutionEditor& TMarcoSoluc::editor() { return form_.document().editor(); }
 
-void TMarcoSoluc::forgetHistory() {
-    if (editorSlot()) editorSlot()->history.clear();
-    undoNames().clear();
-    redoNames().clear();
-    updateUndoActions();
-}
-
-void TMarcoSoluc::updateUndoActions() {
-    SolutionEditor* e = editorSlot().get();
-    QAction* undo = form_.action("Deshacer");
-    QAction* redo = form_.action("Rehacer");
-    if (undo) {
-        const bool can = e && e->history.canUndo() && !undoNames().empty();
-        undo->setEnabled(can);
-        undo->setText(can ? u("&Deshacer ") + undoNames().back() : u("&Deshacer"));
-    }
-    if (redo) {
-        const bool can = e && e->history.canRedo() && !redoNames().empty();
-        redo->setEnabled(can);
-        redo->setText(can ? u("&Rehacer ") + redoNames().back() : u("&Rehacer"));
-    }
-}
+void TMarcoSoluc::forgetHistory() { form_.document().forgetHistory(); }
 
 void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
-    if (outcome.changed()) {
-        // The history forgets the oldest steps beyond its size; the names follow it.
-        undoNames().push_back(name);
-        const size_t keep = editor().history.size();
-        while (undoNames().size() > keep && !undoNames().empty()) undoNames().erase(undoNames().begin());
-        redoNames().clear();
-    }
     ws_.ui().setStatus(1, editor().statusText());
-    refreshAll();
-    if (outcome.changed()) form_.document().notifyModifiedChanged();
-    updateUndoActions();
+    // The document keeps the step and announces what it changed; every window redraws.
+    form_.document().recordOperation(name, outcome);
 }
 
 void TMarcoSoluc::refreshAll() {
@@ -191,7 +138,6 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
         refreshThis();
     });
     connect(&doc, &Document::solutionReplaced, this, [this] {
-        forgetHistory();
         syncPermutation();
         refreshActivePage();
     });
@@ -226,12 +172,8 @@ TMarcoSoluc::~TMarcoSoluc() {
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
     ws_.editedSession = -1;
-    if (r.empty()) {
-        editorSlot().reset();
-        undoNames().clear();
-        redoNames().clear();
-        updateUndoActions();
-    }
+    // The permutation list is the windows': it ends with the last of them.
+    if (r.empty()) form_.document().editor().permutationClear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -687,16 +629,8 @@ void TMarcoSoluc::command(const QString& name) {
 }
 
 void TMarcoSoluc::undoOrRedo(bool undo) {
-    SolutionEditor& ed = editor();
-    if (undo ? !ed.undo() : !ed.redo()) return;
-    auto& from = undo ? undoNames() : redoNames();
-    auto& to = undo ? redoNames() : undoNames();
-    if (!from.empty()) {
-        to.push_back(from.back());
-        from.pop_back();
-    }
-    refreshAll();
-    updateUndoActions();
+    if (undo) form_.document().undo();
+    else form_.document().redo();
 }
 
 void TMarcoSoluc::permuteCommand(const CursorCell& c) {
@@ -722,10 +656,9 @@ void TMarcoSoluc::permuteCommand(const CursorCell& c) {
 
 void TMarcoSoluc::syncPermutation() {
     permutation_.clear();
-    if (!editorSlot()) return;
+    const SolutionEditor& ed = editor();
     for (int i = 1; i < 10; ++i)
-        if (editorSlot()->permutation[static_cast<size_t>(i)].session >= 0)
-            permutation_.push_back(editorSlot()->permutation[static_cast<size_t>(i)].session);
+        if (ed.permutation[static_cast<size_t>(i)].session >= 0) permutation_.push_back(ed.permutation[static_cast<size_t>(i)].session);
 }
 
 void TMarcoSoluc::copyTimetables() {
