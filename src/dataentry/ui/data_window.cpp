@@ -174,22 +174,20 @@ TMarcoDatos::~TMarcoDatos() {
 }
 
 void TMarcoDatos::fillFromStore() {
-    const bool validation = ws_.validationEnabled;
-    ws_.validationEnabled = false;
+    const ChecksPaused quiet(ws_);
     for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments,
                    Page::Connections})
         fillTable(ws_, p);
-    ws_.validationEnabled = validation;
 }
 
 void TMarcoDatos::readFromTables() {
-    const bool validation = ws_.validationEnabled;
-    ws_.validationEnabled = false;
-    for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
-        readTable(ws_, p);
-    readConnectionColours(ws_);
-    ws_.store.params.dataPresent = 1;
-    ws_.validationEnabled = validation;
+    {
+        const ChecksPaused quiet(ws_);
+        for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
+            readTable(ws_, p);
+        readConnectionColours(ws_);
+        ws_.store.params.dataPresent = 1;
+    }
     buildConnectionKeys(ws_);
     // The connections page shows what the store now holds.
     fillTable(ws_, Page::Connections);
@@ -447,11 +445,11 @@ void TMarcoDatos::buildTabs() {
 }
 
 void TMarcoDatos::reloadLinesFromStore() {
-    const bool validation = ws_.validationEnabled;
-    ws_.validationEnabled = false;
-    fillTable(ws_, Page::SubjectLines);
-    fillTable(ws_, Page::Assignments);
-    ws_.validationEnabled = validation;
+    {
+        const ChecksPaused quiet(ws_);
+        fillTable(ws_, Page::SubjectLines);
+        fillTable(ws_, Page::Assignments);
+    }
     reloadAll();
     if (currentTab_ == Cross) cross_->rebuild();
 }
@@ -532,10 +530,10 @@ void TMarcoDatos::storeTab(int tab) {
     if (tab == Cross) {
         // The cross table edits the store's lines: the line table takes them before they are read
         // back, which renumbers and checks them.
-        const bool validation = ws_.validationEnabled;
-        ws_.validationEnabled = false;
-        fillTable(ws_, Page::SubjectLines);
-        ws_.validationEnabled = validation;
+        {
+            const ChecksPaused quiet(ws_);
+            fillTable(ws_, Page::SubjectLines);
+        }
         storeLines();
     } else if (tab == Comment) {
         readCommentPage(ws_, cp(comment_->toPlainText()));
@@ -574,10 +572,10 @@ void TMarcoDatos::tabChanged(int tab) {
     }
     if (tab == Connections) {
         // The connections in use, as the store has them now.
-        const bool validation = ws_.validationEnabled;
-        ws_.validationEnabled = false;
-        fillTable(ws_, Page::Connections);
-        ws_.validationEnabled = validation;
+        {
+            const ChecksPaused quiet(ws_);
+            fillTable(ws_, Page::Connections);
+        }
         models_[Connections]->reload();
         if (models_[Connections]->rowCount() > 0 && !grids_[Connections]->currentIndex().isValid())
             grids_[Connections]->setCurrentIndex(models_[Connections]->index(0, 0));
