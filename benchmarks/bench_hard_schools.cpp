@@ -7,13 +7,17 @@
 // and court unavailable beyond 90% of their hours, --tight-rooms every room; --no-clear-rooms keeps the
 // completion from moving rings out of full shared rooms; --block-hours N gives each option block N hours
 // a week (2 unless given); --check-planted only tells whether the placement rules accept the timetable
-// each school was planted with. Run by hand:
+// each school was planted with; --vocational N makes N of the groups vocational (modules of three to six
+// hours in a row in their one workshop); --max-seconds S bounds the completion (it then runs until every
+// ring is placed or S seconds pass) and --progress shows its gains. Run by hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
 //                      [--threads N] [--tight-shared-rooms | --tight-rooms] [--no-clear-rooms]
-//                      [--block-hours N] [--check-planted] [--save DIR]
+//                      [--block-hours N] [--vocational N] [--max-seconds S] [--progress] [--check-planted]
+//                      [--save DIR]
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -87,7 +91,9 @@ int main(int argc, char** argv) {
     std::vector<int> groups = {72, 80}, hours = {6, 7}, seeds = {1, 2, 3};
     int blockHours = 2;
     bool staged = true, checkPlanted = false, tightRooms = false, tightSharedRooms = false, clearRooms = true;
-    int stagedSeconds = 60, threads = 1;
+    int stagedSeconds = 60, threads = 1, maxSeconds = 0;
+    bool progress = false;
+    int vocational = 0;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -96,6 +102,9 @@ int main(int argc, char** argv) {
         else if (a == "--seeds" && i + 1 < argc) seeds = numbers(argv[++i]);
         else if (a == "--staged-seconds" && i + 1 < argc) stagedSeconds = std::atoi(argv[++i]);
         else if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
+        else if (a == "--max-seconds" && i + 1 < argc) maxSeconds = std::atoi(argv[++i]);
+        else if (a == "--progress") progress = true;
+        else if (a == "--vocational" && i + 1 < argc) vocational = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
         else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--tight-shared-rooms") tightSharedRooms = true;
@@ -106,8 +115,8 @@ int main(int argc, char** argv) {
     }
     if (saveDir.empty()) {
         std::printf("| school | seed | sessions | 1st stage placed | 1st stage s | staged placed | staged s | staged gaps | staged 'p' "
-                    "| completion placed | completion s | with gap pass s | completion gaps | completion 'p' | faults | moves | evictions |\n");
-        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                    "| completion placed | completion s | with gap pass s | completion gaps | completion 'p' | faults | moves | evictions | moves per cpu s |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     }
     for (int g : groups)
         for (int h : hours)
@@ -122,18 +131,19 @@ int main(int argc, char** argv) {
                 shape.tightRooms = tightRooms;
                 shape.tightSharedRooms = tightSharedRooms;
                 shape.blockHours = blockHours;
+                shape.vocationalGroups = vocational;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
                 std::fprintf(stderr,
                              "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "
                              "%d plain and %d flexible option blocks), %d hours; teachers %d%% loaded (lowest %d%%), "
                              "%d hours unavailable; home rooms %d%% loaded (lowest %d%%), shared rooms %d%% loaded "
-                             "(lowest %d%%), %d room hours unavailable\n",
+                             "(lowest %d%%), %d room hours unavailable; %d vocational groups with %d sessions of 3 to 6 hours\n",
                              made.groups, h, seed, made.teachers, made.rooms, made.sharedRooms, made.lines,
                              made.optionLines, made.plainBlocks, made.flexibleBlocks, made.hours,
                              made.teacherHours * 100 / std::max(1, made.teacherSlots), made.lowestTeacherLoad,
                              made.teacherUnavailable, made.roomHours * 100 / std::max(1, made.roomSlots),
                              made.lowestRoomLoad, made.sharedHours * 100 / std::max(1, made.sharedSlots),
-                             made.lowestSharedLoad, made.roomUnavailable);
+                             made.lowestSharedLoad, made.roomUnavailable, made.vocationalGroups, made.longBlocks);
                 if (!saveDir.empty()) {
                     // The school as a data file, for sestavan-cli and the program.
                     const std::string name = saveDir + "/D" + std::to_string(g) + "X" + std::to_string(h) + "S" +
@@ -192,6 +202,13 @@ int main(int argc, char** argv) {
                 Clock::time_point t2 = Clock::now();
                 double before = 0;
                 control.onComplete = [&] { placedAt = before + since(t2); };
+                if (progress)
+                    control.onProgress = [&](int waiting) { std::fprintf(stderr, "  %.3f s: %d to place\n", since(t2), waiting); };
+                // With a time limit the search runs until every ring is placed or the limit comes.
+                if (maxSeconds > 0) control.deadline = Clock::now() + std::chrono::seconds(maxSeconds);
+                // Moves per second of processor time: on a shared machine the wall clock says more about
+                // the other processes than about the search.
+                const std::clock_t cpu0 = std::clock();
                 if (threads <= 1) {
                     t2 = Clock::now();
                     c = completeTimetable(ws, options, static_cast<uint32_t>(seed), control);
@@ -209,11 +226,12 @@ int main(int argc, char** argv) {
                     c = completeInParallel(ws, options, static_cast<uint32_t>(seed), threads, control, start, quiet);
                     cs = since(t2);
                 }
+                const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
                 const SolutionFigures f = figuresOf(ws, options);
-                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.3f | %.3f | %d | %d | %d | %ld | %ld |\n",
+                std::printf("| %d groups 5x%d, %d teachers, %d lines | %d | %d | %d | %.2f %s| %d | %.3f | %.3f | %d | %d | %d | %ld | %ld | %.0f |\n",
                             made.groups, h, made.teachers, made.lines, seed, f1.realSessions, f1.placed,
                             firstSeconds, stagedCols.c_str(), f.placed, placedAt, cs, f.teacherGaps, f.notPreferredUnits, faultCount(ws.store),
-                            c.moves, c.evictions);
+                            c.moves, c.evictions, cpu > 0 ? static_cast<double>(c.moves) / cpu : 0.0);
                 std::fflush(stdout);
             }
     return 0;

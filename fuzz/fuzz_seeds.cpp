@@ -8,6 +8,7 @@
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
+#include "output/fet_export.h"
 #include "tables/table_pages.h"
 #include "tables/working_tables.h"
 #include "files/fixtures.h"
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
                 fillTable(f.ws, p);
             f.ws.tables = nullptr;
         }
+    }
+    {
+        // The small school as FET writes it, for the FET reader.
+        std::string error;
+        put(out / "fuzz_fet_file", "small.fet", writeFetSchool(f.ws, DayHourNames(), error));
     }
     std::error_code ec;
     for (const char* name : {"nomasg.dbf", "prof.dbf", "grup.dbf", "aula.dbf", "asig.dbf", "asigprof.dbf", "errores.dbf"})

@@ -17,9 +17,12 @@ corpus=build-fuzz/corpus
 build-fuzz/fuzz/fuzz_seeds "$corpus"
 for f in examples/*.DAT examples/*.dat; do [ -f "$f" ] && cp "$f" "$corpus/fuzz_data_file/"; done
 for f in examples/*.CFG; do [ -f "$f" ] && cp "$f" "$corpus/fuzz_config_file/"; done
+# A few of FET's own example schools when fet-data is installed (the smaller ones keep runs quick).
+find /usr/share/doc/fet-data/examples -name '*.fet' -size -200k 2>/dev/null | head -n 20 |
+  while IFS= read -r f; do cp "$f" "$corpus/fuzz_fet_file/"; done
 status=0
 for target in fuzz_data_file fuzz_solution_file fuzz_free_text_file fuzz_config_file fuzz_comments_file \
-    fuzz_dbf_table; do
+    fuzz_dbf_table fuzz_fet_file; do
   echo "== $target ($seconds s)"
   mkdir -p "$corpus/$target" build-fuzz/crashes
   if ! ASAN_OPTIONS=detect_leaks=0 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=2000000 \

@@ -7,10 +7,13 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
   libshp-dev
+  libpugixml-dev
   python3-dbfread
   qt6-translations-l10n
+  adwaita-icon-theme
   xvfb xauth fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils
+  desktop-file-utils appstream file
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Sestavan from scratch in build/ and runs the whole test suite:
-# the file readers briefly under the fuzzers, every test through ctest, then every test again built with the
-# sanitizers in build-sanitize/ (whose ctest summary closes the run).
+# the file readers briefly under the fuzzers, then every test through ctest, then every test again built with
+# the sanitizers in build-sanitize/; last, the Debian package is built, installed and tried on the installed
+# example school.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,3 +22,16 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESTAVAN_SANI
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The Debian package: built from this build, installed on this machine as a school's IT would install it,
+# its desktop files validated, and the installed batch front end run on the installed example school.
+(cd build && cpack -G DEB)
+deb=$(ls -t build/sestavan_*.deb | head -n 1)
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+sestavan-cli --version
+desktop-file-validate /usr/share/applications/org.sestavan.Sestavan.desktop
+appstreamcli validate --no-net /usr/share/metainfo/org.sestavan.Sestavan.metainfo.xml
+tryout=$(mktemp -d)
+(cd "$tryout" && sestavan-cli generate /usr/share/sestavan/ejemplos/instituto.DAT --seed 1 -o instituto.R01 2>/dev/null)
+test -s "$tryout/instituto.R01"
+rm -rf "$tryout"

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "engine/generation_context.h"
 #include "engine/solution_figures.h"
 #include "files/data_file.h"
@@ -243,17 +244,24 @@ int runEdit(const std::vector<std::string>& argsIn) {
     GenerationOptions options;
     GenerationContext figures(ws, options, 1);
     const SolutionFigures f = solutionFigures(figures);
-    std::printf("{\"applied\": %d, \"refused\": %d, \"sessionsMoved\": %d, \"placed\": %d, \"unplaced\": %d, "
-                "\"teacherGaps\": %d, \"solution\": %s}\n",
-                applied, refused, moved, f.placed, f.unplaced, f.teacherGaps,
-                written ? jsonString(pathText(out)).c_str() : "null");
+    const std::string json =
+        textf("{\"applied\": %d, \"refused\": %d, \"sessionsMoved\": %d, \"placed\": %d, \"unplaced\": %d, "
+              "\"teacherGaps\": %d, \"solution\": %s}\n",
+              applied, refused, moved, f.placed, f.unplaced, f.teacherGaps,
+              written ? jsonString(pathText(out)).c_str() : "null");
+    std::string summary = textf("Operaciones aplicadas: %d; no aplicadas: %d; sesiones movidas: %d\n", applied, refused, moved);
+    summary += textf("Sesiones colocadas: %d; sin colocar: %d; huecos de profesores: %d\n", f.placed, f.unplaced, f.teacherGaps);
+    if (written) summary += "Soluci\xC3\xB3n escrita en " + out + "\n";
+    else if (haveOut) summary += "No se pudo escribir la soluci\xC3\xB3n en " + out + "\n";
+    else summary += "Soluci\xC3\xB3n no guardada (para guardarla: -o ARCHIVO.R02)\n";
+    printResult(json, summary);
     if (haveOut && !written) return 1;
     return refused > 0 ? 1 : 0;
 }
 
 const Registration reg{{"edit",
                         "DATOS.DAT SOLUCION.R01 [-o SALIDA.R02] [--answer poner|no-poner|generar] [--script ARCHIVO | OP ...]",
-                        "aplica operaciones manuales a una soluci\xC3\xB3n, con su informe; un resumen JSON al final",
+                        "aplica operaciones manuales a una soluci\xC3\xB3n, con su informe; un resumen al final (JSON con --json)",
                         runEdit}};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "dataentry/page_checks.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
@@ -24,6 +25,10 @@
 
 namespace sestavan::cli {
 
+// FET files (cmd_fet.cpp).
+int runFetImport(std::vector<std::string> args);
+int runFetExport(std::vector<std::string> args);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +40,8 @@ int fail(const char* command, const std::string& cp1252) {
 
 int runExport(std::vector<std::string> args) {
     std::string format, dir;
-    if (!takeOption(args, "--formato", format)) return usageError("exportar", "falta --formato colvara2002|colvara2001");
+    if (!takeOption(args, "--formato", format)) return usageError("exportar", "falta --formato colvara2002|colvara2001|fet");
+    if (format == "fet") return runFetExport(args);
     if (!takeOption(args, "--dir", dir) || dir.empty()) return usageError("exportar", "falta --dir DIRECTORIO");
     if (format != "colvara2002" && format != "colvara2001")
         return usageError("exportar", "el formato es colvara2002 o colvara2001");
@@ -59,13 +65,16 @@ int runExport(std::vector<std::string> args) {
     std::string error;
     const bool ok = format == "colvara2002" ? exportExchangeTables(ws, dir, error) : exportWorkingTables(ws, dir, error);
     if (!ok) return fail("exportar", error);
-    std::printf("%zu\n", solutionRows(ws.store).size());
+    const size_t rows = solutionRows(ws.store).size();
+    printResult(textf("%zu\n", rows), counted(static_cast<long>(rows), "fila de horario escrita", "filas de horario escritas") +
+                                          " en Soluc.dbf de " + dir + "\n");
     return 0;
 }
 
 int runImport(std::vector<std::string> args) {
     std::string from, dir, out;
-    if (!takeOption(args, "--desde", from)) return usageError("importar", "falta --desde colvara2002|brivolo|import");
+    if (!takeOption(args, "--desde", from)) return usageError("importar", "falta --desde colvara2002|brivolo|import|fet");
+    if (from == "fet") return runFetImport(args);
     if (!takeOption(args, "--dir", dir) || dir.empty()) return usageError("importar", "falta --dir DIRECTORIO");
     if (!takeOption(args, "-o", out) || out.empty()) return usageError("importar", "falta -o NUEVOS.DAT");
     if (!args.empty()) return usageError("importar", "argumento de sobra: " + args.front());
@@ -98,13 +107,14 @@ int runImport(std::vector<std::string> args) {
     return ws.errorRowsWritten ? 1 : 0;
 }
 
-Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO",
+Registration regExport{Command{"exportar", "DATOS.DAT [SOLUCION.R01] --formato colvara2002|colvara2001 --dir DIRECTORIO | --formato fet -o ESCUELA.fet",
                                "escribe los datos y el horario como tablas dBASE para el programa de gesti\xC3\xB3n "
-                               "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo)",
+                               "(Soluc.dbf y las tablas de intercambio o las copias de las tablas de trabajo), "
+                               "o como archivo de FET con el horario en horas fijas",
                                [](const std::vector<std::string>& a) { return runExport(a); }}};
-Registration regImport{Command{"importar", "--desde colvara2002|brivolo|import --dir DIRECTORIO -o NUEVOS.DAT",
-                               "crea un fichero de datos con las tablas dBASE de otro programa y muestra la tabla "
-                               "de errores; 1 si tiene errores",
+Registration regImport{Command{"importar", "--desde colvara2002|brivolo|import --dir DIRECTORIO -o NUEVOS.DAT | --desde fet ESCUELA.fet -o ESCUELA.DAT [--informe INFORME.txt] [--horario ESCUELA_activities.xml]",
+                               "crea un fichero de datos con las tablas dBASE de otro programa, o con una escuela "
+                               "de FET y su informe, y muestra la tabla de errores; 1 si tiene errores",
                                [](const std::vector<std::string>& a) { return runImport(a); }}};
 
 }  // namespace

@@ -4,8 +4,11 @@
 // with every session ("PonerTodas") or repairs a saved one in another mode; with --until-placed the
 // completion search then places what is left (on several threads, the first complete timetable kept), with
 // --staged the placing is run again with rising power instead (both bounded by --max-seconds). Saves it
-// when -o is given, and prints a JSON summary with every stage. Progress goes to standard error.
+// when -o is given, and prints a summary (with --json, a JSON record with every stage). Progress goes to
+// standard error.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,6 +17,7 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "engine/completion_search.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
@@ -35,6 +39,15 @@ const std::map<std::string, ConditionNode>& conditionNames() {
         {"pesadas", ConditionNode::HeavySubjects},      {"mediahora", ConditionNode::MidHourStarts},
         {"edificio", ConditionNode::BuildingAtCutsOnly}};
     return m;
+}
+
+// Ctrl+C during the completion search is its "Parar": the search stops at its next step and the timetable
+// it has is counted and saved as usual. A second Ctrl+C ends the program at once.
+std::atomic<bool> interrupted{false};
+
+extern "C" void interruptCompletion(int) {
+    interrupted.store(true);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 // Answers the run's questions as the command line asked: the counting checks only on request, their
@@ -66,6 +79,27 @@ public:
         return CliHost::message(text, title, icon, b);
     }
 };
+
+// What a person reads after a run: the timetable's figures, where it was written, and how to repeat it.
+std::string generateSummary(const SolutionFigures& f, size_t incidents, uint32_t seed, double seconds, bool ended,
+                            bool haveOut, bool written, const std::string& out, const CompletionFigures* completion) {
+    std::string s = textf("Sesiones colocadas: %d de %d", f.placed, f.realSessions);
+    s += f.unplaced ? textf(" (%d sin colocar)\n", f.unplaced) : " (todas)\n";
+    s += "Huecos de profesores: " + counted(f.teacherGaps, "media hora", "medias horas") +
+         textf("; en horas prohibidas: %d; en horas no preferidas: %d\n", f.prohibitedUnits, f.notPreferredUnits);
+    if (f.weightingFailures || f.alternationFailures)
+        s += textf("Fallos de ponderaci\xC3\xB3n: %d; de alternancia: %d\n", f.weightingFailures, f.alternationFailures);
+    if (completion)
+        s += textf("B\xC3\xBAsqueda intensiva: de %d a %d sin colocar%s\n", completion->unplacedBefore,
+                   completion->unplacedAfter, completion->stopped ? " (parada por tiempo)" : "");
+    if (incidents) s += "Incidencias: " + std::to_string(incidents) + "\n";
+    if (!ended) s += "La generaci\xC3\xB3n no termin\xC3\xB3.\n";
+    if (written) s += "Soluci\xC3\xB3n escrita en " + out + "\n";
+    else if (haveOut) s += "No se pudo escribir la soluci\xC3\xB3n en " + out + "\n";
+    else s += "Soluci\xC3\xB3n no guardada (para guardarla: -o ARCHIVO.R01)\n";
+    s += textf("Semilla %u (--seed %u repite este horario); %s s\n", seed, seed, decimal(seconds, 1).c_str());
+    return s;
+}
 
 int runGenerate(const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
@@ -169,6 +203,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     bool written = false;
     size_t incidents = 0;
     // Progress: every failure, and the banner and counters at most twice a second.
+    Progress progress;
     auto lastShown = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     std::string lastBanner;
     auto prepare = [&](GenerationRun& run) {
@@ -188,14 +223,30 @@ int runGenerate(const std::vector<std::string>& argsIn) {
             std::string line = toUtf8(d.banner);
             for (char& c : line)
                 if (c == '\n') c = ' ';
-            std::fprintf(stderr, "%s  Total: %d  Actual: %d  Sin colocar: %d\n", line.c_str(), d.total, d.current, d.unplaced);
+            if (progress.onTerminal() && !failure)
+                progress.show(std::min(d.current, d.total), d.total, textf("Sin colocar: %d  %s", d.unplaced, line.c_str()));
+            else {
+                progress.finish();
+                std::fprintf(stderr, "%s  Total: %d  Actual: %d  Sin colocar: %d\n", line.c_str(), d.total, d.current, d.unplaced);
+            }
         };
     };
     const auto start = std::chrono::steady_clock::now();
     const bool completing = untilPlaced && !staged;
     CompletionControl control;
     if (maxSeconds > 0) control.deadline = start + std::chrono::seconds(maxSeconds);
-    control.onProgress = [](int waiting) { std::fprintf(stderr, "Completando: %d por colocar\n", waiting); };
+    control.onProgress = [&progress](int waiting) {
+        if (progress.onTerminal()) progress.show(0, 0, textf("Completando: %d por colocar", waiting));
+        else std::fprintf(stderr, "Completando: %d por colocar\n", waiting);
+    };
+    // The moment every session was placed, from the command's start (before the gap-reducing pass).
+    double completeAt = -1;
+    control.onComplete = [&completeAt, start] {
+        completeAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    interrupted.store(false);
+    control.stop = &interrupted;
+    const auto previousInterrupt = untilPlaced && !staged ? std::signal(SIGINT, interruptCompletion) : SIG_ERR;
     CompletionFigures completion;
     bool completed = false;  // the completion search ran and its figures are reported
     std::vector<GenerationStage> stages;
@@ -254,6 +305,7 @@ int runGenerate(const std::vector<std::string>& argsIn) {
             }
         }
     }
+    if (previousInterrupt != SIG_ERR) std::signal(SIGINT, previousInterrupt);
     // The completion changed the timetable the first stage may have saved.
     if (completed && haveOut && ended) written = writeSolution(ws, out);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -264,9 +316,12 @@ int runGenerate(const std::vector<std::string>& argsIn) {
         for (auto m = host.messages.rbegin(); m != host.messages.rend() && reason.empty(); ++m)
             if (m->icon == MessageIcon::Error || m->icon == MessageIcon::Warning) reason = m->text;
         if (reason.empty()) reason = host.lastMessage();
-        std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"ended\": false, \"reason\": %s, "
-                    "\"solution\": null}\n",
-                    seed, modeName.c_str(), seconds, jsonString(reason).c_str());
+        progress.finish();
+        const std::string json = textf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"ended\": false, \"reason\": %s, "
+                                       "\"solution\": null}\n",
+                                       seed, modeName.c_str(), seconds, jsonString(reason).c_str());
+        printResult(json, "No se ha generado ning\xC3\xBAn horario: " + toUtf8(reason) +
+                              "\nNo se ha escrito ninguna soluci\xC3\xB3n.\n");
         return 1;
     }
     // The modes that move sessions, or place only a few, do not ask to save: -o saves all the same.
@@ -289,23 +344,26 @@ int runGenerate(const std::vector<std::string>& argsIn) {
     std::string completionText;
     if (completed) {
         const CompletionFigures& c = completion;
-        char item[512];
+        char item[640];
         std::snprintf(item, sizeof item,
                       ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
-                      "\"stopped\": %s, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
-                      "\"evictions\": %ld, \"restarts\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, \"gapsAfter\": %d}",
+                      "\"stopped\": %s, \"end\": \"%s\", \"completeAt\": %.3f, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
+                      "\"evictions\": %ld, \"restarts\": %ld, \"kicks\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, "
+                      "\"gapsAfter\": %d}",
                       c.seed, c.threads, c.seconds, c.complete ? "true" : "false", c.stopped ? "true" : "false",
-                      c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts, c.gapMoves, c.gapsBefore,
-                      c.gapsAfter);
+                      completionEndName(c.end), completeAt, c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.restarts,
+                      c.kicks, c.gapMoves, c.gapsBefore, c.gapsAfter);
         completionText = item;
     }
-    std::printf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"realSessions\": %d, \"placed\": %d, "
+    progress.finish();
+    const std::string json = textf("{\"seed\": %u, \"mode\": \"%s\", \"seconds\": %.3f, \"realSessions\": %d, \"placed\": %d, "
                 "\"unplaced\": %d, \"teacherGaps\": %d, \"prohibitedUnits\": %d, \"notPreferredUnits\": %d, "
                 "\"weightingFailures\": %d, \"alternationFailures\": %d, \"incidents\": %zu, \"ended\": %s, "
                 "\"solution\": %s, \"stages\": [%s]%s}\n",
                 seed, modeName.c_str(), seconds, f.realSessions, f.placed, f.unplaced, f.teacherGaps, f.prohibitedUnits,
                 f.notPreferredUnits, f.weightingFailures, f.alternationFailures, incidents, ended ? "true" : "false",
                 written ? jsonString(fromUtf8(out)).c_str() : "null", stageList.c_str(), completionText.c_str());
+    printResult(json, generateSummary(f, incidents, seed, seconds, ended, haveOut, written, out, completed ? &completion : nullptr));
     if (haveOut && !written) return 1;
     return ended ? 0 : 1;
 }
@@ -316,7 +374,7 @@ Registration reg{Command{"generate",
                          "[--session N] [--displaced L,...]] [--until-placed [--threads N] [--max-seconds S]] "
                          "[--staged]",
                          "genera una soluci\xC3\xB3n con todas las sesiones (o repara una con --mode) y muestra un "
-                         "resumen JSON por etapas; el progreso va a la salida de errores",
+                         "resumen (con --json, por etapas); el progreso va a la salida de errores",
                          runGenerate}};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
@@ -27,9 +28,11 @@ int runHtml(const std::vector<std::string>& input) {
     const std::string error = writeWebPages(pages, dir);
     if (!error.empty()) {
         std::fprintf(stderr, "sestavan-cli exportar-html: %s\n", toUtf8(error).c_str());
-        return 1;
+        return 2;
     }
-    std::printf("{\"pages\": %zu, \"dir\": %s}\n", pages.size(), jsonString(fromUtf8(dir)).c_str());
+    printResult(textf("{\"pages\": %zu, \"dir\": %s}\n", pages.size(), jsonString(fromUtf8(dir)).c_str()),
+                counted(static_cast<long>(pages.size()), "p\xC3\xA1gina web escrita", "p\xC3\xA1ginas web escritas") + " en " + dir +
+                    "\nPara verlas, abra " + (std::filesystem::path(dir) / "index.html").string() + "\n");
     return 0;
 }
 

@@ -1,9 +1,10 @@
-// sestavan-cli info DATA [SOLUTION]: a JSON summary of a data file (week parameters and the number of
+// sestavan-cli info DATA [SOLUTION]: a summary of a data file (week parameters and the number of
 // records of every table) and, with a solution, of its sessions.
 #include <cstdio>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
 #include "store/text_encoding.h"
@@ -46,6 +47,19 @@ int runInfo(const std::vector<std::string>& args) {
         flexible += usedFlexible[c];
     }
 
+    std::string summary = "Datos: " + args[0] + "\n";
+    summary += "Semana: " + counted(p.days, "d\xC3\xAD" "a", "d\xC3\xAD" "as") + " de " +
+               counted(p.hoursPerDay, "hora", "horas") +
+               (p.halfHours ? ", en medias horas" : "") + "\n";
+    summary += textf("Asignaturas: %d, profesores: %d, grupos: %d, aulas: %d\n", st.subjectNameCount, st.teacherCount,
+                     st.groupCount, st.roomCount);
+    summary += textf("L\xC3\xADneas de asignatura: %d (%d en uso), %ld%s horas semanales; conexiones: %d (%d flexible%s)\n",
+                     st.lineCount, linesInUse, weeklyHalfHours / 2, weeklyHalfHours % 2 ? ",5" : "", connections,
+                     flexible, flexible == 1 ? "" : "s");
+
+    if (const std::string comment = toUtf8(fieldText(st.dataComment.data(), st.dataComment.size())); !comment.empty())
+        summary += "Comentario: " + comment + "\n";
+
     std::string out = "{\n";
     char buf[256];
     std::snprintf(buf, sizeof buf,
@@ -82,14 +96,18 @@ int runInfo(const std::vector<std::string>& args) {
                       ws.solutionVersion, sessions, placed, sessions - placed, fixed, marked, freeTexts,
                       st.lastSessionIndex + 1);
         out += buf;
+        summary += "Soluci\xC3\xB3n: " + args[1] + " (versi\xC3\xB3n " + std::string(1, ws.solutionVersion) + "): " +
+                   counted(sessions, "sesi\xC3\xB3n", "sesiones") + ", " + std::to_string(placed) + " colocadas, " +
+                   std::to_string(sessions - placed) + " sin colocar, " + std::to_string(fixed) + " fijadas, " +
+                   std::to_string(marked) + " marcadas\n";
     }
     out += "\n}\n";
-    std::fputs(out.c_str(), stdout);
+    printResult(out, summary);
     return 0;
 }
 
 Registration reg{Command{"info", "DATA.DAT [SOLUCION.Rnn]",
-                         "resumen en JSON: par\xC3\xA1metros de la semana, n\xC3\xBAmero de registros de cada tabla "
+                         "resumen: par\xC3\xA1metros de la semana, n\xC3\xBAmero de registros de cada tabla "
                          "y, con una soluci\xC3\xB3n, sesiones colocadas, sin colocar, fijadas y marcadas",
                          runInfo}};
 

@@ -8,9 +8,11 @@
 
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "dataentry/cross_table.h"
 #include "files/config_file.h"
 #include "files/data_file.h"
+#include "files/safe_write.h"
 #include "files/solution_file.h"
 #include "output/report_pages.h"
 #include "prepare/connection_keys.h"
@@ -87,9 +89,9 @@ bool number(const std::string& text, int& value) {
     return true;
 }
 
-int fail(const std::string& cp1252) {
+int fail(const std::string& cp1252, int status = 1) {
     std::fprintf(stderr, "sestavan-cli imprimir: %s\n", toUtf8(cp1252).c_str());
-    return 1;
+    return status;
 }
 
 int runPrint(const std::vector<std::string>& input) {
@@ -129,6 +131,8 @@ int runPrint(const std::vector<std::string>& input) {
     options.paper = a3 ? Paper::A3 : Paper::A4;
     options.landscape = landscape;
     if (!pdfWriter()) return fail(w("esta compilación no puede escribir PDF (sin Qt)"));
+    // A target that cannot take the PDF (a pipe, a folder, a protected file) is refused before any work.
+    if (const std::string problem = targetProblem(std::filesystem::path(out)); !problem.empty()) return fail(problem, 2);
 
     CliHost host;
     Workspace ws(host);
@@ -220,8 +224,9 @@ int runPrint(const std::vector<std::string>& input) {
     }
     if (doc.pages.empty()) return fail(w("ningún horario coincide con la selección"));
     const std::string error = pdfWriter()(doc, out);
-    if (!error.empty()) return fail(error);
-    std::printf("{\"pages\": %zu, \"file\": %s}\n", doc.pages.size(), jsonString(fromUtf8(out)).c_str());
+    if (!error.empty()) return fail(error, 2);
+    printResult(textf("{\"pages\": %zu, \"file\": %s}\n", doc.pages.size(), jsonString(fromUtf8(out)).c_str()),
+                counted(static_cast<long>(doc.pages.size()), "p\xC3\xA1gina escrita", "p\xC3\xA1ginas escritas") + " en " + out + "\n");
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "files/config_file.h"
 #include "files/data_file.h"
 #include "files/solution_file.h"
+#include "store/text_encoding.h"
 
 namespace sestavan::cli {
 namespace {
@@ -30,17 +31,9 @@ int runResaveSolution(const std::vector<std::string>& args) {
     if (!ws.store.allocateStore()) return 2;
     if (!readDataFile(ws, args[0])) return 1;
     if (!readSolution(ws, args[1])) return 1;
-    // A solution read against data it was not made for keeps its sessions but loses their lines; written
-    // back it would lose them for good. Filler units name no line either, but they are a few.
-    const int sessions = ws.store.lastSessionIndex + 1;
-    int lineless = 0;
-    for (int i = 0; i < sessions; ++i)
-        if (ws.store.sessions[i].line < 0) ++lineless;
-    if (sessions > 0 && 2 * lineless > sessions) {
-        std::fprintf(stderr,
-                     "sestavan-cli resave-solution: la soluci\xC3\xB3n no corresponde a los datos (%d de %d sesiones sin "
-                     "l\xC3\xADnea); no se escribe nada\n",
-                     lineless, sessions);
+    // Written back against the wrong data, the sessions would lose their lines for good.
+    if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
+        std::fprintf(stderr, "sestavan-cli resave-solution: %s; no se escribe nada\n", toUtf8(mismatch).c_str());
         return 1;
     }
     return writeSolution(ws, args[2]) ? 0 : 1;

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include <cstdlib>
 
@@ -35,14 +36,29 @@ void printUsage(FILE* out) {
                  "Uso: sestavan-cli ORDEN [ARGUMENTOS]\n"
                  "Generador de horarios Sestavan, sin ventanas.\n\n"
                  "  --help                 muestra esta ayuda\n"
-                 "  --version              muestra la versi\xC3\xB3n\n");
+                 "  --version              muestra la versi\xC3\xB3n\n"
+                 "  --json                 en cualquier lugar: el resumen en JSON, para otros programas\n"
+                 "  help ORDEN             la ayuda de una orden\n\n");
     for (const auto& [name, c] : registry())
         std::fprintf(out, "  %s %s\n      %s\n", name.c_str(), c.usage.c_str(), c.summary.c_str());
+}
+
+void printCommandHelp(const Command& c, FILE* out) {
+    std::fprintf(out,
+                 "Uso: sestavan-cli %s %s\n\n%s\n\n"
+                 "  --json    el resumen en JSON (en cualquier lugar de la l\xC3\xADnea de \xC3\xB3rdenes)\n"
+                 "M\xC3\xA1s en man sestavan-cli.\n",
+                 c.name.c_str(), c.usage.c_str(), c.summary.c_str());
+}
+
+void printCommandNames(FILE* out) {
+    for (const auto& entry : registry()) std::fprintf(out, "%s\n", entry.first.c_str());
 }
 
 CliHost::CliHost(bool quiet) {
     if (!quiet)
         onMessage = [](const Message& m) {
+            endProgressLine();
             std::fprintf(stderr, "[%s] %s\n", toUtf8(m.title).c_str(), toUtf8(m.text).c_str());
         };
 }
@@ -83,6 +99,11 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
     ws.configuration = &config;
     if (!readDataFile(ws, data)) return 1;
     if (!readSolution(ws, solution)) return 1;
+    // Another school's solution would print and publish empty timetables.
+    if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
+        std::fprintf(stderr, "sestavan-cli: %s\n", toUtf8(mismatch).c_str());
+        return 1;
+    }
     return 0;
 }
 

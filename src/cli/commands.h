@@ -30,6 +30,10 @@ struct Registration {
 
 const Command* findCommand(const std::string& name);
 void printUsage(FILE* out);
+// One command's synopsis and summary, with the options every command takes.
+void printCommandHelp(const Command& c, FILE* out);
+// The command names, one a line (for the shell's completion).
+void printCommandNames(FILE* out);
 
 // A Host for batch work: default answers, messages echoed to standard error in UTF-8.
 class CliHost : public ScriptedHost {
@@ -46,7 +50,8 @@ bool takeFlag(std::vector<std::string>& args, const std::string& name);
 int usageError(const std::string& command, const std::string& message);
 // Opens a data file and its solution the way the program does: the start-up configuration of the current
 // folder first, then the data's own configuration (cell layouts, day and hour names). Returns the exit
-// status to give up with (1 unreadable, 2 out of memory), or 0 when both were read.
+// status to give up with (1 unreadable or a solution of other data, 2 out of memory), or 0 when both were
+// read.
 int openTimetable(Workspace& ws, Configuration& config, const std::string& data, const std::string& solution);
 // A whole decimal number between lo and hi, nothing else in the text.
 bool parseInt(const std::string& text, int lo, int hi, int& out);

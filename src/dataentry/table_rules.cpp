@@ -1,6 +1,9 @@
 #include "dataentry/table_rules.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tables/table_pages.h"
 #include "store/text_encoding.h"
@@ -52,6 +55,27 @@ bool mayDeleteEntity(Workspace& ws, WorkingTables& wt, DbfView& v, const char* l
     return true;
 }
 
+// A new subject's colours: the palette's colour for the current number, or the next one that no
+// subject has yet, so that subjects typed one after another can be told apart in the timetables; the
+// text black on a light colour and white on a dark one.
+std::pair<int32_t, int32_t> newSubjectColours(const DbfTable& names, int number) {
+    std::vector<int32_t> used;
+    const int f = names.fieldIndex("COLORFONDO");
+    for (int rec = 0; f >= 0 && rec < names.recordSlots(); ++rec)
+        if (!names.isDeleted(rec)) used.push_back(static_cast<int32_t>(DbfTable::parseInteger(names.value(rec, f))));
+    int32_t back = defaultColour(number);
+    for (int i = 0; i < 23; ++i) {
+        const int32_t c = defaultColour(number + i);
+        if (std::find(used.begin(), used.end(), c) == used.end()) {
+            back = c;
+            break;
+        }
+    }
+    const int r = back & 0xFF, g = (back >> 8) & 0xFF, b = (back >> 16) & 0xFF;
+    const int32_t text = 299 * r + 587 * g + 114 * b < 128000 ? 0xFFFFFF : 0;
+    return {back, text};
+}
+
 }  // namespace
 
 void installTableRules(Workspace& ws, WorkingTables& wt, std::function<void()> refreshPreferences) {
@@ -61,11 +85,12 @@ void installTableRules(Workspace& ws, WorkingTables& wt, std::function<void()> r
     wt.view(TableId::NomAsg).onNewRecord = [pwt](DbfView& v) {
         if (v.table().liveCount() >= kSubjectNameCapacity) return false;
         const int n = pwt->currentNumber;
+        const auto [back, text] = newSubjectColours(v.table(), n);
         v.setInt("POND", 1);
         v.setInt("N", n);
-        v.setInt("COLORFONDO", defaultColour(n));
+        v.setInt("COLORFONDO", back);
         v.setInt("ESTILOFOND", 4);
-        v.setInt("COLORFUENT", 0);
+        v.setInt("COLORFUENT", text);
         return true;
     };
     wt.view(TableId::Prof).onNewRecord = [pws, pwt, refreshPreferences](DbfView& v) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,10 +44,15 @@ public:
         figures_.unplacedBefore = unplacedSessions();
         placeRemaining();
         figures_.complete = waiting_.empty() && unplacedSessions() == 0;
+        // Why it ended is settled before the gap-reducing pass: a complete timetable is complete however
+        // that pass ends.
+        figures_.end = figures_.complete ? CompletionEnd::Complete
+                       : stopped_        ? (stoppedByTime_ ? CompletionEnd::TimeLimit : CompletionEnd::Stopped)
+                                         : CompletionEnd::Stalled;
+        figures_.stopped = !figures_.complete && stopped_;
         if (figures_.complete && control_.onComplete) control_.onComplete();
         if (figures_.complete && control_.reduceGaps && !shouldStop()) reduceGaps();
         figures_.unplacedAfter = unplacedSessions();
-        figures_.stopped = stopped_;
         ctx_.clearTransientMarks();
         resetFreedRoomCells(store_);
         ctx_.settled = false;
@@ -63,13 +67,17 @@ private:
     ConditionLevels levels_;
     CompletionFigures figures_;
     bool stopped_ = false;
+    bool stoppedByTime_ = false;  // the time limit, not the stop flag, ended it
 
     std::vector<int> heads_;         // every ring with a subject line, by its head
     std::vector<int> waiting_;       // heads of the rings still to place
     std::vector<int> evicted_;       // per session index: how often its ring was taken out or failed
     std::vector<long> restUntil_;    // per session index: a ring that found no slot rests until then
-    std::unordered_map<long, long> tabu_;  // (head, start slot) -> step until which the ring may not go back
-    std::vector<int> list_;
+    // Per (ring, start slot of the week): the step until which the ring may not go back there. A flat
+    // table, so that asking costs the same on any size of school.
+    std::vector<long> tabu_;
+    std::vector<int> denseOf_;  // per head: its row in tabu_
+    std::vector<int> list_, otherList_, pairTeachers_;
     std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
     long step_ = 0;
@@ -80,6 +88,9 @@ private:
     std::vector<int> size_;  // per head: the real sessions of its ring
     std::vector<bool> fixed_;  // per head: a member of the ring is fixed
     std::vector<int> ringOf_;  // per session: the lowest index of its ring, which names the ring here
+    // Per session: fixed (or held by the placement search) when the search began. Read where every room
+    // of a pool is scanned, so it is kept apart from the session records to stay in the cache.
+    std::vector<uint8_t> pinned_;
 
     int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
 
@@ -89,15 +100,21 @@ private:
         return n;
     }
 
-    long tabuKey(int head, int slot) const { return static_cast<long>(head) * kMaxWeekSlots + slot; }
+    size_t tabuKey(int head, int slot) const {
+        return static_cast<size_t>(denseOf_[static_cast<size_t>(head)]) * static_cast<size_t>(store_.params.weekSlots()) +
+               static_cast<size_t>(slot);
+    }
 
     // The room cells a removal leaves marked as freed read as free to every rule, so they are set back to
     // plain free once, when the search ends, rather than after every move.
     bool shouldStop() {
         if (stopped_) return true;
-        if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested ||
-            (control_.deadline && Clock::now() >= *control_.deadline))
+        if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested) {
             stopped_ = true;
+        } else if (control_.deadline && Clock::now() >= *control_.deadline) {
+            stopped_ = true;
+            stoppedByTime_ = true;
+        }
         return stopped_;
     }
 
@@ -152,6 +169,12 @@ private:
             forEachMember(store_, head, [&](int, Session& m) { size_[static_cast<size_t>(head)] += m.line >= 0; });
             if (!ringPlaced(store_, head) && !ringFixed(head)) waiting_.push_back(head);
         }
+        pinned_.assign(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            pinned_[i] = (store_.sessions[i].flags & (kSessionFixed | kSessionTransient)) != 0 ? 1 : 0;
+        denseOf_.assign(n, 0);
+        for (size_t k = 0; k < heads_.size(); ++k) denseOf_[static_cast<size_t>(heads_[k])] = static_cast<int>(k);
+        tabu_.assign(heads_.size() * static_cast<size_t>(store_.params.weekSlots()), 0L);
     }
 
     // The wildcard rooms of a ring are chosen again wherever it goes, as the placement search does.
@@ -204,8 +227,7 @@ private:
                         movable = false;
                     const int occ = room.occupancy[static_cast<size_t>(i)];
                     if (!movable || occ < 0) continue;
-                    if (occ >= static_cast<int>(store_.sessions.size()) ||
-                        (at(store_, occ).flags & (kSessionFixed | kSessionTransient))) {
+                    if (occ >= static_cast<int>(pinned_.size()) || pinned_[static_cast<size_t>(occ)]) {
                         movable = false;
                         continue;
                     }
@@ -225,6 +247,8 @@ private:
                     bestCost = cost;
                     bestRings = rings;
                 }
+                // A free room needs nobody moved: no other can do better.
+                if (cost == 0) break;
             }
             if (bestRoom < 0) {
                 ok = false;
@@ -267,8 +291,7 @@ private:
     }
 
     bool tabooed(int head, int t) const {
-        auto tabu = tabu_.find(tabuKey(head, t));
-        return tabu != tabu_.end() && tabu->second > step_;
+        return t >= 0 && t < static_cast<int>(store_.params.weekSlots()) && tabu_[tabuKey(head, t)] > step_;
     }
 
     // The cost of start slot t (the k-th candidate) once the rings holding the rooms the ring needs there
@@ -376,13 +399,16 @@ private:
         }
     }
 
-    // The waiting ring to place next: the one most often evicted (the hardest), the rest drawn at random.
+    // The waiting ring to place next: every other time the one most often evicted (the hardest), the rest
+    // drawn at random; otherwise any waiting ring at random, so that rings nobody pushes out are not starved
+    // by the ones going round (on schools whose groups are booked every hour, that alone finishes them).
     int takeNext() {
         int pick = 0;
         long pickKey = std::numeric_limits<long>::min();
+        const bool anyRing = ctx_.random(2) == 0;
         for (size_t i = 0; i < waiting_.size(); ++i) {
             const int h = waiting_[i];
-            long key = 1024L * evicted_[static_cast<size_t>(h)] + ctx_.random(1024);
+            long key = (anyRing ? 0 : 1024L * evicted_[static_cast<size_t>(h)]) + ctx_.random(1024);
             if (restUntil_[static_cast<size_t>(h)] > step_) key -= 1L << 40;
             if (key > pickKey) {
                 pickKey = key;
@@ -401,7 +427,7 @@ private:
         keepBest();
         removeRing(store_, d, start);
         forgetRooms(d);
-        tabu_[tabuKey(d, start)] = step_ + tenure;
+        if (start < static_cast<int>(store_.params.weekSlots())) tabu_[tabuKey(d, start)] = step_ + tenure;
         ++evicted_[static_cast<size_t>(d)];
         waiting_.push_back(d);
         ++figures_.evictions;
@@ -495,9 +521,14 @@ private:
             } else if (step_ - lastGain > stallLimit) {
                 // Back to the best timetable, keeping what was learnt about the hard rings.
                 ++figures_.restarts;
-                if (++restartsWithoutGain > 20) break;
+                ++restartsWithoutGain;
+                // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
+                if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 backToBest(bestList);
-                tabu_.clear();
+                std::fill(tabu_.begin(), tabu_.end(), 0L);
+                // A few plain returns first; after that every return also shakes the best timetable, the
+                // harder the longer the stall lasts.
+                if (restartsWithoutGain > 2) kick(static_cast<int>(restartsWithoutGain - 2));
                 lastGain = step_;
             }
         }
@@ -505,6 +536,53 @@ private:
         best_ = TimetableStore();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
+    }
+
+    // The placed movable rings that share a teacher or a group with the ring head, any hour of the week.
+    void neighbours(int head, std::vector<int>& out) {
+        out.clear();
+        const int cells = static_cast<int>(store_.params.weekSlots());
+        auto collect = [&](const int32_t* occ) {
+            if (!occ) return;
+            for (int i = 0; i < cells; ++i) {
+                const int o = occ[i];
+                if (o < 0 || o >= static_cast<int>(store_.sessions.size()) ||
+                    (at(store_, o).flags & (kSessionFixed | kSessionTransient)))
+                    continue;
+                const int d = ringOf(o);
+                if (d == head || fixed_[static_cast<size_t>(d)] || !ringPlaced(store_, d)) continue;
+                if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+            }
+        };
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (m.line < 0) return;
+            collect(occupancyOf(store_.teachers, effectiveTeacher(m)));
+            collect(occupancyOf(store_.groups, effectiveGroup(m)));
+        });
+    }
+
+    // Shakes the timetable when returns to the best one stop paying: for some of the rings still waiting,
+    // a few placed rings of their teachers and groups are taken out (more the stronger the kick), so that
+    // the search rebuilds that corner of the week differently; and the counts of the rings pushed out most
+    // are halved, so that yesterday's hard rings no longer decide every choice.
+    void kick(int strength) {
+        ++figures_.kicks;
+        for (int& e : evicted_) e /= 2;
+        std::vector<int> chosen = waiting_;
+        for (size_t i = chosen.size(); i > 1; --i)
+            std::swap(chosen[i - 1], chosen[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+        const size_t rings = std::min<size_t>(chosen.size(), static_cast<size_t>(2 + strength));
+        const int perRing = 1 + std::min(strength, 6);
+        std::vector<int> near;
+        for (size_t i = 0; i < rings; ++i) {
+            neighbours(chosen[i], near);
+            for (int k = 0; k < perRing && !near.empty(); ++k) {
+                const size_t pick = static_cast<size_t>(ctx_.random(static_cast<int>(near.size())));
+                evict(near[pick], 5 + ctx_.random(10));
+                near[pick] = near.back();
+                near.pop_back();
+            }
+        }
     }
 
     // Teacher gaps of the ring's teachers and the unwanted marks of its units.
@@ -537,9 +615,6 @@ private:
         std::vector<int> order, teachers;
         for (int h : heads_)
             if (ringPlaced(store_, h) && !fixed_[static_cast<size_t>(h)]) order.push_back(h);
-        struct Chosen {
-            int session, room2, teacher2;
-        };
         std::vector<Chosen> chosen;
         for (int pass = 0; pass < 12 && !shouldStop(); ++pass) {
             for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
@@ -593,7 +668,124 @@ private:
             }
             if (!improved) break;
         }
+        // With time given, the pass goes on with pairs of moves: a ring takes a slot held by one other ring,
+        // which moves to a free slot of its own, when the two together leave fewer gaps and marks. It ends
+        // when a whole round finds no such pair, or at the time limit.
+        while (control_.deadline && !shouldStop()) {
+            for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+            bool improved = false;
+            for (int head : order) {
+                if (shouldStop()) break;
+                if (chainMove(head)) improved = true;
+            }
+            if (!improved) break;
+        }
         figures_.gapsAfter = teacherGaps();
+    }
+
+    // The members' chosen rooms and teachers of a ring, to put back when a move is undone.
+    struct Chosen {
+        int session, room2, teacher2;
+    };
+    void remember(int head, std::vector<Chosen>& chosen) {
+        chosen.clear();
+        forEachMember(store_, head, [&](int i, Session& m) { chosen.push_back({i, m.room2, m.teacher2}); });
+    }
+    void restore(const std::vector<Chosen>& chosen) {
+        for (const Chosen& c : chosen) {
+            at(store_, c.session).room2 = c.room2;
+            at(store_, c.session).teacher2 = c.teacher2;
+        }
+    }
+
+    // Teacher gaps of the teachers of two rings and the unwanted marks of their units.
+    long pairCost(int a, int b) {
+        std::vector<int>& teachers = pairTeachers_;
+        teachers.clear();
+        long marks = 0;
+        for (int head : {a, b})
+            forEachMember(store_, head, [&](int, Session& m) {
+                if (m.line < 0) return;
+                const int t = effectiveTeacher(m);
+                if (isReal(t) && t < store_.teacherCount && std::find(teachers.begin(), teachers.end(), t) == teachers.end())
+                    teachers.push_back(t);
+                marks += markCost(unwantedMark(store_, m));
+            });
+        long gaps = 0;
+        for (int t : teachers) gaps += countGaps(store_, store_.teachers, t).gaps;
+        return gaps + 4 * marks;
+    }
+
+    // Moves head to a slot held by exactly one other movable ring and that ring to a free slot, when the
+    // pair leaves fewer gaps and marks; true when it did. Every placement is judged by the usual evaluation.
+    bool chainMove(int head) {
+        const int start = ringStart(store_, head);
+        if (start < 0 || ringCost(head, pairTeachers_) == 0) return false;
+        std::vector<Chosen> keepA, keepB;
+        remember(head, keepA);
+        removeRing(store_, head, start);
+        const int n = candidateSlots(ctx_, head, list_);
+        std::vector<int> slots(list_.begin(), list_.begin() + std::max(0, n));
+        for (int t : slots) {
+            if (shouldStop()) break;
+            if (t < 0 || t == start) continue;
+            forgetRooms(head);
+            DisplacedList displaced;
+            const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+            if (!v.fits || v.displacedRings != 1) continue;
+            int other = -1;
+            for (int d : displaced)
+                if (d >= 0) other = ringOf(d);
+            if (other < 0 || other == head || fixed_[static_cast<size_t>(other)]) continue;
+            const int otherStart = ringStart(store_, other);
+            if (otherStart < 0) continue;
+            // What the pair costs where they are now.
+            restore(keepA);
+            placeRing(store_, head, start);
+            const long before = pairCost(head, other);
+            removeRing(store_, head, start);
+            remember(other, keepB);
+            removeRing(store_, other, otherStart);
+            forgetRooms(head);
+            const SlotVerdict again = evaluateSlot(ctx_, head, t, levels_, displaced);
+            if (!again.fits || again.displacedRings != 0) {
+                restore(keepB);
+                placeRing(store_, other, otherStart);
+                continue;
+            }
+            placeRing(store_, head, t);
+            const int m = candidateSlots(ctx_, other, otherList_);
+            int bestSlot = -1;
+            long bestCost = before;
+            for (int k = 0; k < m; ++k) {
+                const int tb = otherList_[static_cast<size_t>(k)];
+                if (tb < 0 || tb == otherStart) continue;
+                forgetRooms(other);
+                if (!evaluateSlot(ctx_, other, tb, levels_, displaced).fits || displacedCount(displaced) != 0) continue;
+                placeRing(store_, other, tb);
+                const long cost = pairCost(head, other);
+                removeRing(store_, other, tb);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestSlot = tb;
+                }
+            }
+            if (bestSlot >= 0) {
+                forgetRooms(other);
+                if (evaluateSlot(ctx_, other, bestSlot, levels_, displaced).fits && displacedCount(displaced) == 0) {
+                    placeRing(store_, other, bestSlot);
+                    ++figures_.gapMoves;
+                    return true;
+                }
+            }
+            // Undone: both rings back where they were, with the rooms and teachers they had.
+            removeRing(store_, head, t);
+            restore(keepB);
+            placeRing(store_, other, otherStart);
+        }
+        restore(keepA);
+        placeRing(store_, head, start);
+        return false;
     }
 };
 
@@ -603,6 +795,16 @@ CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, u
                                     const CompletionControl& control) {
     Completion c(ws, options, seed, control);
     return c.run();
+}
+
+const char* completionEndName(CompletionEnd end) {
+    switch (end) {
+        case CompletionEnd::Complete: return "complete";
+        case CompletionEnd::TimeLimit: return "time";
+        case CompletionEnd::Stopped: return "stop";
+        case CompletionEnd::Stalled: break;
+    }
+    return "stalled";
 }
 
 uint32_t completionThreadSeed(uint32_t seed, int thread) {
@@ -661,6 +863,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 c.deadline = control.deadline;
                 c.reduceGaps = control.reduceGaps;
                 c.clearRooms = control.clearRooms;
+                // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
+                c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
                 c.onComplete = [&, k] {
                     int none = -1;
                     if (winner.compare_exchange_strong(none, k)) {
@@ -710,8 +914,20 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
         options = w.options;
         result = w.figures;
         result.thread = keep;
-        if (winner.load() != keep) result.stopped = true;
     }
+    // The threads' own stop flags also carry the win and the caller's stop and limit, so the end is told
+    // from what happened here: a thread that was stopped by another's win never reports that stop.
+    if (keep >= 0 && winner.load() == keep) {
+        result.end = CompletionEnd::Complete;
+    } else if (control.stop && control.stop->load()) {
+        result.end = CompletionEnd::Stopped;
+    } else if (control.deadline && Clock::now() >= *control.deadline) {
+        result.end = CompletionEnd::TimeLimit;
+    } else {
+        result.end = CompletionEnd::Stalled;
+    }
+    result.complete = result.end == CompletionEnd::Complete;
+    result.stopped = result.end == CompletionEnd::Stopped || result.end == CompletionEnd::TimeLimit;
     result.threads = threads;
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;

@@ -7,7 +7,11 @@
 // Two memories keep it from going round in circles: each ring's eviction count (a ring that keeps being
 // pushed out becomes dear to push out again and is placed first), and a tabu list that keeps an evicted ring
 // from going straight back to the slot it lost. When no progress is made for a long while the search goes
-// back to the best timetable it has seen and carries on with what it has learnt. Once complete, a
+// back to the best timetable it has seen and carries on with what it has learnt; when those returns stop
+// paying, it changes strategy instead of giving up: it shakes the best timetable (takes out the rings around
+// the ones still waiting) and lets the counts of the rings pushed out most fade, so that it leaves the
+// basin it is stuck in. It ends only when every ring is placed, at the time limit or at a stop; a caller
+// that gave it no way to be stopped gets the old end after many fruitless returns. Once complete, a
 // gap-reducing pass moves single rings to free slots where their teachers' days get fewer gaps.
 //
 // Everything it decides follows from the data, the options and the seed, never from the clock: the same
@@ -38,6 +42,9 @@ struct CompletionControl {
     // Whether a ring may take its wildcard rooms by moving out the rings that hold them. On schools whose
     // laboratories and gyms are busy nearly all week it is what lets the last rings in.
     bool clearRooms = true;
+    // Whether a long stall ends the search. A search that can be stopped (a stop flag or a time limit)
+    // never gives up unless asked to; one that cannot always ends on a stall, so it never runs forever.
+    bool giveUpOnStall = false;
     // Called now and then on the searching thread with the number of rings still unplaced.
     std::function<void(int)> onProgress;
     // Called on the searching thread the moment every ring is placed (before the gap-reducing pass); with
@@ -45,10 +52,23 @@ struct CompletionControl {
     std::function<void()> onComplete;
 };
 
+// Why a completion ended.
+enum class CompletionEnd {
+    Complete,   // every ring placed
+    TimeLimit,  // the time limit came first
+    Stopped,    // the stop flag ("Parar") came first
+    Stalled,    // no gain for many returns to the best timetable, and nothing could have stopped it
+};
+
+// The summary's word for an end: "complete", "time", "stop" or "stalled".
+const char* completionEndName(CompletionEnd end);
+
 // What a completion did.
 struct CompletionFigures {
     bool complete = false;       // every ring placed
-    bool stopped = false;        // the stop flag or the time limit ended it
+    bool stopped = false;        // the stop flag or the time limit ended it before every ring was placed
+    CompletionEnd end = CompletionEnd::Stalled;
+    long kicks = 0;              // times the best timetable was shaken to leave a stall
     int unplacedBefore = 0;      // real sessions unplaced at the start
     int unplacedAfter = 0;
     long moves = 0;              // rings put on a slot

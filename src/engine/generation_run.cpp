@@ -65,7 +65,7 @@ void GenerationRun::saltarSesion() { ctx.pressSkipSession(); }
 
 void GenerationRun::timerTick() {
     if (!open_) return;
-    const double delay = !withWindow ? 0.0 : ctx.placingMode ? 10.0 : 1.0;
+    const double delay = !withWindow || !waitAtStops ? 0.0 : ctx.placingMode ? 10.0 : 1.0;
     if (ctx.runState == run::Running && ctx.sessionTimeUp()) saltarSesion();
     if (!ctx.stopRequested && resumeArmed_ && ctx.totalSeconds() - resumeAt_ >= delay) {
         resumeArmed_ = false;
@@ -222,6 +222,12 @@ void GenerationRun::showFailure(int s) {
     resumeAt_ = ctx.totalSeconds();
     ctx.display.banner = std::string(ctx.placingMode ? "*\n* NO PUEDO COLOCAR *\n* " : "*\n* NO PUEDO MOVER *\n* ") +
                          sessionDescription(ctx.store, s) + " *\n*";
+    // A run that does not wait lists what it gave up, for the person to read at the end; a stop by the
+    // person is no ring given up.
+    if (withWindow && !waitAtStops && !ctx.stopRequested && s >= 0 && s < static_cast<int>(ctx.store.sessions.size()))
+        ctx.addIncident(ctx.store.sessions[static_cast<size_t>(s)].line,
+                        std::string(ctx.placingMode ? "No se pudo colocar " : "No se pudo mover ") +
+                            sessionDescription(ctx.store, s) + ".");
     ctx.showIdleButtons();
     ctx.displayChanged();
 }
@@ -246,6 +252,11 @@ void GenerationRun::endRun() {
     ctx.showIdleButtons();
     ctx.displayChanged();
     bool saved = false;
+    if ((ctx.mode == mode::PlaceAll || ctx.mode == mode::PlaceUnplaced) && beforeSaveQuestion) {
+        beforeSaveQuestion();
+        d.unplaced = unplacedSessions(store);
+        ctx.displayChanged();
+    }
     if (ctx.mode == mode::PlaceAll || ctx.mode == mode::PlaceUnplaced) {
         const int answer = ctx.ws.host->message(MessageId::SaveSolutionQuestion, w("Salvar solución?"), kTitleConfirm,
                                                 MessageIcon::Warning, buttons::YesNo);

@@ -23,6 +23,10 @@ public:
     // With a window a failed ring resumes after the delay a person needs to read the banner (10 seconds
     // when placing, 1 when moving); without one it resumes at once.
     bool withWindow = false;
+    // With a window, whether a ring that fails waits that delay. On a large school with many such rings the
+    // person may choose not to wait: the banner still shows, the run goes on at once, and every ring given
+    // up is listed among the incidents.
+    bool waitAtStops = true;
 
     // Hooks set by the owner.
     // "PonerTodas" builds the connection keys, the line order (with the checks) and the sessions before
@@ -30,6 +34,9 @@ public:
     bool buildSessionTable = true;
     // Writes the solution when the person agrees to save it; true when written.
     std::function<bool()> saveSolution;
+    // Called at the end of a run that places sessions, before the question to save: the window offers to
+    // complete what the run left unplaced there.
+    std::function<void()> beforeSaveQuestion;
     // The run closed because the checks refused: the data window should show its error pane.
     bool showErrorPane = false;
 

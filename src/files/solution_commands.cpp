@@ -91,14 +91,17 @@ bool openSolution(Workspace& ws, const SolutionCommandHooks& hooks) {
     closeWindowsQuietly(ws, hooks);
     const std::string chosen =
         ws.ui().chooseOpenFile(w("Abrir solución"), solutionFileFilter(ws), ws.lastDirectory.string());
-    if (chosen.empty()) return false;
-    const std::filesystem::path path(chosen);
-    if (!checkSolutionName(ws, path)) return false;
-    if (!readSolution(ws, path)) {
+    // The windows of the solution are closed by now: without another one, none is loaded.
+    auto noSolution = [&] {
         ws.store.params.solutionLoaded = 0;
+        ws.store.params.solutionDirty = 0;
         call(hooks.updateCaption);
         return false;
-    }
+    };
+    if (chosen.empty()) return noSolution();
+    const std::filesystem::path path(chosen);
+    if (!checkSolutionName(ws, path)) return noSolution();
+    if (!readSolution(ws, path)) return noSolution();
     ws.solutionPath = path;
     call(hooks.updateCaption);
     call(hooks.openSolutionWindow);

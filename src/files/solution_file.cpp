@@ -1,5 +1,6 @@
 #include "files/solution_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -540,6 +541,16 @@ bool writeSolution(Workspace& ws, const std::filesystem::path& path) {
     }
     st.params.solutionDirty = 0;
     return true;
+}
+
+std::string solutionMismatch(const TimetableStore& store) {
+    const int sessions = std::min(store.lastSessionIndex + 1, static_cast<int>(store.sessions.size()));
+    int lineless = 0;
+    for (int i = 0; i < sessions; ++i)
+        if (store.sessions[static_cast<size_t>(i)].line < 0) ++lineless;
+    if (sessions <= 0 || 2 * lineless <= sessions) return {};
+    return w("La solución no corresponde a los datos (") + std::to_string(lineless) + " de " + std::to_string(sessions) +
+           w(" sesiones sin línea).");
 }
 
 }  // namespace sestavan

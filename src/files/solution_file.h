@@ -20,6 +20,13 @@ bool readSolution(Workspace& ws, const std::filesystem::path& path);
 // file. Each file is replaced only once it is complete.
 bool writeSolution(Workspace& ws, const std::filesystem::path& path);
 
+// Why the solution in the store does not belong to the data in it, or an empty text when it does. A
+// solution read against data it was not made for keeps its sessions but loses their lines: when most of
+// them (more than half) name no line, it is another school's or another version's timetable, and
+// printing, publishing or exporting it would give empty timetables. Filler units of a connection name
+// no line either, but they are a few. Windows-1252.
+std::string solutionMismatch(const TimetableStore& store);
+
 // The bytes of the two files (no disk, no messages). encodeSolution clears the transient flag bits of
 // the sessions as the writer does.
 std::string encodeSolution(TimetableStore& store);

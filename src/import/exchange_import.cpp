@@ -57,12 +57,14 @@ struct Source {
 
 // Opens a source table when its file is there (found whatever the case of its name). A missing file
 // gives a table that is not present and no fault; a malformed one, or one without a field that is read,
-// gives false and the reason.
+// gives false and the reason. With a capacity, no more rows than it are held: the rest are only counted,
+// so an oversized table is refused (by fits) without first taking its size in memory.
 bool openSource(Source& s, const fs::path& folder, const char* fileName, std::initializer_list<const char*> required,
-                std::string& error, std::vector<TagDef> tags = {}) {
+                std::string& error, int capacity = 0, std::vector<TagDef> tags = {}) {
     const fs::path path = findFileIgnoringCase(folder, fileName);
     if (path.empty()) return true;
     s.table = std::make_unique<DbfTable>(fileName, path, std::vector<FieldDef>{}, std::move(tags));
+    s.table->setRecordLimit(capacity);
     if (!s.table->open(true)) {
         error = s.table->lastError();
         return false;
@@ -76,8 +78,10 @@ bool openSource(Source& s, const fs::path& folder, const char* fileName, std::in
     return true;
 }
 
-bool fits(const Source& s, size_t rows, int capacity, std::string& error) {
-    if (static_cast<int64_t>(rows) <= capacity) return true;
+// Whether a table opened with this capacity holds no more live rows than it.
+bool fits(const Source& s, int capacity, std::string& error) {
+    const int64_t rows = static_cast<int64_t>(s.table->liveCount()) + s.table->rowsLeftUnread();
+    if (rows <= capacity) return true;
     error = w("La tabla ") + pathText(s.table->path()) + " tiene " + std::to_string(rows) + w(" filas y sólo caben ") +
             std::to_string(capacity) + w(". No se ha importado nada.");
     return false;
@@ -94,14 +98,16 @@ std::string firstChars(const std::string& s, size_t n) { return s.substr(0, std:
 // The base tables of the exchange folder: subject names, groups, teachers and rooms.
 bool readBaseTables(const fs::path& folder, ImportedTables& out, Source& groupsOut, std::string& error) {
     Source names, teachers, rooms;
-    if (!openSource(names, folder, "AsigNomt.DBF", {"NOMBRE", "COD", "CODLARGO"}, error)) return false;
-    if (!openSource(groupsOut, folder, "GRUPOST.DBF", {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"}, error))
+    if (!openSource(names, folder, "AsigNomt.DBF", {"NOMBRE", "COD", "CODLARGO"}, error, kSubjectNameCapacity))
         return false;
-    if (!openSource(teachers, folder, "proft.DBF", {"ABREV", "NOMBRE", "DEPART"}, error)) return false;
-    if (!openSource(rooms, folder, "AULAT.DBF", {"ABREV", "NOMBRE", "EDIFICIO"}, error)) return false;
+    if (!openSource(groupsOut, folder, "GRUPOST.DBF", {"ABREV", "TURNO", "NIVEL", "CURSO", "GRUPO"}, error,
+                    kGroupCapacity))
+        return false;
+    if (!openSource(teachers, folder, "proft.DBF", {"ABREV", "NOMBRE", "DEPART"}, error, kTeacherCapacity)) return false;
+    if (!openSource(rooms, folder, "AULAT.DBF", {"ABREV", "NOMBRE", "EDIFICIO"}, error, kRoomCapacity)) return false;
 
     if (names.present()) {
-        if (!fits(names, names.rows().size(), kSubjectNameCapacity, error)) return false;
+        if (!fits(names, kSubjectNameCapacity, error)) return false;
         auto& rows = out.of(TableId::NomAsg).emplace();
         int i = 0;
         for (int rec : names.rows()) {
@@ -130,7 +136,7 @@ bool readBaseTables(const fs::path& folder, ImportedTables& out, Source& groupsO
     };
     for (const auto& e : entities) {
         if (!e.source.present()) continue;
-        if (!fits(e.source, e.source.rows().size(), e.capacity, error)) return false;
+        if (!fits(e.source, e.capacity, error)) return false;
         auto& rows = out.of(e.id).emplace();
         int n = 10;
         for (int rec : e.source.rows()) {
@@ -147,10 +153,11 @@ bool readBaseTables(const fs::path& folder, ImportedTables& out, Source& groupsO
 
 bool readManagementLines(const fs::path& folder, ImportedTables& out, std::string& error) {
     Source lines;
-    if (!openSource(lines, folder, "ASIGT.DBF", {"CASIG", "CPROF", "CGRUP", "CAULA", "HORAS", "SESIONES"}, error))
+    if (!openSource(lines, folder, "ASIGT.DBF", {"CASIG", "CPROF", "CGRUP", "CAULA", "HORAS", "SESIONES"}, error,
+                    kSubjectLineCapacity))
         return false;
     if (!lines.present()) return true;
-    if (!fits(lines, lines.rows().size(), kSubjectLineCapacity, error)) return false;
+    if (!fits(lines, kSubjectLineCapacity, error)) return false;
     auto& rows = out.of(TableId::Asig).emplace();
     int n = 1;
     for (int rec : lines.rows())
@@ -181,7 +188,7 @@ bool readGroupOrganiser(const fs::path& folder, int days, const Source& groups, 
     if (!openSource(types, folder, "TIPGRUP.DBF", {"TNCG", "TNC", "ASIG1"}, error)) return false;
     if (!types.present()) return true;
     if (!openSource(hours, folder, "ASIGCURT.DBF", {"NIVEL", "CURSO", "ASIG", "HORAS"}, error)) return false;
-    if (!openSource(conex, folder, "CONEX.DBF", {"TNCCON", "NCON"}, error, {TagDef{"TNCCON", {"TNCCON"}}}))
+    if (!openSource(conex, folder, "CONEX.DBF", {"TNCCON", "NCON"}, error, 0, {TagDef{"TNCCON", {"TNCCON"}}}))
         return false;
 
     // The connections are numbered in key order, one number per distinct key, up to 999.
@@ -292,10 +299,10 @@ bool readImportDirectory(const fs::path& folder, ImportedTables& out, std::strin
         const WorkingTableDef& def = workingTableDef(t.id);
         Source s;
         // The import area holds tables of this program's own layout: at least their abbreviation.
-        if (!openSource(s, folder, def.fileName, {"ABREV"}, error)) return false;
+        if (!openSource(s, folder, def.fileName, {"ABREV"}, error, t.capacity)) return false;
         if (!s.present()) continue;
         any = true;
-        if (!fits(s, s.rows().size(), t.capacity, error)) return false;
+        if (!fits(s, t.capacity, error)) return false;
         auto& rows = out.of(t.id).emplace();
         for (int rec : s.rows()) {
             ImportRow r;
@@ -305,10 +312,11 @@ bool readImportDirectory(const fs::path& folder, ImportedTables& out, std::strin
         }
     }
     Source lines;
-    if (!openSource(lines, folder, "ASIG.DBF", {"ASIG", "PROF", "GRUP", "AULA", "NHORAS", "SESI"}, error)) return false;
+    if (!openSource(lines, folder, "ASIG.DBF", {"ASIG", "PROF", "GRUP", "AULA", "NHORAS", "SESI"}, error,
+                    kSubjectLineCapacity)) return false;
     if (lines.present()) {
         any = true;
-        if (!fits(lines, lines.rows().size(), kSubjectLineCapacity, error)) return false;
+        if (!fits(lines, kSubjectLineCapacity, error)) return false;
         auto& rows = out.of(TableId::Asig).emplace();
         int n = 1;
         for (int rec : lines.rows()) {

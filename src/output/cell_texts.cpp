@@ -278,6 +278,7 @@ CellContent CellTexts::cell(int entity, int slot) const {
         } else {
             for (int k = 0; k < L && k < static_cast<int>(here.size()); ++k)
                 fill(c.lines[static_cast<size_t>(k)], here[static_cast<size_t>(k)], k == 0);
+            c.hidden = std::max(0, static_cast<int>(here.size()) - L);
         }
         c.continuation = !layout_.repeatInEveryCell && isContinuation(entity, slot, here);
         return c;
@@ -293,6 +294,8 @@ CellContent CellTexts::cell(int entity, int slot) const {
             c.lines[0].texts[static_cast<size_t>(e)] = elementText("Pref", entity, -1, slot, true);
     return c;
 }
+
+std::string hiddenMark(int hidden) { return hidden > 0 ? "+" + std::to_string(hidden) : std::string(); }
 
 std::string CellTexts::joined(const CellLine& line) {
     if (line.session < 0) return line.freeText;

@@ -48,7 +48,14 @@ struct CellContent {
     bool continuation = false;
     int firstSession = -1;  // the session of line 0 (for the subject's colours), -1 when none
     bool hasFreeText = false;
+    // Sessions that start here but find no line of the layout (three options at once in a cell of two
+    // lines): the screen, the paper and the web pages show hiddenMark(hidden) so that nothing is cut
+    // without a sign.
+    int hidden = 0;
 };
+
+// "+n": the sign of a cell that holds more sessions than it has lines. Empty for none.
+std::string hiddenMark(int hidden);
 
 // Builds the cells of one view. It caches per entity what it needs more than once (the preference marks),
 // so a whole page or week is cheap to fill.

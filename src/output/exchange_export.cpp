@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include <stdlib.h>
+
 #include "files/file_paths.h"
 #include "files/safe_write.h"
+#include "files/solution_file.h"
 #include "output/exchange_folder.h"
 #include "store/text_encoding.h"
 #include "tables/dbf_layout.h"
@@ -50,27 +53,100 @@ const std::vector<ExchangeTable>& exchangeTables() {
     return t;
 }
 
-// Copies a file over any file of the same name in another case in the target folder.
-bool copyReplacing(const fs::path& from, const fs::path& folder, std::string& error) {
+// Where a table goes in the target folder: over whatever has the same name in any case (so that a pipe
+// or a folder of that name is seen, and refused, rather than passed by), or under its own name.
+fs::path targetFor(const fs::path& folder, const std::string& name) {
     std::error_code ec;
-    const fs::path old = findFileIgnoringCase(folder, from.filename().string());
-    if (!old.empty()) fs::remove(old, ec);
-    fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        error = w("No se puede copiar ") + pathText(from) + " en " + pathText(folder) + ".";
+    const fs::path exact = folder / name;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (equalsIgnoringCase(it->path().filename().string(), name)) return it->path();
+    return exact;
+}
+
+// The date of the last change in a dBASE header: today.
+void stampToday(std::string& header) {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    header[1] = static_cast<char>(std::clamp(today.tm_year, 0, 255));  // years since 1900
+    header[2] = static_cast<char>(today.tm_mon + 1);
+    header[3] = static_cast<char>(today.tm_mday);
+}
+
+// A folder of the system's temporary space for the length of one export, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        if (ec) return;
+        std::string pattern = (base / "sestavan-export-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The solution table of the store, as the bytes of its file.
+bool solutionTableBytes(const TimetableStore& store, std::string& bytes, std::string& error) {
+    const std::string failure = w("No se puede preparar la tabla Soluc.dbf.");
+    ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        error = failure;
         return false;
     }
+    const WorkingTableDef& def = workingTableDef(TableId::Soluc);
+    const fs::path path = scratch.path() / "Soluc.dbf";
+    bool ok;
+    {
+        DbfTable table(def.name, path, def.fields, def.tags);
+        ok = table.create();
+        if (ok) {
+            table.beginBulk();
+            for (const SolutionRow& r : solutionRows(store)) {
+                if (table.appendRecord({r.asig, r.prof, r.codgrupo, r.turno, r.nivel, r.curso, r.grupo, r.aula,
+                                        std::to_string(r.dia), number(r.hora), number(r.sesiones)}) < 0) {
+                    ok = false;
+                    break;
+                }
+            }
+            table.endBulk();
+        }
+        table.close();
+    }
+    // The scratch folder is this export's own business: a failure names the table, not where it was made.
+    if (!ok || !readFileBytes(path, bytes, kExchangeTableLimit) || bytes.size() < 32) {
+        error = failure;
+        return false;
+    }
+    stampToday(bytes);
     return true;
 }
 
-bool ensureFolder(const fs::path& folder, std::string& error) {
+// The solution table joins the other files of an export; a stale index of it is dropped once the new
+// table is in place, since it no longer matches.
+void dropStaleSolutionIndex(const fs::path& folder) {
+    const fs::path mdx = findFileIgnoringCase(folder, "soluc.mdx");
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) {
-        error = w("No se puede crear el directorio ") + pathText(folder) + ".";
-        return false;
-    }
-    return true;
+    if (!mdx.empty() && fs::is_regular_file(fs::symlink_status(mdx, ec))) fs::remove(mdx, ec);
+}
+
+// Refuses another school's solution: exported, its empty timetable would replace the good one of the
+// management program.
+bool solutionFits(const Workspace& ws, std::string& error) {
+    error = solutionMismatch(ws.store);
+    if (error.empty()) return true;
+    error += w(" No se ha exportado nada.");
+    return false;
 }
 
 bool askOkCancel(Workspace& ws, const std::string& text) {
@@ -84,8 +160,8 @@ void finish(Workspace& ws, bool ok, const std::string& error) {
 
 }  // namespace
 
-bool rewriteExchangeTable(const fs::path& path, const std::vector<std::vector<std::pair<std::string, std::string>>>& rows,
-                          std::string& error) {
+bool exchangeTableBytes(const fs::path& path, const std::vector<std::vector<std::pair<std::string, std::string>>>& rows,
+                        std::string& out, std::string& error) {
     std::string bytes;
     if (!readFileBytes(path, bytes, kExchangeTableLimit)) {
         error = w("No se puede leer la tabla ") + pathText(path) + ".";
@@ -101,14 +177,9 @@ bool rewriteExchangeTable(const fs::path& path, const std::vector<std::vector<st
         error = w("Demasiadas filas para la tabla ") + pathText(path) + ".";
         return false;
     }
-    std::string out = bytes.substr(0, static_cast<size_t>(layout.headerLength));
+    out = bytes.substr(0, static_cast<size_t>(layout.headerLength));
     // Date of the last change, record count, and no production index: the old one no longer matches.
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    localtime_r(&now, &today);
-    out[1] = static_cast<char>(std::clamp(today.tm_year, 0, 255));  // years since 1900
-    out[2] = static_cast<char>(today.tm_mon + 1);
-    out[3] = static_cast<char>(today.tm_mday);
+    stampToday(out);
     const auto count = static_cast<uint32_t>(rows.size());
     for (int i = 0; i < 4; ++i) out[static_cast<size_t>(4 + i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
     out[28] = 0;
@@ -127,11 +198,15 @@ bool rewriteExchangeTable(const fs::path& path, const std::vector<std::vector<st
         out += record;
     }
     out += '\x1A';
-    if (!writeFileSafely(path, out)) {
-        error = w("No se puede escribir la tabla ") + pathText(path) + ".";
-        return false;
-    }
     return true;
+}
+
+bool rewriteExchangeTable(const fs::path& path, const std::vector<std::vector<std::pair<std::string, std::string>>>& rows,
+                          std::string& error) {
+    std::string out;
+    if (!exchangeTableBytes(path, rows, out, error)) return false;
+    error = writeFilesTogether({{path, std::move(out)}});
+    return error.empty();
 }
 
 std::vector<SolutionRow> solutionRows(const TimetableStore& store) {
@@ -176,43 +251,51 @@ std::vector<SolutionRow> solutionRows(const TimetableStore& store) {
 }
 
 bool writeSolutionTable(const TimetableStore& store, const fs::path& folder, std::string& error) {
-    const WorkingTableDef& def = workingTableDef(TableId::Soluc);
-    const fs::path existing = findFileIgnoringCase(folder, "soluc.dbf");
-    DbfTable table(def.name, existing.empty() ? folder / "Soluc.dbf" : existing, def.fields, def.tags);
-    if (!table.create()) {
-        error = table.lastError();
-        return false;
-    }
-    table.beginBulk();
-    bool ok = true;
-    for (const SolutionRow& r : solutionRows(store)) {
-        if (table.appendRecord({r.asig, r.prof, r.codgrupo, r.turno, r.nivel, r.curso, r.grupo, r.aula,
-                                std::to_string(r.dia), number(r.hora), number(r.sesiones)}) < 0) {
-            ok = false;
-            break;
-        }
-    }
-    table.endBulk();
-    if (!ok) error = table.lastError();
-    table.close();
-    return ok;
+    std::vector<FileToWrite> files(1);
+    files[0].target = targetFor(folder, "Soluc.dbf");
+    if (!solutionTableBytes(store, files[0].bytes, error)) return false;
+    error = writeFilesTogether(files);
+    if (!error.empty()) return false;
+    dropStaleSolutionIndex(folder);
+    return true;
 }
 
 bool exportWorkingTables(Workspace& ws, const fs::path& target, std::string& error) {
-    if (!ensureFolder(target, error)) return false;
+    if (!solutionFits(ws, error)) return false;
+    error = prepareFolder(target);
+    if (!error.empty()) return false;
+    // Every table is read first and all are written together, so a failure leaves the folder as it was.
+    std::vector<FileToWrite> files;
     std::error_code ec;
-    for (const char* name : {"nomasg.dbf", "prof.dbf", "grup.dbf", "aula.dbf", "asig.dbf", "soluc.dbf", "nomasg.mdx",
-                             "prof.mdx", "grup.mdx", "aula.mdx", "asig.mdx", "soluc.mdx"}) {
+    for (const char* name : {"nomasg.dbf", "prof.dbf", "grup.dbf", "aula.dbf", "asig.dbf", "nomasg.mdx", "prof.mdx",
+                             "grup.mdx", "aula.mdx", "asig.mdx"}) {
         const fs::path from = findFileIgnoringCase(ws.workDir, name);
         if (from.empty()) continue;
         if (fs::equivalent(from.parent_path(), target, ec)) continue;
-        if (!copyReplacing(from, target, error)) return false;
+        FileToWrite& f = files.emplace_back();
+        f.target = targetFor(target, from.filename().string());
+        if (!readFileBytes(from, f.bytes, kExchangeTableLimit)) {
+            error = w("No se puede leer la tabla de trabajo ") + from.filename().string() + ".";
+            return false;
+        }
     }
-    return writeSolutionTable(ws.store, target, error);
+    // The solution table keeps the name of the working folder's own, as the other copies do.
+    const fs::path ownSolution = findFileIgnoringCase(ws.workDir, "soluc.dbf");
+    FileToWrite& solution = files.emplace_back();
+    solution.target = targetFor(target, ownSolution.empty() ? "Soluc.dbf" : ownSolution.filename().string());
+    if (!solutionTableBytes(ws.store, solution.bytes, error)) return false;
+    error = writeFilesTogether(files);
+    if (!error.empty()) return false;
+    dropStaleSolutionIndex(target);
+    return true;
 }
 
 bool exportExchangeTables(Workspace& ws, const fs::path& folder, std::string& error) {
-    if (!ensureFolder(folder, error)) return false;
+    if (!solutionFits(ws, error)) return false;
+    error = prepareFolder(folder);
+    if (!error.empty()) return false;
+    // Every table is made first and all are written together, so a failure leaves the folder as it was.
+    std::vector<FileToWrite> files;
     for (const ExchangeTable& x : exchangeTables()) {
         const fs::path path = findFileIgnoringCase(folder, x.fileName);
         if (path.empty()) continue;  // the management program did not leave this table
@@ -220,6 +303,9 @@ bool exportExchangeTables(Workspace& ws, const fs::path& folder, std::string& er
             error = w("No hay tablas de trabajo abiertas.");
             return false;
         }
+        // A table that cannot be replaced is reported before anything is read or written.
+        error = targetProblem(path);
+        if (!error.empty()) return false;
         DbfTable& source = ws.tables->table(x.source);
         std::vector<std::vector<std::pair<std::string, std::string>>> rows;
         for (int rec : source.naturalOrder()) {
@@ -229,9 +315,17 @@ bool exportExchangeTables(Workspace& ws, const fs::path& folder, std::string& er
                 if (f >= 0) row.emplace_back(to, source.value(rec, f));
             }
         }
-        if (!rewriteExchangeTable(path, rows, error)) return false;
+        FileToWrite& out = files.emplace_back();
+        out.target = path;
+        if (!exchangeTableBytes(path, rows, out.bytes, error)) return false;
     }
-    return writeSolutionTable(ws.store, folder, error);
+    FileToWrite& solution = files.emplace_back();
+    solution.target = targetFor(folder, "Soluc.dbf");
+    if (!solutionTableBytes(ws.store, solution.bytes, error)) return false;
+    error = writeFilesTogether(files);
+    if (!error.empty()) return false;
+    dropStaleSolutionIndex(folder);
+    return true;
 }
 
 bool ExportToExportDirectory(Workspace& ws) {

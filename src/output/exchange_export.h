@@ -29,18 +29,25 @@ struct SolutionRow {
 // The rows of every session that belongs to a subject line, in session order.
 std::vector<SolutionRow> solutionRows(const TimetableStore& store);
 
-// Writes "Soluc.dbf" into folder (an existing file of that name in any case is replaced). False with a
-// Spanish reason in error.
+// Writes "Soluc.dbf" into folder, dated today (an existing regular file of that name in any case is
+// replaced; a pipe, a folder or a write-protected file in its place is refused). False with a Spanish
+// reason in error.
 bool writeSolutionTable(const TimetableStore& store, const std::filesystem::path& folder, std::string& error);
 
 // Rewrites an exchange table of the management program with the given rows (field name and value; fields
 // not named stay blank). The table's own header is kept byte for byte (field kinds, widths, language
 // driver), so the program finds its layout again; only the date, the record count and the index flag
-// change. The file is replaced only once the new one is complete.
+// change. The file is replaced only once the new one is complete. exchangeTableBytes gives the new file's
+// bytes without writing them.
+bool exchangeTableBytes(const std::filesystem::path& path,
+                        const std::vector<std::vector<std::pair<std::string, std::string>>>& rows, std::string& out,
+                        std::string& error);
 bool rewriteExchangeTable(const std::filesystem::path& path,
                           const std::vector<std::vector<std::pair<std::string, std::string>>>& rows, std::string& error);
 
-// The work of the two commands without their questions (the batch front end calls these).
+// The work of the two commands without their questions (the batch front end calls these). Both refuse a
+// solution made for other data, look at every target before writing and write all the tables together:
+// on a failure the folder keeps every table it had.
 // Copies the data working tables of ws.workDir into target and writes the solution table there.
 bool exportWorkingTables(Workspace& ws, const std::filesystem::path& target, std::string& error);
 // Fills the exchange tables present in folder from the working tables and writes the solution table.

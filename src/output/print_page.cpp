@@ -83,4 +83,24 @@ PdfWriter& writerSlot() {
 void setPdfWriter(PdfWriter writer) { writerSlot() = writer; }
 PdfWriter pdfWriter() { return writerSlot(); }
 
+// Cuts characters from the end of a text until it fits the width.
+std::string fitted(const PrintFont& font, std::string text, double width) {
+    while (!text.empty() && textWidth(font, text) > width) text.pop_back();
+    return text;
+}
+
+// A long text cut after its last whole word that fits, with an ellipsis, so no word is cut in half.
+std::string fittedWords(const PrintFont& font, const std::string& text, double width) {
+    if (textWidth(font, text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        const size_t space = cut.find_last_of(' ');
+        cut = space == std::string::npos ? std::string() : cut.substr(0, space);
+        while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ';' || cut.back() == '.'))
+            cut.pop_back();
+        if (textWidth(font, cut + "\x85") <= width) return cut + "\x85";
+    }
+    return fitted(font, text, width);
+}
+
 }  // namespace sestavan

@@ -91,6 +91,10 @@ PrintText printLabel(double x, double y, double w, double h, std::string text, i
 // cuts every text to its label's box, so an estimate a little wide never makes texts overlap.
 double textHeight(const PrintFont& font);
 double textWidth(const PrintFont& font, std::string_view text);
+// Cuts characters from the end of a text until it fits the width.
+std::string fitted(const PrintFont& font, std::string text, double width);
+// A long text cut after its last whole word that fits, with an ellipsis, so no word is cut in half.
+std::string fittedWords(const PrintFont& font, const std::string& text, double width);
 
 // The PDF writer the program links in (the Qt renderer registers itself); without one no PDF can be
 // written. Answers an empty text on success, else the message to show.

@@ -75,7 +75,10 @@ PrintPage& headerPage(PrintDocument& doc, const ReportHeader& h, const std::stri
     const PrintFont& smallFont = doc.fonts[static_cast<size_t>(f.small)];
     page.texts.push_back(printLabel(h.titleX, h.titleY, std::max(40.0, h.dateX - h.titleX - 6), textHeight(boldFont),
                                     title, f.bold));
-    page.texts.push_back(printLabel(h.schoolX, h.schoolY, std::max(40.0, w - 90 - h.schoolX), f.hT, options.schoolName,
+    // The school's name is cut after a whole word where it would run into the page number.
+    const double schoolW = std::max(40.0, w - 90 - h.schoolX);
+    page.texts.push_back(printLabel(h.schoolX, h.schoolY, schoolW, f.hT,
+                                    fittedWords(doc.fonts[static_cast<size_t>(f.plain)], options.schoolName, schoolW - 2),
                                     f.plain));
     if (h.timeX < 0) {
         page.texts.push_back(printLabel(h.dateX, h.dateY, std::max(40.0, h.programX - h.dateX - 4), f.hT,
@@ -104,9 +107,58 @@ struct ColumnPage {
     std::vector<double> xs;
 };
 
+// The columns as they print on a sheet `width` wide. When the repeated columns take so much of the
+// sheet that the others no longer fit beside them (a field of a hundred characters in front), they are
+// narrowed, to no less than half their width: first so that every column fits on one sheet, else so that
+// at least the widest of the others fits beside them. A field is usually far wider than its texts.
+std::vector<ReportColumn> fittedColumns(const ReportTable& t, double width) {
+    std::vector<ReportColumn> cols = t.columns;
+    const size_t n = cols.size();
+    if (t.repeatColumns <= 0 || static_cast<size_t>(t.repeatColumns) >= n) return cols;
+    const size_t fixed = static_cast<size_t>(t.repeatColumns);
+    double right = 0, fixedRight = 0, fixedWidth = 0, widestOther = 0;
+    for (size_t i = 0; i < n; ++i) {
+        right = std::max(right, cols[i].x + cols[i].width);
+        if (i < fixed) {
+            fixedRight = std::max(fixedRight, cols[i].x + cols[i].width);
+            fixedWidth += cols[i].width;
+        } else {
+            widestOther = std::max(widestOther, cols[i].width);
+        }
+    }
+    if (right <= width || fixedWidth <= 0) return cols;
+    double shrink = 0;
+    if (right - width <= fixedWidth / 2) shrink = right - width;
+    else if (const double needed = fixedRight + 4 + widestOther - width; needed > 0 && needed <= fixedWidth / 2)
+        shrink = needed;
+    if (shrink <= 0) return cols;
+    const double factor = (fixedWidth - shrink) / fixedWidth;
+    // Every column moves left by what the narrowed columns before it gave up.
+    double given = 0;
+    for (size_t i = 0; i < n; ++i) {
+        cols[i].x -= given;
+        if (i < fixed) {
+            const double narrowed = cols[i].width * factor;
+            given += cols[i].width - narrowed;
+            cols[i].width = narrowed;
+        }
+    }
+    return cols;
+}
+
 std::vector<ColumnPage> columnPages(const ReportTable& t, double width) {
     const size_t n = t.columns.size();
-    const size_t fixed = t.repeatColumns >= 0 ? std::min(n, static_cast<size_t>(t.repeatColumns)) : n;
+    size_t fixed = t.repeatColumns >= 0 ? std::min(n, static_cast<size_t>(t.repeatColumns)) : n;
+    // Repeated columns that leave no room for any other one beside them are not repeated: each sheet
+    // would show them again and the rest of a column off its edge.
+    if (fixed < n) {
+        double fixedRight = 0, widestOther = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (i < fixed) fixedRight = std::max(fixedRight, t.columns[i].x + t.columns[i].width);
+            else widestOther = std::max(widestOther, t.columns[i].width);
+        }
+        if (fixed > 0 && fixedRight + 4 + widestOther > width) fixed = 0;
+    }
     double right = 0;
     for (const ReportColumn& c : t.columns) right = std::max(right, c.x + c.width);
     std::vector<ColumnPage> pages;
@@ -146,8 +198,16 @@ std::string noBreakMarker(std::string label) {
 
 }  // namespace
 
-PrintDocument buildReport(const ReportTable& table, const PrintOptions& options) {
-    PrintDocument doc = emptyDocument(table.title, options);
+PrintDocument buildReport(const ReportTable& given, const PrintOptions& options) {
+    PrintDocument doc = emptyDocument(given.title, options);
+    // The layout of the given table without its rows, with its columns fitted to the sheet.
+    ReportTable table;
+    table.title = given.title;
+    table.columns = fittedColumns(given, doc.areaWidth());
+    table.headingY = given.headingY;
+    table.header = given.header;
+    table.ruleRows = given.ruleRows;
+    table.repeatColumns = given.repeatColumns;
     const ReportFonts f(doc, options);
     const double rowH = f.hT + 4;
     const ReportHeader& h = table.header;
@@ -167,7 +227,7 @@ PrintDocument buildReport(const ReportTable& table, const PrintOptions& options)
             y = h.height + 4;
         };
         newPage();
-        for (const std::vector<std::string>& row : table.rows) {
+        for (const std::vector<std::string>& row : given.rows) {
             if (y + rowH > doc.areaHeight()) newPage();
             PrintPage& page = doc.pages.back();
             for (size_t k = 0; k < cp.columns.size(); ++k) {
@@ -246,10 +306,12 @@ ReportTable tableListReport(const DbfView& view, const std::string& title, const
                 width = s.width;
             }
         if (entityTable && label == "Preferencias") width = 30;
-        const double w = std::max(3, width) * wO;
+        // Wide enough for its heading too, and a little apart from the next, so that headings such as
+        // ABREV, MAXHDIA and MINHDIA never run into each other.
+        const double w = std::max(std::max(3, width) * wO, textWidth(options.listFont, label) + 2);
         t.columns.push_back({label, x, w, fd.isNumeric() ? TextAlign::Right : TextAlign::Left});
         fields.push_back(static_cast<int>(i));
-        x += w;
+        x += w + wO / 2;
     }
     for (int row = 0; row < view.rowCount(); ++row) {
         const int rec = view.recordAt(row);

@@ -36,26 +36,6 @@ std::string hourLabel(const DayHourNames& names, int position) {
                                                       : std::string();
 }
 
-// Cuts characters from the end of a text until it fits the width.
-std::string fitted(const PrintFont& font, std::string text, double width) {
-    while (!text.empty() && textWidth(font, text) > width) text.pop_back();
-    return text;
-}
-
-// A long text cut after its last whole word that fits, with an ellipsis, so no word is cut in half.
-std::string fittedWords(const PrintFont& font, const std::string& text, double width) {
-    if (textWidth(font, text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-        const size_t space = cut.find_last_of(' ');
-        cut = space == std::string::npos ? std::string() : cut.substr(0, space);
-        while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ';' || cut.back() == '.'))
-            cut.pop_back();
-        if (textWidth(font, cut + "\x85") <= width) return cut + "\x85";
-    }
-    return fitted(font, text, width);
-}
-
 std::string entityName(const EntityRecord& e, LayoutEntity kind) {
     if (kind != LayoutEntity::Groups) return std::string(fieldText(e.text));
     std::string out;
@@ -160,6 +140,21 @@ public:
                 t.colour = line.session >= 0 ? ink : kBlack;
                 page.texts.push_back(std::move(t));
             }
+        }
+        if (c.hidden > 0 && !c.lines.empty()) {
+            // More sessions than lines: the last line ends in "+n" on the cell's own background.
+            PrintText t;
+            t.text = hiddenMark(c.hidden);
+            t.w = std::min(lineW, textWidth(printFont(layout_.elementFonts[0]), t.text) + 4);
+            t.x = textX + lineW - t.w;
+            t.y = lineY + static_cast<double>(c.lines.size() - 1) * lh;
+            t.h = lh;
+            t.font = fonts_[0];
+            t.align = TextAlign::Right;
+            t.opaque = true;
+            t.background = box.fill;
+            t.colour = ink;
+            page.texts.push_back(std::move(t));
         }
         return index;
     }
@@ -338,8 +333,13 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
                 if (y0 + m.hT > limit) break;
                 page.texts.push_back(printLabel(bx, y0, 5 * m.wO, m.hT, r.subject, m.fOther));
                 page.texts.push_back(printLabel(bx + 6 * m.wO, y0, 5 * m.wO, m.hT, r.group, m.fOther));
-                page.texts.push_back(printLabel(bx + 12 * m.wO, y0, 20 * m.wO, m.hT, r.subjectName, m.fOther));
-                page.texts.push_back(printLabel(bx + 32 * m.wO, y0, 30 * m.wO, m.hT, r.teacher, m.fOther));
+                // Room for a subject's whole name (forty characters); a longer one, or a teacher's name
+                // longer than the grid leaves, is cut after a whole word and never runs into the next column.
+                const double teacherX = 41 * m.wO, teacherW = std::max(10.0, gridW - teacherX);
+                page.texts.push_back(printLabel(bx + 12 * m.wO, y0, 28 * m.wO, m.hT,
+                                                fittedWords(m.other, r.subjectName, 28 * m.wO - 4), m.fOther));
+                page.texts.push_back(printLabel(bx + teacherX, y0, teacherW, m.hT,
+                                                fittedWords(m.other, r.teacher, teacherW - 2), m.fOther));
                 y0 += m.hT;
             }
         }
@@ -407,22 +407,57 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
             if (y + rowH > doc.areaHeight()) y = newPage();
             PrintPage& page = doc.pages.back();
             page.texts.push_back(printLabel(0, y + 2, Wn - 4, m.hT, nameOf(e), m.fOther));
-            int run = -1;
+            // A lesson covers every half hour it takes. `piece` is the box of the running lesson that
+            // covers the current column: it grows down over the second half of a column and on over the
+            // next columns while they are covered whole; where the lesson starts or ends half-way down
+            // a column, that column gets a box of its own (no text, the same fill).
+            const double top = y + 1, bottomY = y + 1 + (m.halves == 2 ? 1 + (m.H - 4) / 2 : 0);
+            const double fullH = bottomY + halfH - top;
+            int piece = -1;
+            bool stretched = false;  // piece was stretched whole over the current column from the one before
             for (int j = 0; j < n; ++j) {
                 const int col = from + j;
                 const int d = col / m.rows, hr = col % m.rows;
-                if (hr == 0) run = -1;  // a run never crosses into the next day
+                if (hr == 0) piece = -1;  // a lesson never crosses into the next day
+                const double x = j * m.W + Wn + 2;
                 for (int half = 0; half < m.halves; ++half) {
                     const int slot = d * m.perDay + 2 * (m.first - 1 + hr) + half;
-                    const double x = j * m.W + Wn + 2;
-                    const double boxY = y + 1 + (half ? 1 + (m.H - 4) / 2 : 0);
+                    const double boxY = half ? bottomY : top;
                     const double lineY = y + 2 + half * m.L * layout.lineHeight;
+                    if (half == 1 && stretched && !texts.cell(e, slot).continuation) {
+                        // The lesson ends half-way down this column: its box stops at the column before
+                        // and the first half of this one gets a box of its own.
+                        PrintBox& r = page.boxes[static_cast<size_t>(piece)];
+                        r.w = x - 4 - r.x;
+                        PrintBox cover = r;
+                        cover.x = x;
+                        cover.w = m.W - 4;
+                        cover.h = halfH;
+                        page.boxes.push_back(cover);
+                    }
                     const int b = painter.paint(page, e, slot, x, boxY, m.W - 4, halfH, x + 3, lineY, m.W - 7);
                     if (b >= 0) {
-                        if (half == 0) run = b;
-                    } else if (run >= 0 && half == 0) {
-                        PrintBox& r = page.boxes[static_cast<size_t>(run)];
-                        r.w = x + m.W - 4 - r.x;
+                        piece = b;
+                        stretched = false;
+                        continue;
+                    }
+                    if (piece < 0) continue;  // the lesson began on an earlier sheet
+                    PrintBox& r = page.boxes[static_cast<size_t>(piece)];
+                    if (half == 1) {
+                        if (!stretched) r.h = bottomY + halfH - r.y;  // on over the second half
+                        stretched = false;
+                    } else if (m.halves == 1 || (r.y <= top + 0.01 && r.h >= fullH - 0.01)) {
+                        r.w = x + m.W - 4 - r.x;  // on over the next column
+                        stretched = m.halves == 2;
+                    } else {
+                        // The box covers only the second half of the column before.
+                        PrintBox cover = r;
+                        cover.x = x;
+                        cover.y = top;
+                        cover.w = m.W - 4;
+                        cover.h = halfH;
+                        page.boxes.push_back(cover);
+                        piece = static_cast<int>(page.boxes.size() - 1);
                     }
                 }
             }

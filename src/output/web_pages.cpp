@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
 
 #include "files/safe_write.h"
 #include "output/cell_texts.h"
@@ -152,6 +151,10 @@ std::string entityPage(const TimetableStore& store, const DayHourNames& names, c
                 const std::string t = CellTexts::joined(line);
                 if (!t.empty()) body += "<div>" + h(t) + "</div>";
             }
+            if (c.hidden > 0)
+                body += "<div class=\"more\" title=\"" + std::to_string(c.hidden) +
+                        (c.hidden == 1 ? " sesi&oacute;n m&aacute;s" : " sesiones m&aacute;s") + "\">" +
+                        h(hiddenMark(c.hidden)) + "</div>";
             cell.html = style + ">" + body;
         }
     }
@@ -214,13 +217,12 @@ std::vector<WebPage> buildWebPages(const TimetableStore& store, const DayHourNam
 }
 
 std::string writeWebPages(const std::vector<WebPage>& pages, const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir))
-        return "No se puede crear la carpeta " + fromUtf8(dir.string());
-    for (const WebPage& p : pages)
-        if (!writeFileSafely(dir / p.fileName, p.html)) return "No se puede escribir " + fromUtf8((dir / p.fileName).string());
-    return {};
+    if (std::string problem = prepareFolder(dir); !problem.empty()) return problem;
+    // All pages or none: an index never links to a page that failed to be written.
+    std::vector<FileToWrite> files;
+    files.reserve(pages.size());
+    for (const WebPage& p : pages) files.push_back({dir / p.fileName, p.html});
+    return writeFilesTogether(files);
 }
 
 }  // namespace sestavan

@@ -37,6 +37,23 @@ bool sameAssignment(const Assignment& a, const Assignment& b) {
            std::memcmp(a.groupCounts, b.groupCounts, sizeof a.groupCounts) == 0;
 }
 
+bool sameCell(const ConnectionCell& a, const ConnectionCell& b) {
+    return std::tie(a.line, a.length, a.unitIndex, a.hours, a.connOffset, a.blockId, a.slot, a.session) ==
+           std::tie(b.line, b.length, b.unitIndex, b.hours, b.connOffset, b.blockId, b.slot, b.session);
+}
+
+bool sameConnections(const std::vector<Connection>& a, const std::vector<Connection>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Connection &x = a[i], &y = b[i];
+        if (x.members != y.members || x.rows != y.rows || x.cols != y.cols || x.flexible != y.flexible ||
+            x.backColour != y.backColour || x.backStyle != y.backStyle || x.fontColour != y.fontColour ||
+            !std::equal(x.cells.begin(), x.cells.end(), y.cells.begin(), y.cells.end(), sameCell))
+            return false;
+    }
+    return true;
+}
+
 int sessionLimit(const TimetableStore& store) { return std::clamp(store.lastSessionIndex + 1, 0, kSessionCapacity); }
 
 // The grids a placed session holds cells in, as the grid operations enter it.
@@ -92,6 +109,7 @@ void restore(Workspace& ws, const EditChange& change, bool toBefore) {
     for (const auto& c : change.texts) store.freeTexts[static_cast<size_t>(c.index)] = toBefore ? c.before : c.after;
     for (const auto& c : change.lines) store.lines[static_cast<size_t>(c.index)] = toBefore ? c.before : c.after;
     for (const auto& c : change.assignments) store.assignments[static_cast<size_t>(c.index)] = toBefore ? c.before : c.after;
+    if (change.connectionsChanged) store.connections = toBefore ? change.connectionsBefore : change.connectionsAfter;
     int used = store.freeTextCount;
     for (const auto& c : change.texts)
         if ((toBefore ? c.before : c.after).slot >= 0) used = std::max(used, c.index + 1);
@@ -111,6 +129,9 @@ bool stillStands(const Workspace& ws, const EditChange& change, bool asAfter) {
         if (!sameText(store.freeTexts[static_cast<size_t>(c.index)], asAfter ? c.after : c.before)) return false;
     for (const auto& c : change.lines)
         if (!sameLine(store.lines[static_cast<size_t>(c.index)], asAfter ? c.after : c.before)) return false;
+    if (change.connectionsChanged &&
+        !sameConnections(store.connections, asAfter ? change.connectionsAfter : change.connectionsBefore))
+        return false;
     return true;
 }
 
@@ -123,8 +144,9 @@ int EditChange::sessionsMoved() const {
     return n;
 }
 
-ChangeRecorder::ChangeRecorder(const Workspace& ws) {
+ChangeRecorder::ChangeRecorder(const Workspace& ws, bool withConnections) : withConnections_(withConnections) {
     const TimetableStore& store = ws.store;
+    if (withConnections_) connections_ = store.connections;
     sessions_.assign(store.sessions.begin(), store.sessions.begin() + sessionLimit(store));
     texts_ = store.freeTexts;
     lines_.assign(store.lines.begin(), store.lines.begin() + std::clamp(store.lineCount, 0, static_cast<int>(store.lines.size())));
@@ -146,11 +168,23 @@ EditChange ChangeRecorder::finish(const Workspace& ws) const {
     for (size_t i = 0; i < assignments_.size(); ++i)
         if (!sameAssignment(assignments_[i], store.assignments[i]))
             c.assignments.push_back({static_cast<int>(i), assignments_[i], store.assignments[i]});
+    if (withConnections_ && !sameConnections(connections_, store.connections)) {
+        c.connectionsChanged = true;
+        c.connectionsBefore = connections_;
+        c.connectionsAfter = store.connections;
+    }
     c.dirtyBefore = dirty_;
     c.dirtyAfter = store.params.solutionDirty;
     c.dataModifiedBefore = dataModified_;
     c.dataModifiedAfter = ws.dataModified;
     return c;
+}
+
+bool ChangeRecorder::sameShape(const Workspace& ws) const {
+    return static_cast<size_t>(sessionLimit(ws.store)) == sessions_.size() &&
+           static_cast<size_t>(std::clamp(ws.store.lineCount, 0, static_cast<int>(ws.store.lines.size()))) == lines_.size() &&
+           static_cast<size_t>(std::clamp(ws.store.assignmentCount, 0, static_cast<int>(ws.store.assignments.size()))) ==
+               assignments_.size();
 }
 
 void revertChange(Workspace& ws, const EditChange& change) { restore(ws, change, true); }
@@ -163,7 +197,12 @@ void EditHistory::push(EditChange change) {
         --undone_;
     }
     steps_.push_back(std::move(change));
+    ++pushes_;
     while (steps_.size() > kMaxSteps) steps_.pop_front();
+}
+
+void EditHistory::nameNewSteps(const std::string& label) {
+    for (size_t i = steps_.size() - undone_; i > 0 && steps_[i - 1].label.empty(); --i) steps_[i - 1].label = label;
 }
 
 bool EditHistory::undo(Workspace& ws) {

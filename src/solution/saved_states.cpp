@@ -94,9 +94,15 @@ int saveState(Workspace& ws) {
                         MessageIcon::Warning, buttons::Ok);
         return 0;
     }
-    if (!writeDataFile(ws, siblingWithExtension(ws.dataPath, extension('K', n)))) return 0;
-    if (ws.store.params.solutionLoaded && !writeSolution(ws, siblingWithExtension(ws.dataPath, extension('S', n)))) return 0;
-    return n;
+    // A state is a copy beside the files, not a save of them: what was not saved to the data file or
+    // the solution file stays marked so, and closing still offers to save it.
+    const bool dataModified = ws.dataModified;
+    const uint8_t solutionDirty = ws.store.params.solutionDirty;
+    const bool ok = writeDataFile(ws, siblingWithExtension(ws.dataPath, extension('K', n))) &&
+                    (!ws.store.params.solutionLoaded || writeSolution(ws, siblingWithExtension(ws.dataPath, extension('S', n))));
+    ws.dataModified = dataModified;
+    ws.store.params.solutionDirty = solutionDirty;
+    return ok ? n : 0;
 }
 
 bool recoverState(Workspace& ws, int n, const RecoverHooks& hooks) {

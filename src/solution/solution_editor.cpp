@@ -227,8 +227,7 @@ int SolutionEditor::showReport(const PlacementReport& report, bool displacesLine
         if (a == answer::Retry && (b & kReportSaveState)) {
             // "Salvar estado actual": the state is saved and the report stays. Nothing changes while it
             // is shown, so a second save would write the same state again: the button goes.
-            if (saveState) saveState();
-            else sestavan::saveState(ws);
+            saveStateBeforeOperation();
             b &= ~kReportSaveState;
             continue;
         }
@@ -238,7 +237,31 @@ int SolutionEditor::showReport(const PlacementReport& report, bool displacesLine
     }
 }
 
+void SolutionEditor::saveStateBeforeOperation() {
+    // A drag has lifted its lesson before the report is shown: the state is the timetable as it stood
+    // before the operation, with the lesson where it was, and the operation then goes on as it was.
+    EditChange partial;
+    if (operationStart_) partial = operationStart_->finish(ws);
+    if (!partial.empty()) revertChange(ws, partial);
+    if (saveState) saveState();
+    else sestavan::saveState(ws);
+    if (!partial.empty()) reapplyChange(ws, partial);
+}
+
 namespace {
+// Keeps the state before an operation reachable by its report while the operation runs.
+class OperationScope {
+public:
+    OperationScope(const ChangeRecorder*& slot, const ChangeRecorder& start) : slot_(slot), previous_(slot) { slot = &start; }
+    ~OperationScope() { slot_ = previous_; }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+private:
+    const ChangeRecorder*& slot_;
+    const ChangeRecorder* previous_;
+};
+
 // The first used-or-not free text record that is unused.
 int firstUnusedText(const TimetableStore& store) {
     for (size_t i = 0; i < store.freeTexts.size(); ++i)
@@ -249,6 +272,10 @@ int firstUnusedText(const TimetableStore& store) {
 
 int SolutionEditor::placeEdited(int day, int halfHour) {
     ws.changeLog.newOperation();
+    if (carriedEntry_) {
+        ws.changeLog.logEntry(carriedEntry_->session, carriedEntry_->to, carriedEntry_->from);
+        carriedEntry_.reset();
+    }
     TimetableStore& store = ws.store;
     const Parameters& p = store.params;
     if (day < 0 || day >= p.days || halfHour < 0 || halfHour >= p.slotsPerDay()) return 0;
@@ -306,11 +333,38 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
 }
 
 void SolutionEditor::runPlaceDisplaced() {
-    if (placeDisplacedByGeneration) placeDisplacedByGeneration();
-    else if (runGenerationMode) runGenerationMode(RunMode::PlaceDisplaced);
-    else runStage(ws, generationOptions, RunMode::PlaceDisplaced, generationSeed, {});
-    // Nothing before a generation can be undone.
-    history.clear();
+    runAsGenerationStep([this] {
+        if (placeDisplacedByGeneration) placeDisplacedByGeneration();
+        else if (runGenerationMode) runGenerationMode(RunMode::PlaceDisplaced);
+        else runStage(ws, generationOptions, RunMode::PlaceDisplaced, generationSeed, {});
+    });
+}
+
+void SolutionEditor::runAsGenerationStep(const std::function<void()>& run) {
+    const ChangeRecorder before(ws, true);
+    run();
+    if (!before.sameShape(ws)) {
+        history.clear();
+    } else {
+        EditChange change = before.finish(ws);
+        change.label = kGenerationStepLabel;
+        history.push(std::move(change));
+    }
+    redescribe();
+}
+
+void SolutionEditor::redescribe() {
+    const int e = ws.editedSession;
+    if (e >= 0 && e <= ws.store.lastSessionIndex && at(ws.store, e).line >= 0) {
+        describeSession(e);
+        return;
+    }
+    ws.editedSession = -1;
+    // A text taken out of its cell stays the edited text, and its description with it.
+    if (editedText_.teacherAbbrev[0] || editedText_.groupAbbrev[0] || editedText_.roomAbbrev[0]) return;
+    fields = SessionEditFields{};
+    status_.clear();
+    ws.ui().setStatus(1, status_);
 }
 
 namespace {
@@ -320,9 +374,10 @@ int byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
         (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
         return 0;
     e.describeSession(session);
-    if (e.runGenerationMode) e.runGenerationMode(mode);
-    else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
-    e.history.clear();
+    e.runAsGenerationStep([&] {
+        if (e.runGenerationMode) e.runGenerationMode(mode);
+        else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
+    });
     return 1;
 }
 }  // namespace
@@ -333,6 +388,7 @@ int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, s
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};
     ChangeRecorder before(ws);
+    const OperationScope scope(operationStart_, before);
     const int a = placeEdited(c.day, c.halfHour);
     if (a == answer::Accept || a == answer::AcceptAndPlace) deleteCoveredTexts();
     EditOutcome out = finishOperation(before, a);
@@ -349,6 +405,7 @@ EditOutcome SolutionEditor::drag(const CursorCell& from, const CursorCell& to) {
     const int t = s < 0 ? freeTextAt(from) : -1;
     if (s < 0 && t < 0) return {};
     ChangeRecorder before(ws);
+    const OperationScope scope(operationStart_, before);
     ws.changeLog.newOperation();
     if (s >= 0) {
         const int start = ringStart(ws.store, s);
@@ -357,15 +414,11 @@ EditOutcome SolutionEditor::drag(const CursorCell& from, const CursorCell& to) {
         ws.changeLog.logEntry(lowest, -1, start);
     }
     removeCell(from);
-    // The drag's own entry stays in the operation the placement adds to.
+    // The drag's own entry opens the record of the placement, before its report is shown.
     const ChangeRecord dragEntry = ws.changeLog.current();
+    if (dragEntry.count > 0) carriedEntry_ = dragEntry.entries[0];
     const int a = placeEdited(to.day, to.halfHour);
-    ChangeRecord& op = ws.changeLog.current();
-    if (dragEntry.count > 0 && op.count < kChangeEntries) {
-        std::move_backward(op.entries.begin(), op.entries.begin() + op.count, op.entries.begin() + op.count + 1);
-        op.entries[0] = dragEntry.entries[0];
-        ++op.count;
-    }
+    carriedEntry_.reset();
     if (a == answer::Accept || a == answer::AcceptAndPlace) deleteCoveredTexts();
     EditOutcome out = finishOperation(before, a == 0 ? answer::Refuse : a);
     if (out.answer == answer::Refuse) {
@@ -468,6 +521,7 @@ EditOutcome SolutionEditor::permute() {
     if (k < 2) return {};
     TimetableStore& store = ws.store;
     ChangeRecorder before(ws);
+    const OperationScope scope(operationStart_, before);
     store.params.solutionDirty = 1;
     PlacementReport report;
     clearTransientFlags();
@@ -550,6 +604,7 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     }
     if (band1.empty() && band2.empty()) return {};
     ChangeRecorder before(ws);
+    const OperationScope scope(operationStart_, before);
     PlacementReport report;
     clearTransientFlags();
     for (const auto* list : {&band1, &band2})
@@ -620,6 +675,7 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
         return {};
     }
     ChangeRecorder before(ws);
+    const OperationScope scope(operationStart_, before);
     PlacementReport report;
     clearTransientFlags();
     for (const auto* list : {&list1, &list2})

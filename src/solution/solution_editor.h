@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/generation_options.h"
@@ -121,9 +122,16 @@ public:
 
     // "&Poner (Generar)" on an unplaced session and "Mover (&Generar)" on a placed one: the session is
     // described and the generation mode "PonerEditada" or "MoverEditada" run on it. 0 when the session
-    // is not one to place (or move), else 1. The history is cleared: a generation is not undone.
+    // is not one to place (or move), else 1. The run is one step of the history ("Generar").
     int placeByGeneration(int session);
     int moveByGeneration(int session);
+    // Runs a generation as one step of the undo history, named "Generar": undoing it puts back every
+    // session the run moved. A run that built a new session table cannot be undone record by record:
+    // the history is cleared instead.
+    void runAsGenerationStep(const std::function<void()>& run);
+    // Describes the edited session (or text) again as the store holds it now, or nothing when there is
+    // none, so the status line never speaks of what is no longer there.
+    void redescribe();
 
     // Clears every used free text covered by a session of one of its entities.
     bool deleteCoveredTexts();
@@ -149,6 +157,13 @@ public:
 private:
     FreeText editedText_{};
     std::string status_;
+    // The state before the operation under way, while its report may be shown: a state saved from the
+    // report is the timetable as it stood before the operation.
+    const ChangeRecorder* operationStart_ = nullptr;
+    // The entry of a dragged lesson leaving its place, carried into the record of the placement that
+    // follows, so the report's view of the changes shows where the lesson came from.
+    std::optional<ChangeEntry> carriedEntry_;
+    void saveStateBeforeOperation();
 
     int showReport(const PlacementReport& report, bool displacesLines);
     void clearTransientFlags();
@@ -171,5 +186,7 @@ private:
 inline constexpr Buttons kReportPlace = buttons::Ok, kReportRefuse = buttons::Cancel,
                          kReportPlaceDisplaced = buttons::Yes, kReportSaveState = buttons::Retry;
 inline constexpr const char* kReportTitle = "Informe";
+// The name of a generation run in the undo history.
+inline constexpr const char* kGenerationStepLabel = "Generar";
 
 }  // namespace sestavan

@@ -1,6 +1,8 @@
 #include "store/day_hour_names.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "store/records.h"
 #include "store/text_encoding.h"
@@ -35,6 +37,51 @@ std::string_view DayHourNames::title(int i) const {
 
 std::string_view DayHourNames::dayName(int d) const {
     return d >= 0 && d < 7 ? fieldText(dayNames[d]) : std::string_view();
+}
+
+namespace {
+// Upper case of a Windows-1252 letter, accented ones included.
+char upperCp1252(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
+    return c;
+}
+
+std::string dayPrefix(std::string_view name, size_t letters) {
+    std::string out;
+    for (char c : name) {
+        if (out.size() >= letters) break;
+        if (c != ' ') out += upperCp1252(c);
+    }
+    return out;
+}
+
+// Wednesday's name ("Miércoles", "MIERCOLES") shortens to X, as Spanish timetables write it.
+bool isWednesday(std::string_view name) {
+    const std::string p = dayPrefix(name, 3);
+    return p == "MIE" || p == std::string("MI\xC9");
+}
+}  // namespace
+
+std::string DayHourNames::dayInitial(int d, int days) const {
+    days = std::clamp(days, 0, 7);
+    if (d < 0 || d >= days) return {};
+    auto shortName = [&](int day, size_t letters) {
+        const std::string_view name = dayName(day);
+        if (letters == 1 && isWednesday(name)) return std::string("X");
+        return dayPrefix(name, letters);
+    };
+    // The fewest letters that set this day apart from every other day of the week shown.
+    const std::string full = dayPrefix(dayName(d), 21);
+    for (size_t letters = 1; letters < full.size(); ++letters) {
+        const std::string mine = shortName(d, letters);
+        bool unique = true;
+        for (int o = 0; o < days && unique; ++o)
+            if (o != d && shortName(o, letters) == mine) unique = false;
+        if (unique) return mine;
+    }
+    return full.empty() ? std::to_string(d + 1) : full;
 }
 
 int DayHourNames::startMinutes(int position) const {

@@ -33,6 +33,10 @@ struct DayHourNames {
 
     std::string_view title(int i) const;
     std::string_view dayName(int d) const;
+    // The short name of day d among the first `days` of the week, as column headings use it: the
+    // day's initial upper-cased, X for Wednesday (the Spanish habit: L M X J V S D), and as many
+    // letters as it takes to tell apart days whose initials would be the same. Windows-1252 bytes.
+    std::string dayInitial(int d, int days) const;
     // The start time of a half-hour position as minutes since midnight, -1 when it is not "hh:mm".
     int startMinutes(int position) const;
     // The duration of a position in minutes, 0 when it is not a number.

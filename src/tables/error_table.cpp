@@ -10,6 +10,20 @@ void clearErrorTable(Workspace& ws) {
     if (ws.tables && ws.tables->table(TableId::Errores).isOpen()) ws.tables->table(TableId::Errores).emptyTable();
 }
 
+void removeErrorRows(Workspace& ws, std::string_view tabla) {
+    std::vector<ErrorRow> kept;
+    for (ErrorRow& r : ws.errorRows)
+        if (r.tabla != tabla) kept.push_back(std::move(r));
+    clearErrorTable(ws);
+    for (const ErrorRow& r : kept) addErrorRow(ws, r.texto, r.tabla, r.linea, r.item);
+}
+
+bool errorRowsAboutRecords(const Workspace& ws) {
+    for (const ErrorRow& r : ws.errorRows)
+        if (r.linea >= 0) return true;
+    return false;
+}
+
 void addErrorRow(Workspace& ws, std::string_view texto, std::string_view tabla, int linea, int item) {
     ErrorRow r;
     r.texto = std::string(texto.substr(0, 100));

@@ -443,6 +443,24 @@ bool readTable(Workspace& ws, Page page) {
                 setField(as.subject, fieldText(l.subject));
                 setField(as.level, fieldText(grp.level(), 6));
                 setField(as.course, fieldText(grp.course(), 4));
+                // The assignment table gets the row too, unless it has it already: read afterwards (an
+                // import reads every table in turn), it would otherwise take the new row away again.
+                DbfTable& at = wt.table(TableId::Asigprof);
+                const int fAsig = at.fieldIndex("ASIG"), fNivel = at.fieldIndex("NIVEL"), fCurso = at.fieldIndex("CURSO");
+                bool inTable = fAsig < 0 || fNivel < 0 || fCurso < 0;
+                for (int rec : at.naturalOrder()) {
+                    if (inTable) break;
+                    inTable = at.value(rec, fAsig) == fieldText(as.subject) && at.value(rec, fNivel) == fieldText(as.level) &&
+                              at.value(rec, fCurso) == fieldText(as.course);
+                }
+                if (at.isOpen() && !inTable) {
+                    RowValues r(at);
+                    r.set("N", static_cast<long>(s.assignmentCount));
+                    r.set("ASIG", fieldText(as.subject));
+                    r.set("NIVEL", fieldText(as.level));
+                    r.set("CURSO", fieldText(as.course));
+                    at.appendRecord(std::move(r.values()));
+                }
             }
             reportCutIfAny(ws, t, count + cut, count, kSubjectLineCapacity);
             break;

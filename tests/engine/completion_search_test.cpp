@@ -82,7 +82,10 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
     }
     ASSERT_FALSE(fixed.empty());
     CompletionControl control;
+    // With a time limit the gap-reducing pass goes on with pairs of moves until none helps.
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     const CompletionFigures f = completeTimetable(s.ws, s.options, 7, control);
+    EXPECT_EQ(f.end, CompletionEnd::Complete);
     EXPECT_TRUE(f.complete);
     EXPECT_FALSE(f.stopped);
     EXPECT_EQ(f.unplacedBefore, before);
@@ -96,16 +99,19 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
 
 // The hard schools are feasible by construction: ring by ring, the placement rules accept the timetable
 // each was planted with, on the rings its data make (a first run that keeps the first arrangement of
-// every flexible connection builds them). Shapes with busy shared rooms and with three-hour blocks too.
+// every flexible connection builds them). Shapes with busy shared rooms, three-hour option blocks and
+// vocational groups whose modules run three to six hours in a row too.
 TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
     struct Case {
         int groups, hoursPerDay;
         uint32_t seed;
         bool tightSharedRooms;
         int blockHours;
+        int vocational = 0;
     };
     for (const Case c : {Case{12, 6, 1, false, 2}, Case{12, 7, 2, false, 2}, Case{24, 6, 3, true, 2},
-                         Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}}) {
+                         Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}, Case{18, 6, 4, false, 2, 4},
+                         Case{18, 7, 5, true, 3, 3}}) {
         QuietHost host;
         Workspace ws{host};
         ws.store.allocateStore();
@@ -115,7 +121,11 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         shape.seed = c.seed;
         shape.tightSharedRooms = c.tightSharedRooms;
         shape.blockHours = c.blockHours;
+        shape.vocationalGroups = c.vocational;
         const hardschool::Made made = hardschool::build(ws.store, shape);
+        if (c.vocational > 0) {
+            EXPECT_GE(made.longBlocks, 5 * c.vocational);
+        }
         GenerationOptions options;
         GenerationRun run(ws, options, RunMode::PlaceAll, c.seed);
         run.ctx.anotherCombination = nullptr;
@@ -159,6 +169,7 @@ TEST(CompletionSearch, AStopLeavesAValidPartialTimetable) {
         else control.deadline = std::chrono::steady_clock::now();
         const CompletionFigures f = completeTimetable(s.ws, s.options, 3, control);
         EXPECT_TRUE(f.stopped) << way;
+        EXPECT_EQ(f.end, way == 0 ? CompletionEnd::Stopped : CompletionEnd::TimeLimit) << way;
         EXPECT_FALSE(f.complete) << way;
         EXPECT_LE(f.unplacedAfter, before) << way;
         EXPECT_EQ(f.unplacedAfter, unplaced(s.ws.store)) << way;
@@ -183,6 +194,9 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     CompletionControl control;
     const CompletionFigures par = completeInParallel(ws, options, 21, 2, control, start, quiet);
     ASSERT_TRUE(par.complete);
+    // The thread that lost was stopped by the win: nothing stopped the run itself.
+    EXPECT_EQ(par.end, CompletionEnd::Complete);
+    EXPECT_FALSE(par.stopped);
     EXPECT_EQ(par.threads, 2);
     EXPECT_EQ(par.seed, completionThreadSeed(21, par.thread));
     EXPECT_EQ(ws.host, &host);
@@ -198,6 +212,50 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     EXPECT_TRUE(single.complete);
     EXPECT_EQ(single.moves, par.moves);
     EXPECT_EQ(placements(one.store), placements(ws.store));
+}
+
+// Three lessons of one group in a week of two hours: one can never be placed. A search that can be
+// stopped goes on until its time limit (or its stop), on one thread or two, and says so; one that nothing
+// could stop ends on the stall instead of running forever. Every way leaves two lessons placed, no rule
+// broken.
+TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
+    struct Case {
+        const char* name;
+        int threads;
+        bool deadline, giveUp;
+        CompletionEnd end;
+    };
+    for (const Case c : {Case{"time limit", 1, true, false, CompletionEnd::TimeLimit},
+                         Case{"time limit, two threads", 2, true, false, CompletionEnd::TimeLimit},
+                         Case{"nothing to stop it", 1, false, false, CompletionEnd::Stalled},
+                         Case{"asked to give up", 1, true, true, CompletionEnd::Stalled}}) {
+        School s(1, 2);
+        s.group("1A");
+        for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
+        for (const char* r : {"A1", "A2", "A3"}) s.room(r);
+        for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
+        s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
+        s.ring(s.line("LEN", "1A", "T2", "A2", "1"));
+        s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+        CompletionControl control;
+        control.giveUpOnStall = c.giveUp;
+        // Long enough for many stalls on this school; the test only waits for it when the search goes on.
+        if (c.deadline) control.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.giveUp ? 20000 : 1500);
+        CompletionFigures f;
+        if (c.threads == 1) {
+            f = completeTimetable(s.ws, s.options, 4, control);
+        } else {
+            auto start = [](Workspace&, GenerationOptions&, uint32_t, int) { return true; };
+            auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
+            f = completeInParallel(s.ws, s.options, 4, c.threads, control, start, quiet);
+        }
+        EXPECT_EQ(completionEndName(f.end), std::string(completionEndName(c.end))) << c.name;
+        EXPECT_FALSE(f.complete) << c.name;
+        EXPECT_EQ(f.stopped, c.end == CompletionEnd::TimeLimit) << c.name;
+        EXPECT_EQ(f.unplacedAfter, 1) << c.name;
+        EXPECT_EQ(unplaced(s.store()), 1) << c.name;
+        EXPECT_EQ(testing::ruleFaults(s.store()), "") << c.name;
+    }
 }
 
 // Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string runCli(const std::string& args) {
-    const std::string cmd = std::string(SESTAVAN_CLI) + " " + args + " 2>/dev/null";
+    const std::string cmd = std::string(SESTAVAN_CLI) + " --json " + args + " 2>/dev/null";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};
@@ -218,6 +218,7 @@ TEST(GenerateCommand, UntilPlacedCompletesAndTheWinningSeedRepeatsOnOneThread) {
     ASSERT_NE(at, std::string::npos) << json;
     const unsigned long won = std::strtoul(json.c_str() + at + key.size(), nullptr, 10);
     EXPECT_NE(json.find("\"threads\": 2"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"stopped\": false, \"end\": \"complete\""), std::string::npos) << json;
     const Verdict v = checkSolution(data, two);
     EXPECT_TRUE(v.faults.empty()) << v.faults.size() << " faults, first: " << v.faults.front();
     EXPECT_EQ(v.placed, jsonInt(json, "realSessions"));

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <tuple>
@@ -39,12 +40,16 @@ struct Shape {
     bool tightSharedRooms = false;
     // Hours a week of each option block, one a day.
     int blockHours = 2;
+    // How many of the groups are vocational: no options, every day in one workshop (their only room) in
+    // modules of three to six hours in a row, taught by the vocational department.
+    int vocationalGroups = 0;
 };
 
 // What was made, for the benchmark's description of each school.
 struct Made {
     int groups = 0, teachers = 0, rooms = 0, sharedRooms = 0, lines = 0, hours = 0;
     int plainBlocks = 0, flexibleBlocks = 0, optionLines = 0;
+    int vocationalGroups = 0, longBlocks = 0;  // and the sessions of three hours or more they have
     int teacherSlots = 0, teacherUnavailable = 0, teacherHours = 0;  // hours available and taught, all teachers
     int roomSlots = 0, roomUnavailable = 0, roomHours = 0;            // the same for the home rooms
     int sharedSlots = 0, sharedHours = 0;                              // and for the shared rooms
@@ -110,7 +115,22 @@ inline Made build(TimetableStore& st, const Shape& shape) {
     // Groups by year, each with its home room.
     const int years = 6;
     std::vector<std::vector<int>> yearGroups(years);
+    std::vector<int> vocational;
+    const int firstVocational = shape.groups - std::clamp(shape.vocationalGroups, 0, shape.groups);
     for (int g = 0; g < shape.groups; ++g) {
+        if (g >= firstVocational) {
+            // A vocational group and its workshop.
+            const std::string a = "FP" + std::to_string(g - firstVocational + 1);
+            const int gi = entity(st.groups, st.groupCount, a);
+            EntityRecord& e = st.groups[static_cast<size_t>(gi)];
+            setField(e.shift(), 2, "M");
+            setField(e.level(), 6, "FP");
+            setField(e.course(), 4, std::to_string(1 + (g - firstVocational) % 2));
+            setField(e.groupLetter(), 2, std::string(1, static_cast<char>('A' + (g - firstVocational) / 2 % 26)));
+            entity(st.rooms, st.roomCount, "TL" + std::to_string(g - firstVocational + 1));
+            vocational.push_back(gi);
+            continue;
+        }
         const int y = g % years;
         const int k = static_cast<int>(yearGroups[static_cast<size_t>(y)].size());
         const std::string a = std::to_string(y + 1) + static_cast<char>('A' + k % 26) + (k >= 26 ? "2" : "");
@@ -131,6 +151,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         char pool = 'H';
         int homeRoom = -1;
         std::vector<int> hours;
+        int blockLength = 1;  // hours of each session; its hours come block by block
         int connection = -1, flexConnection = -1, flexLevel = -1;
         std::vector<int> rooms;  // the room of each planted hour
     };
@@ -264,6 +285,54 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         }
     }
 
+    // Vocational groups: each day split into modules of three to six hours in a row (a six-hour day
+    // whole or in two halves, a seven-hour day as three and four, the break after the third hour); the
+    // modules of one length go to lines of at most two days each.
+    made.vocationalGroups = static_cast<int>(vocational.size());
+    std::set<std::string> moduleNames;
+    for (int g : vocational) {
+        std::map<int, std::vector<int>> partsByLength;  // length -> first hour of each part
+        for (int d = 0; d < p.days; ++d) {
+            std::vector<int> parts = hpd == 6 ? (rnd(5) < 2 ? std::vector<int>{6} : std::vector<int>{3, 3})
+                                              : std::vector<int>{3, hpd - 3};
+            int h = d * hpd;
+            for (int len : parts) {
+                partsByLength[len].push_back(h);
+                h += len;
+            }
+        }
+        int module = 0;
+        for (auto& [len, starts] : partsByLength) {
+            std::shuffle(starts.begin(), starts.end(), rng);
+            std::vector<std::vector<int>> lines;
+            for (int start : starts) {
+                bool put = false;
+                for (std::vector<int>& l : lines)
+                    if (l.size() < 2 && l.front() / hpd != start / hpd) {
+                        l.push_back(start);
+                        put = true;
+                        break;
+                    }
+                if (!put) lines.push_back({start});
+            }
+            for (std::vector<int>& l : lines) {
+                std::sort(l.begin(), l.end());
+                PlantedLine pl;
+                pl.subject = "M" + std::to_string(len) + static_cast<char>('A' + module++ % 26);
+                if (moduleNames.insert(pl.subject).second) subjectName(pl.subject, 3);
+                pl.group = groupAbbrev(g);
+                pl.dept = "FP";
+                pl.pool = 'H';
+                pl.homeRoom = g;
+                pl.blockLength = len;
+                for (int start : l)
+                    for (int k = 0; k < len; ++k) pl.hours.push_back(start + k);
+                made.longBlocks += static_cast<int>(l.size());
+                planted.push_back(pl);
+            }
+        }
+    }
+
     // Rooms: the home rooms as planted; laboratories and sports rooms as many as the busiest hour needs,
     // the k-th user of an hour in the k-th room of its kind.
     std::vector<std::vector<bool>> roomBusy(static_cast<size_t>(st.roomCount), std::vector<bool>(static_cast<size_t>(week), false));
@@ -384,7 +453,8 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                                  : pl.pool == 'D' ? std::string("DP*")
                                                   : std::string(fieldText(st.rooms[static_cast<size_t>(pl.homeRoom)].abbrev));
         setField(l.room, room);
-        const std::string sessions(pl.hours.size(), '1');
+        const int length = std::max(1, pl.blockLength);
+        const std::string sessions(pl.hours.size() / static_cast<size_t>(length), static_cast<char>('0' + length));
         setField(l.sessions, sessions);
         setField(l.hours, std::to_string(pl.hours.size()));
         l.hourType = ' ';
@@ -399,7 +469,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         }
         made.hours += static_cast<int>(pl.hours.size());
         std::vector<int> slots;
-        for (int h : pl.hours) slots.push_back(slotOf(h));
+        for (size_t k = 0; k < pl.hours.size(); k += static_cast<size_t>(length)) slots.push_back(slotOf(pl.hours[k]));
         made.plantedSlots.push_back(std::move(slots));
     }
     made.lines = st.lineCount;

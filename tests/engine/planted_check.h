@@ -74,7 +74,7 @@ inline std::string plantedFaults(Workspace& ws, GenerationOptions& options,
     auto plantedStart = [&](int h, int t) {
         bool ok = true;
         forEachMember(st, h, [&](int, Session& m) {
-            if (!ok || m.line < 0) return;
+            if (!ok || m.line < 0 || m.unitIndex > 0) return;  // a block has one planted start
             const UnitPlace up = unitPlace(par, m, t);
             ok = m.line < static_cast<int>(unused.size()) && unused[static_cast<size_t>(m.line)].count(up.s) > 0;
         });
@@ -92,7 +92,7 @@ inline std::string plantedFaults(Workspace& ws, GenerationOptions& options,
             if (v.fits && v.displacedRings == 0) {
                 placeRing(st, h, t);
                 forEachMember(st, h, [&](int, Session& m) {
-                    if (m.line < 0) return;
+                    if (m.line < 0 || m.unitIndex > 0) return;
                     auto& u = unused[static_cast<size_t>(m.line)];
                     u.erase(u.find(unitPlace(par, m, t).s));
                 });

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "files/data_file.h"
 #include "files/safe_write.h"
 #include "fixtures.h"
+#include "store/text_encoding.h"
 
 using namespace sestavan;
 using namespace sestavan::testing;
@@ -160,4 +164,112 @@ TEST(SafeWrite, OnlyRegularFilesAreReplaced) {
     ASSERT_EQ(::mkfifo((dir / "tubo").c_str(), 0666), 0);
     EXPECT_FALSE(writeFileSafely(dir / "tubo", "uno"));
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "tubo"));
+}
+
+namespace {
+// Every name in a folder, temporary files included.
+std::vector<std::string> folderEntries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+// A set of files is written whole or not at all: one target that cannot be replaced stops every other
+// one, before anything is written, with a Spanish reason that names it.
+TEST(WriteTogether, AnyHostileTargetLeavesEveryFileAsItWas) {
+    namespace fs = std::filesystem;
+    const std::string longName(300, 'n');
+    const struct {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;  // builds the hostile target in the folder
+        const char* reason;                             // part of the message
+    } cases[] = {
+        {"named pipe", [](const fs::path& d) { ::mkfifo((d / "tubo").c_str(), 0666); return d / "tubo"; },
+         "no es un archivo normal"},
+        {"symlink loop", [](const fs::path& d) {
+             fs::create_symlink(d / "b", d / "a");
+             fs::create_symlink(d / "a", d / "b");
+             return d / "a";
+         }, "bucle de enlaces"},
+        {"inside a symlink loop", [](const fs::path& d) {
+             fs::create_symlink(d / "b", d / "a");
+             fs::create_symlink(d / "a", d / "b");
+             return d / "a" / "x.html";
+         }, "bucle de enlaces"},
+        {"link to nowhere", [](const fs::path& d) { fs::create_symlink(d / "nada" / "x", d / "roto"); return d / "roto"; },
+         "no lleva a ning"},
+        {"long name", [&](const fs::path& d) { return d / longName; }, "demasiado largo"},
+        {"write-protected file", [](const fs::path& d) {
+             writeAll(d / "protegido.dbf", "viejo");
+             fs::permissions(d / "protegido.dbf", fs::perms::owner_read | fs::perms::group_read);
+             return d / "protegido.dbf";
+         }, "protegido contra escritura"},
+        {"folder in the way", [](const fs::path& d) { fs::create_directory(d / "carpeta"); return d / "carpeta"; },
+         "es una carpeta"},
+        {"through a file", [](const fs::path& d) { writeAll(d / "f", "x"); return d / "f" / "x.html"; },
+         "no es una carpeta"},
+        {"missing folder", [](const fs::path& d) { return d / "falta" / "x.html"; }, "No existe la carpeta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeAll(dir / "bueno.dbf", "viejo");
+        const fs::path hostile = c.make(dir.path());
+        const auto before = folderEntries(dir.path());
+        const std::string problem = targetProblem(hostile);
+        EXPECT_NE(problem.find(fromUtf8(c.reason)), std::string::npos) << toUtf8(problem);
+        // The good file comes first: it must not be replaced either.
+        const std::string error = writeFilesTogether({{dir / "bueno.dbf", "nuevo"}, {hostile, "nuevo"}});
+        EXPECT_EQ(error, problem);
+        EXPECT_EQ(readAll(dir / "bueno.dbf"), "viejo");
+        EXPECT_EQ(folderEntries(dir.path()), before);
+    }
+}
+
+TEST(WriteTogether, ReplacesAllOrNothingAndKeepsNoTemporaryFile) {
+    TempDir dir;
+    HookReset reset;
+    writeAll(dir / "a.dbf", "viejo a");
+    writeAll(dir / "b.dbf", "viejo b");
+    // A failure once every file is complete (a crash stood in by the hook) changes nothing.
+    int calls = 0;
+    beforeReplaceHook = [&](const std::filesystem::path&) { return ++calls < 2; };
+    EXPECT_NE(writeFilesTogether({{dir / "a.dbf", "nuevo a"}, {dir / "b.dbf", "nuevo b"}, {dir / "c.dbf", "nuevo c"}}), "");
+    EXPECT_EQ(readAll(dir / "a.dbf"), "viejo a");
+    EXPECT_EQ(readAll(dir / "b.dbf"), "viejo b");
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"a.dbf", "b.dbf"}));
+
+    beforeReplaceHook = nullptr;
+    EXPECT_EQ(writeFilesTogether({{dir / "a.dbf", "nuevo a"}, {dir / "b.dbf", "nuevo b"}, {dir / "c.dbf", "nuevo c"}}), "");
+    EXPECT_EQ(readAll(dir / "a.dbf"), "nuevo a");
+    EXPECT_EQ(readAll(dir / "b.dbf"), "nuevo b");
+    EXPECT_EQ(readAll(dir / "c.dbf"), "nuevo c");
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"a.dbf", "b.dbf", "c.dbf"}));
+}
+
+TEST(WriteTogether, PrepareFolderCreatesOrExplainsWithoutThrowing) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    EXPECT_EQ(prepareFolder(dir / "nueva" / "sub"), "");
+    EXPECT_TRUE(fs::is_directory(dir / "nueva" / "sub"));
+    writeAll(dir / "f", "x");
+    fs::create_symlink(dir / "l2", dir / "l1");
+    fs::create_symlink(dir / "l1", dir / "l2");
+    const struct {
+        fs::path folder;
+        const char* reason;
+    } cases[] = {
+        {dir / "f", "no es una carpeta"},
+        {dir / "f" / "sub", "no es una carpeta"},
+        {dir / "l1", "bucle de enlaces"},
+        {dir / "l1" / "sub", "bucle de enlaces"},
+        {dir / std::string(300, 'x'), "demasiado largo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string().substr(0, 80));
+        const std::string problem = prepareFolder(c.folder);
+        EXPECT_NE(problem.find(fromUtf8(c.reason)), std::string::npos) << toUtf8(problem);
+    }
 }

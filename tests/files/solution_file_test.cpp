@@ -560,6 +560,9 @@ TEST(SolutionCommands, NamesAreChecked) {
         c.host.openFiles.push_back(c.path(k.name));
         EXPECT_FALSE(openSolution(c.ws, c.hooks));
         EXPECT_EQ(c.host.lastMessage(), w(k.message));
+        // Its windows closed and no other solution read: none is loaded any more.
+        EXPECT_EQ(c.st().params.solutionLoaded, 0);
+        c.st().params.solutionLoaded = 1;
     }
     EXPECT_EQ(solutionFileFilter(c.ws), "Archivos de soluciones (Escuela.R?" "?)|Escuela.R?" "?");
 }

@@ -3,6 +3,11 @@
 #include "import/exchange_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "dataentry/page_checks.h"
 #include "files/data_file.h"
@@ -267,6 +272,68 @@ TEST_F(ImportTest, ABadSourceIsRefusedAndThePreviousDataStay) {
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(encodeDataFile(ws.store), before);
     EXPECT_EQ(opened, 0);
+}
+
+// A line whose teacher is still to be chosen needs an assignment row; the subject lines make it, and
+// the assignment table read after them keeps it.
+TEST_F(ImportTest, ALineWithATeacherToBeChosenKeepsItsAssignmentRow) {
+    const fs::path x = dir / "intercambio";
+    writeBaseTables(x);
+    makeTable(x / "ASIGT.DBF", {F::text("CASIG", 4), F::text("CPROF", 4), F::text("CGRUP", 4), F::text("CAULA", 4),
+                                F::real("HORAS"), F::text("SESIONES", 20)},
+              {{"MAT", "*", "1A", "A1", "4", "22"}, {"ING", "*", "1B", "", "2", "11"}, {"MAT", "*", "1B", "", "4", "22"}});
+    ASSERT_TRUE(importData(ws, ImportSource::ManagementProgram, x, windows)) << host.lastMessage();
+    const TimetableStore& s = ws.store;
+    ASSERT_EQ(s.assignmentCount, 2);  // MAT and ING of ESO 1, one row each
+    EXPECT_EQ(text(s.assignments[0].subject, 5), "MAT");
+    EXPECT_EQ(text(s.assignments[0].level, 6), "ESO");
+    EXPECT_EQ(text(s.assignments[0].course, 4), "1");
+    EXPECT_EQ(text(s.assignments[1].subject, 5), "ING");
+    EXPECT_EQ(wt.table(TableId::Asigprof).liveCount(), 2);
+    for (const ErrorRow& r : ws.errorRows)
+        EXPECT_EQ(r.texto.find("asig. de profesores"), std::string::npos) << toUtf8(r.texto);
+    // Read once more (the data window leaving its tabs), nothing is lost or doubled.
+    ASSERT_TRUE(loadStoreFromTables(ws));
+    EXPECT_EQ(ws.store.assignmentCount, 2);
+    EXPECT_EQ(wt.table(TableId::Asigprof).liveCount(), 2);
+}
+
+// A table of two million rows is refused for its size without being held in memory first: the import
+// runs here under an address-space limit far below what holding it would take.
+TEST_F(ImportTest, AnOversizedTableIsRefusedWithoutBeingReadWhole) {
+    const fs::path x = dir / "intercambio";
+    writeBaseTables(x);
+    const fs::path teachers = x / "PROFT.DBF";
+    auto bytes = testing::readBytes(teachers);
+    const uint32_t rows = 2000000;
+    const size_t header = bytes[8] | (bytes[9] << 8), record = bytes[10] | (bytes[11] << 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<unsigned char>((rows >> (8 * i)) & 0xFF);
+    bytes.resize(header);
+    testing::writeBytes(teachers, bytes);
+    // The rows are blanks in a sparse file: live, and taking no room on the disk.
+    std::filesystem::resize_file(teachers, header + record * rows + 1);
+    {
+        std::fstream f(teachers, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(header + record * rows));
+        f.put('\x1A');
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (160u << 20);
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+        ImportedTables imported;
+        std::string error;
+        const bool ok = readImportSource(ImportSource::ManagementProgram, x, 5, imported, error);
+        _exit(!ok && error.find(w("tiene 2000000 filas y sólo caben 400")) != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the import did not survive the limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ImportCommand, WritesTheDataFileAndPrintsTheErrorTable) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "files/file_paths.h"
 #include "output/exchange_folder.h"
@@ -197,6 +202,97 @@ TEST_F(ExchangeExportTest, ExportFolderGetsCopiesOfTheDataTablesAndTheSolutionTa
     EXPECT_EQ(soluc.tags().size(), 0u);  // opened without tags; the table itself names ASIG and PROF
 }
 
+std::string toText(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Every name in a folder with its bytes (pipes and links by their kind), to see that nothing changed.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const auto kind = fs::symlink_status(e.path()).type();
+        out[e.path().filename().string()] =
+            kind == fs::file_type::regular ? std::to_string(std::hash<std::string>{}(toText(testing::readBytes(e.path()))))
+                                           : "kind " + std::to_string(static_cast<int>(kind));
+    }
+    return out;
+}
+
+// The management program reads the tables together: one that cannot be written leaves every table as
+// it was, and the solution table is a table like the others (never deleted and made again whatever it is).
+TEST_F(ExchangeExportTest, ATargetThatCannotBeWrittenLeavesTheWholeFolderAsItWas) {
+    const fs::path x = dir / "intercambio";
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {"write-protected teachers", [&] { fs::permissions(findFileIgnoringCase(x, "proft.dbf"), fs::perms::owner_read); },
+         "protegido contra escritura"},
+        {"solution table a pipe", [&] { ::mkfifo((x / "Soluc.dbf").c_str(), 0666); }, "no es un archivo normal"},
+        {"solution table a link loop", [&] {
+             fs::create_symlink(x / "otro", x / "Soluc.dbf");
+             fs::create_symlink(x / "Soluc.dbf", x / "otro");
+         }, "bucle de enlaces"},
+        {"solution table write-protected", [&] {
+             testing::writeBytes(x / "SOLUC.DBF", {'v', 'i', 'e', 'j', 'o'});
+             fs::permissions(x / "SOLUC.DBF", fs::perms::owner_read);
+         }, "protegido contra escritura"},
+        {"solution table a folder", [&] { fs::create_directory(x / "soluc.dbf"); }, "es una carpeta"},
+    };
+    unit(0, 3, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(x);
+        fs::create_directories(x);
+        for (const char* name : {"asignomt.dbf", "PROFT.DBF", "grupost.dbf"}) {
+            DbfTable t("t", x / name, {F::text("ABREV", 4), F::text("COD", 4), F::text("NOMBRE", 40)});
+            ASSERT_TRUE(t.create());
+            t.appendRecord({"OLD", "OLD", "Viejo"});
+        }
+        c.spoil();
+        const auto before = snapshot(x);
+        std::string error;
+        EXPECT_FALSE(exportExchangeTables(ws, x, error));
+        EXPECT_NE(error.find(w(c.reason)), std::string::npos) << toUtf8(error);
+        EXPECT_EQ(snapshot(x), before);
+        // The export folder of the old programs takes the same care of its solution table.
+        if (std::string(c.name).rfind("solution", 0) == 0) {
+            EXPECT_FALSE(exportWorkingTables(ws, x, error));
+            EXPECT_NE(error.find(w(c.reason)), std::string::npos) << toUtf8(error);
+            EXPECT_EQ(snapshot(x), before);
+        }
+    }
+}
+
+TEST_F(ExchangeExportTest, TheSolutionTableIsDatedTodayAndAnotherSchoolsSolutionIsRefused) {
+    const fs::path x = dir / "intercambio";
+    unit(0, 3, 2);
+    std::string error;
+    ASSERT_TRUE(exportExchangeTables(ws, x, error)) << toUtf8(error);
+    const auto bytes = testing::readBytes(x / "Soluc.dbf");
+    ASSERT_GT(bytes.size(), 4u);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    EXPECT_EQ(bytes[1], today.tm_year);
+    EXPECT_EQ(bytes[2], today.tm_mon + 1);
+    EXPECT_EQ(bytes[3], today.tm_mday);
+
+    // Read against other data, the sessions lose their lines: exported, the empty timetable would
+    // replace the management program's good one.
+    for (int i = 0; i < 3; ++i) unit(i, 3 + 2 * i, 2).line = -1;
+    unit(3, 12, 2);
+    const auto before = snapshot(x);
+    EXPECT_FALSE(exportExchangeTables(ws, x, error));
+    EXPECT_NE(error.find("no corresponde a los datos (3 de 4 sesiones"), std::string::npos) << toUtf8(error);
+    EXPECT_FALSE(exportWorkingTables(ws, x, error));
+    EXPECT_EQ(snapshot(x), before);
+    host.answers = {answer::Ok};
+    host.messages.clear();
+    EXPECT_FALSE(ExportToExchangeDirectory(ws, x));
+    EXPECT_NE(host.lastMessage().find("no corresponde"), std::string::npos);
+    EXPECT_EQ(snapshot(x), before);
+}
+
 TEST(ExchangeFolder, DefaultsBesideTheWorkingFolderAndIsKeptInItsSettingsFile) {
     testing::TempDir dir;
     EXPECT_EQ(readExchangeFolder(dir.path()), dir / "intercambio");
@@ -228,7 +324,7 @@ TEST(ExchangeExportCommand, ExampleSchoolSolutionTableReadsBack) {
     ASSERT_EQ(WEXITSTATUS(rc), 0);
     const fs::path out = dir / "salida";
     for (int pass = 0; pass < 2; ++pass) {
-        const std::string n = testing::runCommand(cli + " exportar " + data + " " + sol +
+        const std::string n = testing::runCommand(cli + " --json exportar " + data + " " + sol +
                                                       " --formato colvara2001 --dir " + out.string() + " 2>/dev/null",
                                                   &rc);
         ASSERT_EQ(WEXITSTATUS(rc), 0);

@@ -164,5 +164,19 @@ TEST_F(PrintCommand, DataListsFromTheDataFileAlone) {
     EXPECT_NE(pageText("alternancia.pdf", 1).find("Sesiones que no cumplen alternancia"), std::string::npos);
 }
 
+// The error list's first column is as wide as an A4 sheet: it is narrowed so that TABLA, LINEA and ITEM
+// print beside it, on the same sheet, instead of the text repeating on three sheets.
+TEST_F(PrintCommand, TheErrorListPrintsEveryFieldOnOneSheet) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    int status = -1;
+    run("cd " + dir.string() + " && env -u DISPLAY " + SESTAVAN_CLI + " imprimir instituto.DAT --vista errores -o errores.pdf",
+        &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(pages("errores.pdf"), 1);
+    const std::string text = pageText("errores.pdf", 1);
+    for (const char* heading : {"TEXTO", "TABLA", "LINEA", "ITEM", "EN ASIGNATURAS", "ASIGPROF"})
+        EXPECT_NE(text.find(heading), std::string::npos) << heading;
+}
+
 }  // namespace
 }  // namespace sestavan::test

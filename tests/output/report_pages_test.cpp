@@ -71,7 +71,10 @@ TEST_F(ReportPages, TableListLeavesOutColoursAndGridsAndTakesTheGridsTitles) {
     const double wO = textWidth(options.listFont, "O");
     EXPECT_DOUBLE_EQ(names.columns[0].x, 5);
     EXPECT_DOUBLE_EQ(names.columns[3].width, 20 * wO);
-    EXPECT_DOUBLE_EQ(names.columns[3].x, names.columns[2].x + names.columns[2].width);
+    // Columns stand a little apart and are never narrower than their headings (ABREV8 in a column of 8 is
+    // not, but ABREV in one of 4 would be).
+    EXPECT_DOUBLE_EQ(names.columns[3].x, names.columns[2].x + names.columns[2].width + wO / 2);
+    for (const ReportColumn& c : names.columns) EXPECT_GE(c.width, textWidth(options.listFont, c.heading)) << c.heading;
     EXPECT_DOUBLE_EQ(names.headingY, 75 - textHeight(options.listFont) - 2);
 
     // Teachers: no availability grids, the preferences 30 characters wide whatever the grid says.
@@ -101,6 +104,30 @@ TEST_F(ReportPages, WideListsContinueOnFurtherSheetsWithTheFirstColumn) {
         for (const PrintText& x : p.texts) EXPECT_LE(x.x + x.w, d.areaWidth() + 0.01) << x.text;
     }
     EXPECT_NE(findText(d.pages.back(), "PREF"), nullptr);
+}
+
+// A comment whose first line is a long sentence heads every sheet cut after a whole word, never
+// mid-word and never under the page number.
+TEST_F(ReportPages, TheSchoolsNameIsCutAfterAWholeWord) {
+    const std::string name =
+        "IES de ejemplo. Curso 2026-2027. Recreo despu\xE9" "s de la tercera hora. Las optativas de cada grupo se "
+        "imparten a la vez; Psicolog\xED" "a y TIC rotan entre ellas";
+    options.schoolName = name;
+    const ReportTable t = tableListReport(wt.view(TableId::NomAsg), "Nombres de asignaturas", {}, options);
+    const PrintDocument d = buildReport(t, options);
+    ASSERT_FALSE(d.pages.empty());
+    const PrintText* school = nullptr;
+    for (const PrintText& x : d.pages[0].texts)
+        if (x.text.rfind("IES de ejemplo", 0) == 0) school = &x;
+    ASSERT_NE(school, nullptr);
+    const std::string& shown = school->text;
+    ASSERT_LT(shown.size(), name.size());
+    ASSERT_EQ(shown.back(), '\x85');  // an ellipsis
+    const std::string kept = shown.substr(0, shown.size() - 1);
+    EXPECT_EQ(name.compare(0, kept.size(), kept), 0);
+    // The text stops at the end of a word (a blank or a stop follows), not inside one.
+    EXPECT_NE(std::string(" ,;.").find(name[kept.size()]), std::string::npos) << kept;
+    EXPECT_LE(textWidth(d.fonts[static_cast<size_t>(school->font)], shown), school->w);
 }
 
 TEST_F(ReportPages, StructureReportListsEachGroupsLinesUnderItsHeading) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine_fixture.h"
 #include "output/cell_texts.h"
@@ -215,6 +216,84 @@ TEST(TimetablePages, SessionListReport) {
     EXPECT_EQ(d.pages[0].texts[0].text, "Sesiones sin colocar");
     EXPECT_NE(findText(d.pages[0], "Dia (hora)"), nullptr);
     EXPECT_NE(findText(d.pages[0], "13/12/2026 10:00"), nullptr);
+}
+
+}  // namespace
+}  // namespace sestavan::test
+
+namespace sestavan::test {
+namespace {
+
+// The colour a point of the page shows: the fill of the last box painted over it (0xFFFFFFFF: none).
+uint32_t fillAt(const PrintPage& page, double x, double y) {
+    uint32_t fill = 0xFFFFFFFF;
+    for (const PrintBox& b : page.boxes)
+        if (x >= b.x && x <= b.x + b.w && y >= b.y && y <= b.y + b.h && b.fillStyle != 1) fill = b.fill;
+    return fill;
+}
+
+// On a half-hour school every column of the overview is an hour in two halves: a one-hour lesson fills
+// both halves of its column, and one of an hour and a half that starts half-way fills the second half
+// of its first column and the whole next one, leaving the first half of the first column empty.
+TEST(TimetablePages, OverviewLessonsCoverEveryHalfHourTheyTake) {
+    School s(5, 6, 1);
+    s.group("1A");
+    s.teacher("T1");
+    setField(s.store().teachers[0].text, "Ana");
+    s.subject("MAT");
+    s.subject("FIS");
+    s.subject("QUI");
+    const uint32_t colours[] = {0x00C000, 0xC00000, 0x0000C0};
+    for (int i = 0; i < 3; ++i) {
+        s.store().subjectNames[static_cast<size_t>(i)].backColour = static_cast<int32_t>(colours[i]);
+        s.store().subjectNames[static_cast<size_t>(i)].backStyle = 0;
+    }
+    const int hour = s.line("MAT", "1A", "T1", "", "2");      // 1 hour: two half-hour units
+    const int hourAndHalf = s.line("FIS", "1A", "T1", "", "3");  // 1½ hours
+    const int twoHours = s.line("QUI", "1A", "T1", "", "4");  // 2 hours from half-way: three columns
+    placeRing(s.store(), s.ring(hour, 2), 0);             // Monday 1st hour
+    placeRing(s.store(), s.ring(hourAndHalf, 3), 3);      // Monday from half-way through the 2nd hour
+    placeRing(s.store(), s.ring(twoHours, 4), 12 + 1);    // Tuesday from half-way through the 1st hour
+    DayHourNames names;
+    CellLayout layout;
+    setDefaultCellLayout(layout, kViewTeachers, 6);
+    layout.inColour = true;
+    PrintOptions options;
+    options.landscape = true;
+    const PrintDocument d = buildOverview(s.store(), names, layout, LayoutEntity::Teachers, options);
+    ASSERT_FALSE(d.pages.empty());
+    const PrintPage& page = d.pages[0];
+    // Monday's heading stands over the first column, the teacher's name at the row's top; an empty
+    // cell's box gives the height of a half.
+    const PrintText* first = findText(page, " LUNES");
+    ASSERT_NE(first, nullptr);
+    const PrintText* row = findText(page, "Ana");
+    ASSERT_NE(row, nullptr);
+    const double W = 96;  // a column and its gap
+    const double x0 = first->x;
+    double halfH = 0;
+    for (const PrintBox& b : page.boxes)
+        if (std::abs(b.x - (x0 + 3 * W)) < 0.01 && std::abs(b.y - (row->y - 1)) < 0.01) halfH = b.h;
+    ASSERT_GT(halfH, 0);
+    const double top = row->y + 1, bottom = row->y + 2 * halfH - 3;
+    auto at = [&](int column, bool second) { return fillAt(page, x0 + column * W + W / 2, second ? bottom : top); };
+    const struct {
+        int column;
+        bool second;
+        uint32_t want;
+    } cells[] = {
+        {0, false, colours[0]}, {0, true, colours[0]},   // Monday 1st hour: MAT whole
+        {1, false, kWhite},     {1, true, colours[1]},   // 2nd hour: empty, then FIS
+        {2, false, colours[1]}, {2, true, colours[1]},   // 3rd hour: FIS whole
+        {3, false, kWhite},                              // 4th hour: empty
+        {6, false, kWhite},     {6, true, colours[2]},   // Tuesday 1st hour: empty, then QUI
+        {7, false, colours[2]}, {7, true, colours[2]},   // 2nd hour: QUI whole
+        {8, false, colours[2]}, {8, true, kWhite},       // 3rd hour: QUI ends half-way
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(std::to_string(c.column) + (c.second ? " second half" : " first half"));
+        EXPECT_EQ(at(c.column, c.second), c.want);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs sestavan-cli for the tests of this folder and reads numbers out of its JSON summary.
+// Runs sestavan-cli for the tests of this folder (asking for its JSON summary) and reads numbers out of it.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@ struct CliResult {
 // Standard output and the wait status of sestavan-cli with these arguments; standard error is dropped.
 inline CliResult runCli(const std::string& args) {
     CliResult r;
-    const std::string cmd = std::string(SESTAVAN_CLI) + " " + args + " 2>/dev/null";
+    const std::string cmd = std::string(SESTAVAN_CLI) + " --json " + args + " 2>/dev/null";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};
         while (fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();

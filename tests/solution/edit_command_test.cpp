@@ -23,7 +23,7 @@ struct CliRun {
 };
 
 CliRun runCli(const std::string& args) {
-    const std::string cmd = std::string(SESTAVAN_CLI) + " " + args + " 2>/dev/null";
+    const std::string cmd = std::string(SESTAVAN_CLI) + " --json " + args + " 2>/dev/null";
     CliRun r;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};

@@ -65,7 +65,7 @@ TEST_F(TableRulesTest, NewSubjectNamesAndLinesTakeTheCurrentNumber) {
     EXPECT_EQ(names.text("POND"), "1");
     EXPECT_EQ(names.text("COLORFONDO"), std::to_string(0xFF6060));  // palette entry 25 mod 23 = 2
     EXPECT_EQ(names.text("ESTILOFOND"), "4");
-    EXPECT_EQ(names.text("COLORFUENT"), "0");
+    EXPECT_EQ(names.text("COLORFUENT"), std::to_string(0xFFFFFF));  // white reads on that dark blue
     EXPECT_EQ(names.state(), DbfView::State::Insert);  // the person fills it in
     names.cancel();
 

@@ -8,6 +8,7 @@
 
 #include "files/data_file.h"
 #include "solution/solution_editor.h"
+#include "store/text_encoding.h"
 
 namespace sestavan::ui {
 
@@ -78,14 +79,37 @@ SolutionEditor& Document::editor() {
     return *editor_;
 }
 
-void Document::recordOperation(const QString& label, const EditOutcome& outcome) {
-    if (outcome.changed()) {
-        undo_->push(new ChangeStep(*this, label, outcome.change));
-        announce(outcome.change);
-        emit modifiedChanged();
-    } else {
-        emit sessionsChanged();
+void Document::recordOperation(const EditOutcome& outcome) {
+    if (!syncHistory() || !outcome.changed()) emit sessionsChanged();
+}
+
+bool Document::syncHistory() {
+    EditHistory& h = editor().history;
+    const uint64_t fresh = h.pushCount() - seenPushes_;
+    seenPushes_ = h.pushCount();
+    if (fresh == 0) {
+        // The editor dropped its steps (one no longer stood, or the timetable was replaced).
+        if (h.size() == 0 && undo_->count() > 0) {
+            bool solutionSteps = false;
+            for (int i = 0; i < undo_->count(); ++i) solutionSteps = solutionSteps || dynamic_cast<const ChangeStep*>(undo_->command(i));
+            if (solutionSteps) forgetHistory();
+        }
+        return false;
     }
+    const size_t n = std::min<size_t>(static_cast<size_t>(fresh), h.doneSteps());
+    for (size_t k = n; k-- > 0;) {
+        const EditChange& c = h.newest(k);
+        undo_->push(new ChangeStep(*this, QString::fromStdString(toUtf8(c.label)), c));
+        announce(c);
+    }
+    return n > 0;
+}
+
+void Document::notifySolutionReplaced() {
+    // Data a generation or a rebuild leaves unmarked are compared with the file from here on.
+    Workspace& ws = *workspace_;
+    if (!ws.dataModified && ws.store.params.dataPresent) savedData_ = encodeDataFile(ws.store);
+    emit solutionReplaced();
 }
 
 void Document::recordTableEdit(const QString& label, std::function<bool()> undo) {
@@ -97,6 +121,7 @@ void Document::undo() {
     stepping_ = true;
     undo_->undo();
     stepping_ = false;
+    if (editor_) editor_->redescribe();
     stepped(true);
 }
 
@@ -105,15 +130,16 @@ void Document::redo() {
     stepping_ = true;
     undo_->redo();
     stepping_ = false;
+    if (editor_) editor_->redescribe();
     stepped(true);
 }
 
 void Document::forgetHistory() {
-    if (editor_) editor_->history.clear();
+    if (editor_) {
+        editor_->history.clear();
+        seenPushes_ = editor_->history.pushCount();
+    }
     undo_->clear();
-    // A generation or a rebuild leaves data that are not marked modified as they were: the comparison
-    // with the file starts from here.
-    if (!workspace_->dataModified && workspace_->store.params.dataPresent) savedData_ = encodeDataFile(workspace_->store);
     // What is in memory now is what was saved only when nothing says otherwise.
     markSavedWhenClean();
 }

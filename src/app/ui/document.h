@@ -45,9 +45,13 @@ public:
 
     // --- The undo history of the whole document ---
     QUndoStack& undoStack() { return *undo_; }
-    // Keeps what a manual operation changed as one undo step named label and announces it; an outcome
-    // that changed nothing is only announced as a redraw.
-    void recordOperation(const QString& label, const EditOutcome& outcome);
+    // Takes the steps a manual operation left in the editor's history (named there) as undo steps of
+    // the document and announces what they changed; an outcome that changed nothing is only announced
+    // as a redraw.
+    void recordOperation(const EditOutcome& outcome);
+    // Takes the steps the editor's history gained since last asked (a generation run is one); true when
+    // there were any. A history the editor emptied empties the document's steps of the solution.
+    bool syncHistory();
     // An edit of a data-window grid, taken back by undo (which answers false when it no longer can).
     // It cannot be redone: the grid keeps no redo.
     void recordTableEdit(const QString& label, std::function<bool()> undo);
@@ -70,11 +74,9 @@ public:
     // Calls that announce a change made through the core outside an operation.
     void notifyDataChanged() { emit dataChanged(); }
     void notifySessionsChanged() { emit sessionsChanged(); }
-    // Nothing before another solution can be undone.
-    void notifySolutionReplaced() {
-        forgetHistory();
-        emit solutionReplaced();
-    }
+    // Another timetable (generated, opened, rebuilt, recovered, closed): the windows show it; whoever
+    // replaced it says whether the history goes with it (a generation run is a step of it).
+    void notifySolutionReplaced();
     void notifyModifiedChanged() { emit modifiedChanged(); }
 
 signals:
@@ -106,6 +108,7 @@ private:
     QUndoStack* undo_ = nullptr;
     std::string savedData_;
     bool clearing_ = false;
+    uint64_t seenPushes_ = 0;
     bool stepping_ = false;
 };
 

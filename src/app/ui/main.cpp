@@ -5,8 +5,10 @@
 
 #include "app/ui/application.h"
 #include "app/ui/document.h"
+#include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
+#include "app/ui/start_page.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/ui/data_window.h"
 #include "engine/ui/generation_entry.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
             [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
         // The solution windows, the generation menu and every other way into a run.
         sestavan::ui::connectGenerationEntryPoints(form);
+        // The manual: "Ayuda / Contenidos", "Como usar la ayuda" and F1 in every window.
+        sestavan::ui::connectHelpCommands(form);
+        // With no data open, the start page.
+        new sestavan::ui::StartPage(form);
         form.show();
         // A data file named on the command line is opened as the menu would open it.
         const QStringList args = QApplication::arguments();

@@ -1,4 +1,5 @@
 #include "app/ui/main_form.h"
+#include "app/ui/dialog_placement.h"
 #include "solution/ui/states_dialog.h"
 
 #include "output/ui/web_export.h"
@@ -39,6 +40,8 @@
 #include "app/ui/shell_icons.h"
 #include "dataentry/page_checks.h"
 #include "import/exchange_import.h"
+#include "import/fet_import.h"
+#include "import/ui/fet_report_dialog.h"
 #include "output/exchange_export.h"
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"
@@ -196,6 +199,8 @@ void TMainForm::FormCreate() {
     idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::idle);
     idleTimer_->start();
+    // Dialogs come up whole and over this window.
+    new DialogPlacement(this);
 }
 
 void TMainForm::FormDestroy() {
@@ -297,8 +302,7 @@ void TMainForm::buildActions() {
     action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
-    auto importFrom = [this](ImportSource source) {
-        Workspace& ws = *workspace_;
+    auto importWindows = [this] {
         ImportWindows windows;
         windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
         windows.closeChildWindows = [this] { closeChildWindows(); };
@@ -309,8 +313,36 @@ void TMainForm::buildActions() {
             openDataWindow(fromTables);
         };
         windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
-        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), windows);
+        return windows;
     };
+    auto importFrom = [this, importWindows](ImportSource source) {
+        Workspace& ws = *workspace_;
+        importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), importWindows());
+    };
+    makeAction("ImportarFET", u("Desde &FET..."),
+               u("Importar desde FET|Crea datos nuevos con una escuela de FET (.fet) y muestra qué se ha pasado"), {},
+               [this, importWindows] {
+                   Workspace& ws = *workspace_;
+                   const std::string file = ws.ui().chooseOpenFile(w("Importar desde FET"), w("Archivos de FET|*.fet"),
+                                                                   ws.lastDirectory.string());
+                   std::string report;
+                   if (!file.empty() && importFetFile(ws, file, importWindows(), &config_.names, report)) {
+                       // The report stays open beside the data window, to check the data against it.
+                       auto* informe = new TFormInformeFet(report, this);
+                       informe->setAttribute(Qt::WA_DeleteOnClose);
+                       informe->show();
+                   }
+               });
+    makeAction("ExportarFET", u("Exportar a &FET..."),
+               u("Exportar a FET|Escribe los datos, y la solución como horas fijas, en un archivo de FET (.fet)"), {},
+               [this] {
+                   commitDataWindow();
+                   Workspace& ws = *workspace_;
+                   const std::string file = ws.ui().chooseSaveFile(
+                       w("Exportar a FET"), w("Archivos de FET|*.fet"), ws.lastDirectory.string(),
+                       ws.dataPath.empty() ? std::string("escuela.fet") : ws.dataPath.stem().string() + ".fet");
+                   if (!file.empty()) exportFetFile(ws, config_.names, file);
+               });
     makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
                u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
                [importFrom] { importFrom(ImportSource::ManagementProgram); });
@@ -542,6 +574,7 @@ QMenuBar* TMainForm::buildMenuInicio() {
     importar->addAction(action("ImportarColvara2002"));
     importar->addAction(action("ImportarBrivolo"));
     importar->addAction(action("ImportarColvara2001"));
+    importar->addAction(action("ImportarFET"));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
     QMenu* opciones = bar->addMenu(u("&Opciones"));
@@ -575,14 +608,16 @@ QMenuBar* TMainForm::buildMenuDatos() {
     archivo->addAction(action("Imprimir"));
     QMenu* importar = archivo->addMenu(u("I&mportar datos"));
     importar->setObjectName("ImportarDatos");
-    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001"}) importar->addAction(action(n));
+    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001", "ImportarFET"})
+        importar->addAction(action(n));
     QMenu* exportar = archivo->addMenu(u("E&xportar"));
     exportar->setObjectName("Exportar");
     exportar->setToolTipsVisible(true);
     exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
     exportar->menuAction()->setObjectName("ExportarMenu");
     actions_.insert("Exportar", exportar->menuAction());
-    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb"}) exportar->addAction(action(n));
+    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb", "ExportarFET"})
+        exportar->addAction(action(n));
     archivo->addSeparator();
     archivo->addAction(action("Salir"));
 
@@ -691,7 +726,7 @@ void TMainForm::buildToolBars() {
 
     speedBarSoluc_ = bar("SpeedBarSoluc", u("Soluciones"));
     add(speedBarSoluc_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "NuevaSoluc", "AbrirSol", "SalvarSol", "",
-                         "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
+                         "Deshacer", "Rehacer", "", "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
                          "FijarHorario", "MarcarSesion", "MarcarTodo", "Permutar", "Intercambiar", "EditarSesion", "",
                          "ConfigurarCelda", "MarcoDatos", "PonerTodas", ""});
     addFontCombos(speedBarSoluc_);
@@ -854,6 +889,15 @@ void TMainForm::openSolutionWindow() {
         // Tiling is offered while exactly one solution window is left.
         action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
         action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
+        // Without a solution window the solution's bar has nothing to act on: the data's bar and menu
+        // take its place.
+        if (solutionWindowCount() == 0 && !speedBarSoluc_->isHidden()) {
+            speedBarSoluc_->hide();
+            speedBarDatos_->show();
+            switchToMenuDatos(true);
+        }
+        // Nor is there an edited session to describe.
+        if (solutionWindowCount() == 0 && panels_[1]) panels_[1]->clear();
     });
     w->show();
     subWindowActivated(w);
@@ -889,6 +933,8 @@ bool TMainForm::commitDataWindow() {
 
 void TMainForm::updateCaption() {
     markShown_ = modifiedMark();
+    // A solution is saved only while one is loaded.
+    for (const char* n : {"SalvarSol", "SalvarSolComo"}) action(n)->setEnabled(workspace_->store.params.solutionLoaded != 0);
     // Without data (a failed open) no file name stands in the caption.
     if (!workspace_->store.params.dataPresent) {
         setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -1049,7 +1095,11 @@ bool TMainForm::announceOpened(bool read) {
 
 void TMainForm::announce(bool data, bool solution) {
     if (data) document_.notifyDataChanged();
-    if (solution) document_.notifySolutionReplaced();
+    if (solution) {
+        // Other data or another timetable: nothing before them can be undone.
+        document_.forgetHistory();
+        document_.notifySolutionReplaced();
+    }
     refreshModifiedMark();
 }
 
@@ -1072,6 +1122,7 @@ bool TMainForm::openSolutionFileAtStart(const QString& path) {
         return false;
     }
     ws.solutionPath = p;
+    document_.forgetHistory();
     document_.notifySolutionReplaced();
     updateCaption();
     openSolutionWindow();
@@ -1228,11 +1279,12 @@ void TMainForm::restoreWindowSettings() {
     if (saved.isValid()) {
         setGeometry(saved);
     } else {
-        // The first start: as large as a timetable wants, but never larger than the screen.
+        // The first start: a normal size to come back to, but shown over the screen's whole free area,
+        // where a week of timetables has room.
         resize(1100, 760);
     }
     clampToScreen();
-    if (settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+    if (!saved.isValid() || settings.value("maximized").toBool()) setWindowState(windowState() | Qt::WindowMaximized);
     settings.endGroup();
 }
 

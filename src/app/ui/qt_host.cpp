@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QInputDialog>
@@ -92,17 +95,38 @@ QString qtFilter(const std::string& filter) {
 }
 
 namespace {
+// The file dialog's columns in the program's language: the file system model writes sizes and dates
+// in the system's locale, which need not be Spanish; the program's own (QLocale()) is.
+class SpanishFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.isValid())
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                if (index.column() == 3) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+                if (index.column() == 1 && !files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+                // Qt's own translations leave the type of a folder in English.
+                if (index.column() == 2 && files->isDir(source)) return QStringLiteral("Carpeta");
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 std::string runFileDialog(QWidget* parent, const std::string& title, const std::string& filter, const std::string& dir,
                           const std::string& suggested, bool save) {
     QFileDialog dialog(parent, qs(title), QString::fromStdString(dir), qtFilter(filter));
     // Qt's own dialog, so that it speaks Spanish on every desktop; names, sizes and dates in columns
     // wide enough to be read whole.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new SpanishFileColumns(&dialog));
     dialog.setViewMode(QFileDialog::Detail);
     QSize size(820, 480);
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
     dialog.resize(size);
+    // The places at the left with their whole names ("Equipo").
+    if (auto* side = dialog.findChild<QWidget*>("sidebar")) side->setMinimumWidth(130);
     if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
         QHeaderView* header = view->header();
         header->setMinimumSectionSize(90);

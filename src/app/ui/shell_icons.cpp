@@ -104,9 +104,51 @@ QPixmap tile(const Glyph& g, int size) {
     return t.take();
 }
 
+// The desktop's names of the commands that an icon theme draws (Freedesktop naming), first choice
+// first. The solution's own files, the lines of the data window and the timetable operations have no
+// such names and keep their drawn tiles.
+const QHash<QString, QStringList>& themeNames() {
+    static const QHash<QString, QStringList> n = {
+        {"NuevosDatos", {"document-new"}},
+        {"AbrirDatos", {"document-open"}},
+        {"SalvarDatos", {"document-save"}},
+        {"Imprimir", {"document-print"}},
+        {"Cortar", {"edit-cut"}},
+        {"Copiar", {"edit-copy"}},
+        {"Pegar", {"edit-paste"}},
+        {"Borrar", {"edit-delete"}},
+        {"InsertaLinea", {"list-add"}},
+        {"SuprimirLinea", {"list-remove"}},
+        {"Buscar", {"edit-find"}},
+        {"Filtro", {"view-filter"}},
+        {"PonerTodas", {"media-playback-start"}},
+        {"Deshacer", {"edit-undo"}},
+        {"Rehacer", {"edit-redo"}},
+        {"Parametros", {"preferences-system", "document-properties"}},
+        {"Salir", {"application-exit", "system-log-out"}},
+        {"Acerca", {"help-about"}},
+    };
+    return n;
+}
+
+// The desktop's icon theme, or the one installed with the program when the desktop names none that
+// draws the usual commands (a bare X session, the offscreen platform).
+void chooseIconTheme() {
+    static bool chosen = false;
+    if (chosen) return;
+    chosen = true;
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("document-open")))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 }  // namespace
 
 QIcon shellIcon(const QString& name) {
+    chooseIconTheme();
+    if (const auto names = themeNames().find(name); names != themeNames().end())
+        for (const QString& n : *names)
+            if (QIcon::hasThemeIcon(n)) return QIcon::fromTheme(n);
     const auto it = glyphs().find(name);
     if (it == glyphs().end()) return {};
     QIcon icon;

@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHBoxLayout>
@@ -36,10 +37,13 @@
 #include "dataentry/column_order.h"
 #include "dataentry/connection_view.h"
 #include "dataentry/entity_forms.h"
+#include "dataentry/error_jump.h"
 #include "dataentry/ui/colour_panel.h"
 #include "dataentry/ui/connection_page.h"
 #include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_colours.h"
+#include "dataentry/ui/data_grid.h"
+#include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/line_delegate.h"
 #include "dataentry/ui/filter_dialog.h"
@@ -65,9 +69,11 @@ const std::vector<GridColumn> kSubjectNameColumns = {
 const std::vector<GridColumn> kTeacherColumns = {{"N", 5, "Número"},          {"ABREV", 6, "Abrev."},
                                                  {"NOMBRE", 30, "Nombre"},     {"MAXHDIA", 6, "Max.~horas día"},
                                                  {"MINHDIA", 6, "Min.~horas día"}, {"DEPART", 20, "Departamento"}};
-const std::vector<GridColumn> kGroupColumns = {{"N", 5, "Número"}, {"ABREV", 6, "Abrev."}, {"TURNO", 5, "Turno"},
-                                               {"MAXALUM", 6, "Nº de~alumnos"}, {"NIVEL", 6, "Nivel"},
-                                               {"CURSO", 5, "Curso"}, {"GRUPO", 5, "Grupo"}};
+// The fields every group needs (its level, year and letter) come right after its abbreviation, so a
+// group is typed in one sweep of Tab.
+const std::vector<GridColumn> kGroupColumns = {{"N", 5, "Número"}, {"ABREV", 6, "Abrev."}, {"NIVEL", 6, "Nivel"},
+                                               {"CURSO", 5, "Curso"}, {"GRUPO", 5, "Grupo"}, {"TURNO", 5, "Turno"},
+                                               {"MAXALUM", 6, "Nº de~alumnos"}};
 const std::vector<GridColumn> kRoomColumns = {{"N", 5, "Número"},           {"ABREV", 6, "Abrev."},
                                               {"NOMBRE", 30, "Nombre"},      {"MAXALUM", 6, "Max.~alumnos"},
                                               {"EDIFICIO", 6, "Edificio"}};
@@ -195,9 +201,24 @@ void TMarcoDatos::readFromTables() {
 }
 
 QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
-    auto* g = new QTableView;
-    g->setModel(model);
+    auto* g = new DataGrid(model);
     g->setSortingEnabled(false);
+    // A row is typed from its abbreviation or its subject; the number comes by itself.
+    for (const char* f : {"ABREV", "ASIG"})
+        if (model->columnOf(f) >= 0) {
+            g->setFirstField(model->columnOf(f));
+            break;
+        }
+    g->setReturnMoves(returnMoves_);
+    QList<QAction*> menu;
+    for (const char* name : {"Cortar", "Copiar", "Pegar", "Borrar", "", "InsertaLinea", "SuprimirLinea", "RecuperarLinea",
+                             "", "Filtro", "Buscar", "Preferencias"})
+        menu << (*name ? form_.action(QString::fromLatin1(name)) : nullptr);
+    menu << nullptr << returnDown_;
+    g->setMenuActions(menu);
+    // One delegate per grid: an editor's commit reaches its own grid only.
+    g->setItemDelegate(new LineCellDelegate(wt_, *guard_, g));
+    connect(model, &DbfTableModel::refused, this, [this](const QString& why) { ws_.ui().setStatus(0, cp(why)); });
     g->horizontalHeader()->setSectionsClickable(true);
     // A click on a column title orders the grid by that column.
     connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, model](int c) {
@@ -225,8 +246,6 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
                 updateCommands();
             });
     g->viewport()->installEventFilter(this);
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     const int ch = g->fontMetrics().horizontalAdvance('0');
     const QFontMetrics titles(g->horizontalHeader()->font());
@@ -276,6 +295,19 @@ void TMarcoDatos::buildTabs() {
     layout->addWidget(splitter_);
     tabs_ = new QTabWidget;
     splitter_->addWidget(tabs_);
+    // Every grid's cells refuse where they are typed what their fields cannot hold, and say why.
+    guard_ = new InputGuard(this);
+    guard_->report = [this](const QString& why) { ws_.ui().setStatus(0, cp(why)); };
+    // Return after a cell goes to the next field (typing a row through) or to the row below, as the
+    // timetabler chooses in the grids' menu.
+    returnDown_ = new QAction(QString::fromUtf8("Intro baja a la fila siguiente"), this);
+    returnDown_->setCheckable(true);
+    connect(returnDown_, &QAction::toggled, this, [this](bool down) {
+        returnMoves_ = down ? DataGrid::ReturnMoves::Down : DataGrid::ReturnMoves::NextField;
+        for (const auto& list : {grids_, lineGrids_})
+            for (QTableView* g : list)
+                if (auto* d = qobject_cast<DataGrid*>(g)) d->setReturnMoves(returnMoves_);
+    });
 
     auto tableTab = [this](Tab tab, TableId id, const std::vector<GridColumn>& cols, const char* tag) {
         DbfView& v = wt_.view(id);
@@ -291,6 +323,20 @@ void TMarcoDatos::buildTabs() {
     tableTab(Assignments, TableId::Asigprof, assignmentColumns(), nullptr);
     tableTab(Connections, TableId::Conex, kConnectionColumns, "ABREV");
     grids_[SubjectNames]->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    // A subject's abbreviation changed under lines that still name the old one leaves them pointing at
+    // nothing: said at once, not first at the next check.
+    models_[SubjectNames]->onPosted = [this](const char* field, const QString& before, const QString&) {
+        if (std::string(field) != "ABREV" || before.trimmed().isEmpty()) return;
+        const std::string old = cp(before.trimmed());
+        if (countValue(wt_.table(TableId::NomAsg), "ABREV", old) > 0) return;
+        const int lines = countValue(wt_.table(TableId::Asig), "ASIG", old);
+        if (lines == 0) return;
+        ws_.ui().message(cp(QString::fromUtf8("Hay %1 línea(s) de asignaturas con la asignatura \"%2\", que ya no existe.\n"
+                                              "Cámbielas también en \"Asignaturas\".")
+                                .arg(lines)
+                                .arg(before.trimmed())),
+                         kTitleAttention, MessageIcon::Warning, buttons::Ok);
+    };
 
     // The entity tabs: the entity grid above the lines of its current record, which share one view.
     lineModel_ = new DbfTableModel(wt_.lineView(), kEntityLineColumns, this);
@@ -339,14 +385,11 @@ void TMarcoDatos::buildTabs() {
     };
     models_[SubjectLines]->cellLook = lineLook;
     lineModel_->cellLook = lineLook;
-    // The subject-line grids choose subjects, groups, teachers and rooms from lists.
-    auto* delegate = new LineCellDelegate(wt_, this);
-    for (QTableView* g : {grids_[SubjectLines], lineGrids_[Teachers], lineGrids_[Groups], lineGrids_[Rooms], lineGrids_[Connections]})
-        g->setItemDelegate(delegate);
 
     // One entity at a time in a form above the table of them all, the entity's lines below.
     auto entityPage = [this](Tab t, Page page) {
         forms_[t] = new EntityForm(ws_, page, models_[t], grids_[t]);
+        forms_[t]->guardInput(*guard_);
         forms_[t]->onReordered = [this] {
             lineModel_->reload();
             document_.notifyDataChanged();
@@ -362,7 +405,7 @@ void TMarcoDatos::buildTabs() {
         l->addWidget(s, 1);
         // A repeated abbreviation or number typed in the table is pointed out too.
         const TableId id = pageTable(page);
-        models_[t]->onPosted = [this, id](const char* field, const QString& value) {
+        models_[t]->onPosted = [this, id](const char* field, const QString&, const QString& value) {
             if (std::string(field) == "ABREV" || std::string(field) == "N") warnDuplicate(ws_, id, field, cp(value));
         };
         return w;
@@ -439,6 +482,18 @@ void TMarcoDatos::buildTabs() {
     connect(qApp, &QApplication::focusChanged, this, [this] { updateCommands(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateCommands(); });
     connect(cross_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateCommands(); });
+    // Ctrl+PageDown and Ctrl+PageUp go to the tab beside, wherever the keyboard is in the window.
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, step = step] {
+            // What is being typed in a cell is posted first, as leaving the cell would.
+            if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && qobject_cast<QAbstractItemView*>(f->parentWidget() ? f->parentWidget()->parentWidget() : nullptr))
+                f->clearFocus();
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count());
+        });
+    }
+    // Ctrl+Z is the main window's "Deshacer": the document's one history, this grid's posts included.
     // An operation on the solution that changed subject lines or assignment rows, or its undo: the
     // tables take them from the store, so that no later write-back puts the old values back.
     connect(&document_, &Document::linesChanged, this, &TMarcoDatos::reloadLinesFromStore);
@@ -479,7 +534,10 @@ bool TMarcoDatos::commitEditors() {
             const int before = m->refusals();
             delegate->setModelData(editor, m, index);
             if (m->refusals() != before) return refused(typed);
-            // A post reloads the table, which closes the editor.
+            // The editor closes as leaving the cell would close it.
+            if (editor->isVisible())
+                QMetaObject::invokeMethod(g, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
             return true;
         }
     // A field of a teacher's, group's or room's form.
@@ -525,8 +583,8 @@ void TMarcoDatos::storeTab(int tab) {
     for (DbfTableModel* m : models_)
         if (m) postPending(m->view());
     postPending(wt_.lineView());
-    // The pane shows what this write-back found.
-    if (tab != Comment && tab != Summary) clearErrorTable(ws_);
+    // Each check that runs replaces its own rows in the pane; the rows of the other tables stay until
+    // their checks run again, so the faults not yet reached are not lost.
     if (tab == Cross) {
         // The cross table edits the store's lines: the line table takes them before they are read
         // back, which renumbers and checks them.
@@ -545,7 +603,7 @@ void TMarcoDatos::storeTab(int tab) {
     }
     dataChanged_ = false;
     errorModel_->reload();
-    showErrorList(ws_.errorRowsWritten);
+    showErrorList(errorRowsAboutRecords(ws_));
     // Written back unchanged, the data are what was saved.
     document_.settleDataModified();
     document_.notifyDataChanged();
@@ -582,6 +640,12 @@ void TMarcoDatos::tabChanged(int tab) {
         connectionPage_->showCurrent();
     }
     refreshPreferences();
+    // The keyboard goes on in the grid of the tab shown.
+    if (QTableView* g = grids_[static_cast<size_t>(tab)]; g && isVisible()) {
+        g->setFocus();
+        if (!g->currentIndex().isValid() && g->model()->rowCount() > 0)
+            if (auto* d = qobject_cast<DataGrid*>(g)) g->setCurrentIndex(g->model()->index(0, d->firstField()));
+    }
     updateCommands();
 }
 
@@ -662,6 +726,8 @@ void TMarcoDatos::goToError(int errorRow) {
     const std::string table = qs(et.value(rec, et.fieldIndex("TABLA"))).trimmed().toUpper().toStdString();
     const int line = static_cast<int>(DbfTable::parseInteger(et.value(rec, et.fieldIndex("LINEA"))));
     const int item = static_cast<int>(DbfTable::parseInteger(et.value(rec, et.fieldIndex("ITEM"))));
+    // Read before the tab changes: leaving a tab runs its checks, which rewrite their rows.
+    const std::string text = et.value(rec, et.fieldIndex("TEXTO"));
     Tab tab;
     bool withField = true;
     if (table == "NOMASG") tab = SubjectNames;
@@ -686,10 +752,11 @@ void TMarcoDatos::goToError(int errorRow) {
     }
     if (row < 0) return;
     int column = 0;
-    // ITEM counts the fields after the record's number.
-    if (withField && item >= 0 && item + 1 < static_cast<int>(t.fields().size())) {
-        const int c = m->columnOf(t.fields()[static_cast<size_t>(item + 1)].name.c_str());
-        if (c >= 0) column = c;
+    // The field the error's code names (several codes share one field; one code covers the connection
+    // fields, told apart by the message).
+    if (withField) {
+        const std::string field = faultyField(table, item, text);
+        if (const int c = field.empty() ? -1 : m->columnOf(field.c_str()); c >= 0) column = c;
     }
     QTableView* g = grids_[tab];
     g->setCurrentIndex(m->index(row, column));
@@ -850,6 +917,12 @@ namespace sestavan::ui {
 
 void TMarcoDatos::showEvent(QShowEvent* e) {
     DataWindowBase::showEvent(e);
+    // The window opens ready to be typed into (once its frame has taken the focus it gives on).
+    QTimer::singleShot(0, this, [this] {
+        QWidget* f = QApplication::focusWidget();
+        if (QTableView* g = grids_[static_cast<size_t>(currentTab_)]; g && g->isVisible() && (!isAncestorOf(f) || qobject_cast<QTabBar*>(f)))
+            g->setFocus();
+    });
     updateCommands();
     if (watchingFrame_) return;
     // Leaving the window for another child writes the edits of the current tab into the store.

@@ -10,9 +10,11 @@
 
 #include "app/ui/child_windows.h"
 #include "dataentry/editing_rules.h"
+#include "dataentry/ui/data_grid.h"
 #include "dataentry/ui/table_model.h"
 #include "tables/working_tables.h"
 
+class QAction;
 class QPlainTextEdit;
 class QToolButton;
 class QSplitter;
@@ -26,6 +28,8 @@ struct Workspace;
 namespace sestavan::ui {
 
 class ColourPanel;
+class InputGuard;
+class LineCellDelegate;
 class ConnectionPage;
 class CrossPage;
 class EntityForm;
@@ -157,6 +161,9 @@ private:
     SummaryPage* summary_ = nullptr;
     TFormPref* pref_ = nullptr;
     TFormBuscar* find_ = nullptr;
+    InputGuard* guard_ = nullptr;
+    QAction* returnDown_ = nullptr;
+    DataGrid::ReturnMoves returnMoves_ = DataGrid::ReturnMoves::NextField;
     QToolButton* filterButton_ = nullptr;
     bool preferencesOn_ = true;
     bool watchingFrame_ = false;

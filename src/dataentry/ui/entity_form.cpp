@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 
 #include "app/ui/qt_host.h"
 #include "dataentry/entity_forms.h"
+#include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/table_model.h"
 #include "store/workspace.h"
 #include "tables/table_pages.h"
@@ -80,15 +82,9 @@ EntityForm::EntityForm(Workspace& ws, Page page, DbfTableModel* model, QTableVie
         fields->addRow(QString::fromUtf8(f.caption), e);
         if (model->columnOf(f.field) >= 0) mapper_->addMapping(e, model->columnOf(f.field));
         edits_.emplace_back(f.field, e);
-        // A repeated abbreviation or number is pointed out when the field is left; it stays as typed.
-        if (std::string(f.field) == "ABREV" || std::string(f.field) == "N") {
-            const TableId table = pageTable(page);
-            const std::string field = f.field;
-            connect(e, &QLineEdit::editingFinished, this, [this, e, table, field] {
-                if (e->isModified()) warnDuplicate(ws_, table, field, cp(e->text()));
-                e->setModified(false);
-            });
-        }
+        // A repeated abbreviation or number is pointed out by the table's model when the value is
+        // posted, once, whether typed here or in the grid.
+        e->installEventFilter(this);
     }
     // The departments already named are offered as the department is typed.
     if (page == Page::Teachers && ws.tables) {
@@ -193,6 +189,8 @@ void EntityForm::goToRow(int row) {
 
 void EntityForm::showCurrent() {
     const int row = currentRow();
+    // Moving to another record ends the inserting.
+    if (inserting_ && model_->view().recordAt(row) != insertedRecord_) inserting_ = false;
     if (row >= 0 && row < model_->rowCount()) mapper_->setCurrentIndex(row);
     else
         for (const auto& [f, e] : edits_) e->clear();
@@ -217,6 +215,8 @@ void EntityForm::navigate(const char* name) {
         const int r = model_->appendRow();
         if (r >= 0) {
             goToRow(r);
+            inserting_ = true;
+            insertedRecord_ = model_->view().recordAt(r);
             edit("ABREV")->setFocus();
             edit("ABREV")->selectAll();
         }
@@ -246,6 +246,36 @@ void EntityForm::navigate(const char* name) {
         ws_.ui().message(cp(QStringLiteral("No se encuentra \"%1\".").arg(what)), kTitleAttention, MessageIcon::Information,
                          buttons::Ok);
     }
+}
+
+void EntityForm::guardInput(InputGuard& guard) {
+    for (const auto& [f, e] : edits_) {
+        const int column = model_->columnOf(f.c_str());
+        if (column >= 0) guard.watch(e, [this, column](const QString& text) { return model_->refusal(column, text); }, false);
+    }
+    guard_ = &guard;
+}
+
+bool EntityForm::eventFilter(QObject* o, QEvent* e) {
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    if (!edit || e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(o, e);
+    // Return posts the field and goes to the next one; in the last field of a record being inserted it
+    // starts the next record, so a list of teachers is typed without the mouse.
+    if (guard_ && !guard_->accepts(edit)) return true;
+    mapper_->submit();
+    const bool last = !edits_.empty() && edits_.back().second == edit;
+    if (!last) {
+        for (size_t i = 0; i + 1 < edits_.size(); ++i)
+            if (edits_[i].second == edit) {
+                edits_[i + 1].second->setFocus();
+                edits_[i + 1].second->selectAll();
+            }
+        return true;
+    }
+    if (inserting_) navigate("Insertar");
+    return true;
 }
 
 void EntityForm::setLocked(bool locked) {

@@ -24,6 +24,7 @@ struct Workspace;
 namespace sestavan::ui {
 
 class DbfTableModel;
+class InputGuard;
 
 class EntityForm : public QWidget {
     Q_OBJECT
@@ -42,8 +43,13 @@ public:
     void setLocked(bool locked);
     // Puts the text still being typed in a field into the table; false when the table refuses it.
     bool commitTyping();
+    // Every field refuses, where it is typed, what its column cannot hold.
+    void guardInput(InputGuard& guard);
     // Called after the store's order of the entities changed.
     std::function<void()> onReordered;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     int currentRow() const;
@@ -59,6 +65,10 @@ private:
     std::vector<QPushButton*> orderButtons_;
     QListWidget* list_ = nullptr;
     int markedRecord_ = -1;
+    InputGuard* guard_ = nullptr;
+    // A record inserted from the navigator and not yet left.
+    bool inserting_ = false;
+    int insertedRecord_ = -1;
 };
 
 }  // namespace sestavan::ui

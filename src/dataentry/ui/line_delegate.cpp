@@ -1,6 +1,9 @@
 #include "dataentry/ui/line_delegate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +11,8 @@
 #include <QTableView>
 
 #include "app/ui/qt_host.h"
+#include "dataentry/field_input.h"
+#include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/table_model.h"
 
 namespace sestavan::ui {
@@ -30,25 +35,39 @@ QString fieldOf(const QModelIndex& index) {
     return QString::fromLatin1(m->columns()[static_cast<size_t>(index.column())].field);
 }
 
+// The lookup of a column: the four of the lines, and the teachers of an assignment's columns.
+const Lookup* lookupOf(const QString& field) {
+    for (const Lookup& l : kLookups)
+        if (field == QLatin1String(l.field)) return &l;
+    if (field.size() > 2 && field.startsWith("PR") && field.mid(2).toInt() > 0) return &kLookups[2];
+    return nullptr;
+}
+
+QLineEdit* lineEditOf(QObject* editor) {
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) return le;
+    if (auto* c = qobject_cast<QComboBox*>(editor)) return c->lineEdit();
+    return nullptr;
+}
+
 }  // namespace
 
-LineCellDelegate::LineCellDelegate(WorkingTables& tables, QObject* parent) : QStyledItemDelegate(parent), tables_(tables) {}
+LineCellDelegate::LineCellDelegate(WorkingTables& tables, InputGuard& guard, QObject* parent)
+    : QStyledItemDelegate(parent), tables_(tables), guard_(guard) {}
 
 QWidget* LineCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString field = fieldOf(index);
+    QWidget* editor = nullptr;
     if (field == "TIPO" || field == "NIVELCON") {
         auto* c = new QComboBox(parent);
         if (field == "TIPO") c->addItems({" ", "G", "B"});
         else c->addItems({"", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
-        return c;
-    }
-    for (const Lookup& l : kLookups) {
-        if (field != QLatin1String(l.field)) continue;
+        editor = c;
+    } else if (const Lookup* l = lookupOf(field)) {
         // A list of the records with their distinguishing columns; the abbreviation is what is chosen.
-        const DbfTable& t = tables_.table(l.table);
-        auto* items = new QStandardItemModel(0, static_cast<int>(l.columns.size()));
+        const DbfTable& t = tables_.table(l->table);
+        auto* items = new QStandardItemModel(0, static_cast<int>(l->columns.size()));
         std::vector<int> fields;
-        for (const char* f : l.columns) fields.push_back(t.fieldIndex(f));
+        for (const char* f : l->columns) fields.push_back(t.fieldIndex(f));
         for (int rec : t.tagIndex("ABREV") >= 0 ? t.tagOrder(t.tagIndex("ABREV")) : t.naturalOrder()) {
             if (t.isDeleted(rec)) continue;
             QList<QStandardItem*> row;
@@ -67,22 +86,45 @@ QWidget* LineCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         c->setModel(items);
         items->setParent(c);
         c->setModelColumn(0);
+        // What is typed completes from the school's codes, in place, as a spreadsheet completes.
+        auto* completer = new QCompleter(items, c);
+        completer->setCompletionColumn(0);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCompleter(completer);
         popup->resizeColumnsToContents();
         int width = 20;
         for (int i = 0; i < items->columnCount(); ++i) width += popup->columnWidth(i);
         popup->setMinimumWidth(width);
-        c->lineEdit()->installEventFilter(const_cast<LineCellDelegate*>(this));
-        return c;
+        editor = c;
+    } else {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    if (QLineEdit* le = lineEditOf(editor)) {
+        const auto* m = qobject_cast<const DbfTableModel*>(index.model());
+        const int column = index.column();
+        const FieldInput kind = fieldInputOf(field.toStdString(), false);
+        if (m)
+            guard_.watch(le, [m, column](const QString& text) { return m->refusal(column, text); },
+                         kind == FieldInput::Hours || kind == FieldInput::Sessions,
+                         le == editor ? nullptr : editor);
+        const QString hint = QString::fromStdString(notationHint(field.toStdString()));
+        if (!hint.isEmpty()) editor->setToolTip(hint);
+    }
+    return editor;
 }
 
 void LineCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* c = qobject_cast<QComboBox*>(editor)) {
         const QString v = index.data(Qt::EditRole).toString();
         const int i = c->findText(v.isEmpty() && !c->isEditable() ? c->itemText(0) : v);
-        if (c->isEditable()) c->setEditText(v);
-        else c->setCurrentIndex(std::max(i, 0));
+        if (c->isEditable()) {
+            c->setEditText(v);
+            // The first key typed replaces the old value instead of adding to it.
+            c->lineEdit()->selectAll();
+        } else {
+            c->setCurrentIndex(std::max(i, 0));
+        }
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -97,13 +139,31 @@ void LineCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 }
 
 bool LineCellDelegate::eventFilter(QObject* editor, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String("\"")) {
-        QLineEdit* le = qobject_cast<QLineEdit*>(editor);
-        if (!le)
-            if (auto* c = qobject_cast<QComboBox*>(editor)) le = c->lineEdit();
-        if (le) {
-            le->insert(QString(QChar(0xBD)));
-            return true;
+    if (event->type() == QEvent::KeyPress) {
+        // A value its field cannot hold is not posted: the editor stays open with it and says why.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (QLineEdit* le = lineEditOf(editor); le && !guard_.accepts(le)) return true;
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down: {
+                // In a text cell the arrows post what was typed and go up or down a row, as in a
+                // spreadsheet; a list cell keeps them for choosing.
+                auto* le = qobject_cast<QLineEdit*>(editor);
+                auto* view = le ? qobject_cast<QAbstractItemView*>(le->parentWidget() ? le->parentWidget()->parentWidget() : nullptr) : nullptr;
+                if (!view || static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier) break;
+                if (!guard_.accepts(le)) return true;
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                emit commitData(le);
+                emit closeEditor(le, QAbstractItemDelegate::NoHint);
+                QKeyEvent move(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &move);
+                return true;
+            }
+            default: break;
         }
     }
     return QStyledItemDelegate::eventFilter(editor, event);

@@ -41,6 +41,8 @@ const MarkLook& lookOf(char mark) {
 }  // namespace
 
 TFormPref::TFormPref(Workspace& ws, QWidget* parent) : QWidget(parent, Qt::Tool), editor_(ws), ws_(ws) {
+    // It follows the cursor of the data window without taking the keyboard from the grid being typed in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName("TFormPref");
     setWindowTitle(QStringLiteral("Preferencias"));
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <QBrush>
 
 #include "app/ui/qt_host.h"
+#include "dataentry/field_input.h"
 
 namespace sestavan::ui {
 
@@ -59,17 +60,28 @@ Qt::ItemFlags DbfTableModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-bool DbfTableModel::fits(int column, const QString& value) const {
-    const int f = fieldIndex_[static_cast<size_t>(column)];
-    if (f < 0) return false;
-    if (!view_->table().fields()[static_cast<size_t>(f)].isNumeric()) return true;
-    const QString v = value.trimmed();
-    double d = 0;
-    return v.isEmpty() || DbfTable::parseNumber(cp(v), d);
+int DbfTableModel::fieldWidth(int column) const {
+    const int f = column >= 0 && column < static_cast<int>(fieldIndex_.size()) ? fieldIndex_[static_cast<size_t>(column)] : -1;
+    return f < 0 ? 0 : view_->table().fields()[static_cast<size_t>(f)].width;
+}
+
+QString DbfTableModel::refusal(int column, const QString& value) const {
+    const int f = column >= 0 && column < static_cast<int>(fieldIndex_.size()) ? fieldIndex_[static_cast<size_t>(column)] : -1;
+    if (f < 0) return QStringLiteral("Esta columna no se puede escribir.");
+    const FieldDef& def = view_->table().fields()[static_cast<size_t>(f)];
+    const FieldInput kind = fieldInputOf(columns_[static_cast<size_t>(column)].field, def.isNumeric());
+    // A number's width is its table's business: 5 and 005 are the same number.
+    const int width = def.isNumeric() ? 0 : def.width;
+    return QString::fromStdString(inputRefusal(kind, cp(value), width));
 }
 
 bool DbfTableModel::setCell(int row, int column, const QString& value) {
-    if (!fits(column, value) || !(flags(index(row, column)) & Qt::ItemIsEditable)) return false;
+    if (!(flags(index(row, column)) & Qt::ItemIsEditable)) {
+        lastRefusal_ = QStringLiteral("Esta columna no se puede cambiar aquí.");
+        return false;
+    }
+    lastRefusal_ = refusal(column, value);
+    if (!lastRefusal_.isEmpty()) return false;
     const GridColumn& c = columns_[static_cast<size_t>(column)];
     if (!view_->moveTo(row)) return false;
     const int rec = view_->currentRecord();
@@ -80,25 +92,58 @@ bool DbfTableModel::setCell(int row, int column, const QString& value) {
     }
     if (!view_->post()) {
         view_->cancel();
+        lastRefusal_ = QStringLiteral("La tabla no ha admitido el valor.");
         return false;
     }
     if (rec >= 0 && before != view_->table().values(rec)) remember(UndoStep::Kind::Edit, rec, std::move(before));
     return true;
 }
 
+void DbfTableModel::showPosted(const std::vector<int>& recordsBefore) {
+    const int n = view_->rowCount();
+    if (n != static_cast<int>(recordsBefore.size())) {
+        reload();
+        return;
+    }
+    std::vector<int> moved;
+    for (int r = 0; r < n; ++r)
+        if (view_->recordAt(r) != recordsBefore[static_cast<size_t>(r)]) moved.push_back(r);
+    if (moved.empty()) return;
+    // The key the rows are ordered by changed: each row follows its record, so the cursor and the
+    // editor stay with what was typed.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList old = persistentIndexList();
+    QModelIndexList now;
+    for (const QModelIndex& i : old) {
+        const int rec = i.row() < n ? recordsBefore[static_cast<size_t>(i.row())] : -1;
+        const int row = rec >= 0 ? view_->rowOf(rec) : -1;
+        now << (row >= 0 ? index(row, i.column()) : QModelIndex());
+    }
+    changePersistentIndexList(old, now);
+    emit layoutChanged();
+}
+
 bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (readOnly_ || role != Qt::EditRole || !index.isValid()) return false;
-    const bool ok = setCell(index.row(), index.column(), value.toString());
-    // A refused value changed nothing, and the editor that holds it stays open for a correction.
+    const QString text = value.toString();
+    const QString before = data(index, Qt::EditRole).toString();
+    std::vector<int> records(static_cast<size_t>(view_->rowCount()));
+    for (size_t r = 0; r < records.size(); ++r) records[r] = view_->recordAt(static_cast<int>(r));
+    const int rec = view_->recordAt(index.row());
+    const bool ok = setCell(index.row(), index.column(), text);
     if (!ok) {
         ++refusals_;
+        if (!lastRefusal_.isEmpty()) emit refused(lastRefusal_);
         return false;
     }
-    // The key the row is ordered by may have changed: every row may have moved.
-    reload();
-    if (ok && onChanged) onChanged();
-    if (ok && onPosted) onPosted(columns_[static_cast<size_t>(index.column())].field, value.toString());
-    return ok;
+    // Only the posted row is shown again; the rest of the grid, its cursor and its editors stay.
+    const int row = view_->rowOf(rec);
+    if (row >= 0 && row < static_cast<int>(records.size())) emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    showPosted(records);
+    if (onChanged) onChanged();
+    const QString after = rec >= 0 && view_->rowOf(rec) >= 0 ? data(this->index(view_->rowOf(rec), index.column()), Qt::EditRole).toString() : text;
+    if (onPosted && after != before) onPosted(columns_[static_cast<size_t>(index.column())].field, before, after);
+    return true;
 }
 
 void DbfTableModel::remember(UndoStep::Kind kind, int rec, std::vector<std::string> values) {

@@ -38,6 +38,14 @@ public:
     bool rowsLocked() const { return readOnly_ || noInsert_; }
     // The column showing a field; -1 when the grid does not show it.
     int columnOf(const char* field) const;
+    // Why a text cannot go into a column (a number field given letters, a text longer than its field,
+    // a notation that means nothing), in Spanish; empty when it can. Checked at every key and again
+    // on posting, so nothing typed is dropped or cut without a word.
+    QString refusal(int column, const QString& value) const;
+    // The reason the last post of setData was refused; empty after one that was taken.
+    const QString& lastRefusal() const { return lastRefusal_; }
+    // The width of a column's field in characters; 0 for a column without a field.
+    int fieldWidth(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -86,8 +94,13 @@ public:
         sortedField_ = std::move(field);
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
-    // Called after a typed value was posted, with its field and the value.
-    std::function<void(const char* field, const QString& value)> onPosted;
+    // Called after a typed value was posted and changed the record, with its field and the value
+    // before and after.
+    std::function<void(const char* field, const QString& before, const QString& value)> onPosted;
+
+signals:
+    // A value typed or pasted into a cell was refused; why, in Spanish.
+    void refused(const QString& why);
 
 private:
     struct UndoStep {
@@ -97,9 +110,10 @@ private:
         int group;                        // the steps of one command share it
     };
     void remember(UndoStep::Kind kind, int rec, std::vector<std::string> values);
-    // Checks a typed value against its column: a number column takes numbers only.
-    bool fits(int column, const QString& value) const;
     bool setCell(int row, int column, const QString& value);
+    // Tells the views about a record posted in place: its row, or every row when the post moved it
+    // (its key changed) or took it out of the view (a filter, a master link).
+    void showPosted(const std::vector<int>& recordsBefore);
 
     std::vector<UndoStep> undo_;
     int group_ = 0;
@@ -112,6 +126,7 @@ private:
     bool noInsert_ = false;
     std::string sortedField_;
     int refusals_ = 0;
+    QString lastRefusal_;
 };
 
 }  // namespace sestavan::ui

@@ -13,11 +13,10 @@ namespace {
 void runInWindow(TMainForm& form, RunMode mode) {
     GenerationHooks hooks;
     hooks.saveSolution = [&form] { return form.saveSolutionNow(); };
-    hooks.afterRun = [&form] {
-        // What the run placed is not a manual operation: nothing before it can be undone.
-        for (TMarcoSoluc* w : TMarcoSoluc::openWindows()) w->forgetHistory();
-        form.refreshAfterGeneration();
-    };
+    hooks.afterRun = [&form] { form.refreshAfterGeneration(); };
+    // The run is one step of the undo history, recorded by whoever started it: the history before it
+    // stays.
+    const TMarcoSoluc::GenerationRun running;
     startGeneration(form.workspace(), mode, &form, hooks);
 }
 
@@ -26,10 +25,13 @@ void runInWindow(TMainForm& form, RunMode mode) {
 void connectGenerationEntryPoints(TMainForm& form) {
     form.setGenerationRunner([&form](const QString& name) {
         const auto mode = runModeFromName(name.toStdString());
-        if (mode) runInWindow(form, *mode);
+        if (mode) TMarcoSoluc::runGenerationStep([&form, m = *mode] { runInWindow(form, m); });
     });
     form.setCompletionRunner([&form] {
-        if (completeWithProgress(form.workspace(), &form)) form.refreshAfterGeneration();
+        // The completion is a run like the others: one step of the undo history.
+        TMarcoSoluc::runGenerationStep([&form] {
+            if (completeWithProgress(form.workspace(), &form)) form.refreshAfterGeneration();
+        });
     });
     form.setSolutionWindowFactory([](TMainForm& f) {
         auto* window = new TMarcoSoluc(f);

@@ -187,6 +187,11 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     CBGenAvanzada = new QCheckBox(u("Generación avanzada"), this);
     CBGenAvanzada->setObjectName("CBGenAvanzada");
     left->addWidget(CBGenAvanzada);
+    CBNoEsperar = new QCheckBox(u("No esperar en cada sesión sin colocar"), this);
+    CBNoEsperar->setObjectName("CBNoEsperar");
+    CBNoEsperar->setToolTip(u("La generación sigue en seguida tras una sesión que no puede colocar; "
+                              "las sesiones sin colocar se listan en las incidencias"));
+    left->addWidget(CBNoEsperar);
     weightSetNavigator = new QComboBox(this);
     weightSetNavigator->setObjectName("NavegadorConfGen");
     weightSetDescription = new QPlainTextEdit(this);
@@ -248,7 +253,7 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
 
     placedBar = new QProgressBar(this);
     placedBar->setObjectName("BarraColocadas");
-    placedBar->setFormat(u("Colocadas %v de %m"));
+    placedBar->setFormat(QString());
     right->addWidget(placedBar);
     plot = new UnplacedPlot(this);
     right->addWidget(plot, 1);
@@ -302,8 +307,16 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     loadWeightSets();
     showAdvanced();
     run_->open();
-    placedBar->setRange(0, std::max(1, realSessions()));
+    // Before a run nothing is counted: the bar stays empty and silent.
+    placedBar->setRange(0, 1);
     placedBar->setValue(0);
+    placedBar->setTextVisible(false);
+    CBNoEsperar->setChecked(!run_->waitAtStops);
+    connect(CBNoEsperar, &QCheckBox::toggled, this, [this](bool on) {
+        run_->waitAtStops = !on;
+        if (on) resumeWithoutWaiting();
+    });
+    run_->beforeSaveQuestion = [this] { offerCompletion(); };
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -431,17 +444,27 @@ void TFormGenerar::showDisplay() {
     LabPrefer->setText(qs(d.preferences));
     LabProhib->setText(qs(d.prohibitions));
     LabMemDisp->setText(QString::number(d.memory * (d.memory == 1048576 ? 1 : 100)));
-    LabTotSes->setText(d.total ? QString::number(d.total) : QString());
-    LabActSes->setText(d.total ? QString::number(d.current) : QString());
-    LabSinColSes->setText(d.total || d.unplaced ? QString::number(d.unplaced) : QString());
     LabCombEncontradas->setText(QString::number(d.combinations));
-    BGenerar->setVisible(d.generarVisible);
-    BParar->setVisible(d.pararVisible);
-    BSigSes->setVisible(d.sigSesVisible);
-    BSalir->setVisible(d.salirVisible);
-    // Placed against total, from the store: the counters above follow the search's own reckoning.
+    BGenerar->setVisible(d.generarVisible && !completing_);
+    BParar->setVisible(d.pararVisible || completing_);
+    BSigSes->setVisible(d.sigSesVisible && !completing_);
+    BSalir->setVisible(d.salirVisible && !completing_);
+    // One count of the real sessions and of those unplaced, from the store, for the labels, the bar and
+    // the plot alike; nothing is counted before the run starts.
+    if (!started_) {
+        LabTotSes->clear();
+        LabActSes->clear();
+        LabSinColSes->clear();
+        showClocks();
+        return;
+    }
     const int total = realSessions();
     const int unplaced = unplacedSessions(ws_.store);
+    LabTotSes->setText(QString::number(total));
+    LabActSes->setText(d.total && !completing_ ? QString::number(d.current) : QString());
+    LabSinColSes->setText(QString::number(unplaced));
+    placedBar->setTextVisible(true);
+    placedBar->setFormat(u("Colocadas %v de %m"));
     placedBar->setMaximum(std::max(1, total));
     placedBar->setValue(total - unplaced);
     const double now = run_->ctx.totalSeconds();
@@ -456,6 +479,7 @@ void TFormGenerar::showDisplay() {
 }
 
 void TFormGenerar::afterRunStep() {
+    resumeWithoutWaiting();
     plot->add(run_->ctx.totalSeconds(), unplacedSessions(ws_.store));
     showDisplay();
     // The run ended, or its preparation refused and closed it.
@@ -468,9 +492,47 @@ void TFormGenerar::afterRunStep() {
     }
 }
 
+void TFormGenerar::resumeWithoutWaiting() {
+    if (inRun_) return;
+    // The banner of each ring given up is shown and painted before the run goes on.
+    while (!run_->waitAtStops && run_->resumeArmed() && !run_->ctx.stopRequested && !closeAfterRun_) {
+        showDisplay();
+        QCoreApplication::processEvents();
+        if (run_->waitAtStops || !run_->resumeArmed() || run_->ctx.stopRequested || closeAfterRun_) break;
+        inRun_ = true;
+        run_->timerTick();
+        inRun_ = false;
+    }
+}
+
+void TFormGenerar::offerCompletion() {
+    const int left = unplacedSessions(ws_.store);
+    if (left == 0 || closeAfterRun_ || run_->ctx.stopRequested) return;
+    const std::string question = w("Quedan ") + std::to_string(left) +
+                                 w(" sesiones sin colocar.\n¿Completar el horario con la búsqueda intensiva?");
+    if (ws_.host->message(question, kTitleConfirm, MessageIcon::Question, buttons::YesNo) != answer::Yes) return;
+    completing_ = true;
+    completionStop_ = false;
+    run_->ctx.display.banner = "*\n* * *   C O M P L E T A N D O   * * *\n*";
+    showDisplay();
+    CompletionControl control;
+    control.stop = &completionStop_;
+    // The labels, bar and plot go on from the same count while the search works; the timer repaints them.
+    control.onProgress = [this](int) { showDisplay(); };
+    const uint32_t seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const CompletionFigures f = completeTimetable(ws_, options_, seed, control);
+    completing_ = false;
+    run_->ctx.display.banner = f.complete ? std::string(" \n* * *   F I N   * * * \n") + w("Horario completo")
+                                          : std::string(" \n* * *   F I N   * * * \n") + w("Quedan ") +
+                                                std::to_string(f.unplacedAfter) + w(" sesiones sin colocar");
+    plot->add(run_->ctx.totalSeconds(), unplacedSessions(ws_.store));
+    showDisplay();
+}
+
 void TFormGenerar::BGenerarClick() {
     if (inRun_) return;
     inRun_ = true;
+    started_ = true;
     readOptions();
     run_->generar();
     inRun_ = false;
@@ -478,6 +540,11 @@ void TFormGenerar::BGenerarClick() {
 }
 
 void TFormGenerar::BPararClick() {
+    if (completing_) {
+        // The completion keeps what it has placed so far.
+        completionStop_ = true;
+        return;
+    }
     run_->parar();
     showDisplay();
 }
@@ -489,6 +556,10 @@ void TFormGenerar::BSigSesClick() {
 
 void TFormGenerar::Timer1Timer() {
     showClocks();
+    if (completing_) {
+        showDisplay();
+        return;
+    }
     // A resume runs the loop from inside this tick; the next tick waits for it.
     if (inRun_) {
         if (run_->ctx.runState == run::Running && run_->ctx.sessionTimeUp()) BSigSesClick();
@@ -498,11 +569,17 @@ void TFormGenerar::Timer1Timer() {
     inRun_ = true;
     run_->timerTick();
     inRun_ = false;
+    resumeWithoutWaiting();
     if (!run_->resumeArmed()) afterRunStep();
 }
 
 void TFormGenerar::reject() {
     // Closing while a search runs stops it first; the window closes once the search has unwound.
+    if (completing_) {
+        closeAfterRun_ = true;
+        completionStop_ = true;
+        return;
+    }
     if (inRun_) {
         closeAfterRun_ = true;
         BPararClick();
@@ -567,6 +644,9 @@ bool completeWithProgress(Workspace& ws, QWidget* parent) {
     progress.setMinimumDuration(0);
     progress.setValue(0);
     std::atomic<bool> stop{false};
+    // The search runs until every session is placed or the person stops it: "Parar" is heard while the
+    // search pumps input, also when it goes a long while without placing more.
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stop] { stop = true; });
     CompletionControl control;
     control.stop = &stop;
     control.onProgress = [&](int waiting) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointF>
 #include <QVector>
+#include <atomic>
 #include <memory>
 
 #include "engine/generation_run.h"
@@ -77,6 +78,8 @@ public:
     QSpinBox* EdTiempoMaxSesion = nullptr;
     QTreeWidget* TreeCondiciones = nullptr;
     QCheckBox* CBGenAvanzada = nullptr;
+    // "No esperar en cada sesión sin colocar": the run goes on at once after a ring it cannot place.
+    QCheckBox* CBNoEsperar = nullptr;
     QPushButton* BConfGenAv = nullptr;
     QComboBox* weightSetNavigator = nullptr;
     QPlainTextEdit* weightSetDescription = nullptr;
@@ -100,6 +103,10 @@ private:
     void useWeightSet(int row);
     void afterRunStep();
     void showClocks();
+    // Resumes at once after every ring given up, while the person chose not to wait.
+    void resumeWithoutWaiting();
+    // At the end of a run that left sessions unplaced: offers the completion search and runs it here.
+    void offerCompletion();
     int realSessions() const;
 
     Workspace& ws_;
@@ -108,6 +115,9 @@ private:
     std::unique_ptr<GenerationRun> run_;
     bool inRun_ = false;
     bool closeAfterRun_ = false;
+    bool started_ = false;       // "Generar" was pressed: the counters describe this run
+    bool completing_ = false;    // the completion search runs in this window
+    std::atomic<bool> completionStop_{false};
     double lastPlotAt_ = -1;
 };
 

@@ -1,12 +1,16 @@
 #include "output/ui/page_renderer.h"
 
-#include <QFileInfo>
+#include <cmath>
+
+#include <QBuffer>
+#include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPdfWriter>
 
+#include "files/safe_write.h"
 #include "store/text_encoding.h"
 #include "store/ui/qt_text.h"
 
@@ -16,11 +20,17 @@ namespace {
 
 QString text(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
 
-Qt::BrushStyle brushStyle(int style) {
-    static const Qt::BrushStyle styles[] = {Qt::SolidPattern,   Qt::NoBrush,      Qt::HorPattern,
-                                            Qt::VerPattern,     Qt::FDiagPattern, Qt::BDiagPattern,
-                                            Qt::CrossPattern,   Qt::DiagCrossPattern};
-    return style >= 0 && style < 8 ? styles[style] : Qt::SolidPattern;
+// The colour a fill of a hatched style shows on paper. A hatch is drawn in device pixels: on a 600-dpi
+// page its lines are so fine that the eye sees an even tint, while on the screen the same hatch is coarse
+// and runs across the text. Every device therefore paints the tint itself: the colour mixed with white in
+// the share of the hatch's pixels (one line in eight for a single hatch, about two for a crossed one).
+QColor fillColour(uint32_t bgr, int style) {
+    const QColor c = colourOf(bgr);
+    double ink = 1;
+    if (style >= 2 && style <= 5) ink = 1.0 / 8;        // horizontal, vertical, either diagonal
+    else if (style == 6 || style == 7) ink = 15.0 / 64;  // crossed
+    auto mix = [ink](int v) { return static_cast<int>(std::lround(v * ink + 255 * (1 - ink))); };
+    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 }  // namespace
 
@@ -34,10 +44,7 @@ void paintPage(QPainter& painter, const PrintDocument& doc, size_t index, double
     painter.save();
     for (const PrintBox& b : page.boxes) {
         const QRectF r = rect(b.x, b.y, b.w, b.h);
-        if (b.fillStyle != 1) {
-            if (b.fillStyle != 0) painter.fillRect(r, Qt::white);
-            painter.fillRect(r, QBrush(colourOf(b.fill), brushStyle(b.fillStyle)));
-        }
+        if (b.fillStyle != 1) painter.fillRect(r, fillColour(b.fill, b.fillStyle));
         if (b.pen != PenStyle::None) {
             QPen pen(Qt::black, b.penWidth * scale, b.pen == PenStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
             painter.setPen(pen);
@@ -87,20 +94,30 @@ void setUpDevice(QPagedPaintDevice& device, const PrintDocument& doc) {
 }
 
 QString writePdf(const PrintDocument& doc, const QString& path) {
-    QPdfWriter writer(path);
+    // The target is looked at before the pages are painted (a pipe or a folder in its place is refused at
+    // once), and the finished file replaces it whole: a run stopped half-way leaves the old PDF.
+    const std::filesystem::path target = path.toStdString();
+    if (const std::string problem = targetProblem(target); !problem.empty()) return text(problem);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(text(doc.title));
     writer.setCreator(QStringLiteral("Sestavan"));
     setUpDevice(writer, doc);
     QPainter painter;
     if (!painter.begin(&writer))
-        return QStringLiteral("No se puede escribir el archivo %1").arg(QFileInfo(path).fileName());
+        return QStringLiteral("No se puede escribir el archivo %1").arg(path);
     const double scale = writer.resolution() / 96.0;
     for (size_t i = 0; i < doc.pages.size(); ++i) {
         if (i > 0) writer.newPage();
         paintPage(painter, doc, i, scale);
     }
-    if (!painter.end()) return QStringLiteral("No se pudo terminar el archivo %1").arg(QFileInfo(path).fileName());
+    if (!painter.end()) return QStringLiteral("No se pudo terminar el archivo %1").arg(path);
+    buffer.close();
+    if (!writeFileSafely(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+        return QStringLiteral("No se puede escribir el archivo %1").arg(path);
     return {};
 }
 

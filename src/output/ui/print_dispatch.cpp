@@ -4,12 +4,14 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QHeaderView>
+#include <QMessageBox>
 
 #include "dataentry/cross_table.h"
 #include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/summary_page.h"
 #include "files/config_file.h"
+#include "files/solution_file.h"
 #include "output/report_pages.h"
 #include "output/ui/print_dialogs.h"
 #include "solution/ui/session_lists.h"
@@ -183,6 +185,11 @@ QString reportSubTab(const TMarcoSoluc* s) {
 }
 
 void printSolutionWindow(QWidget* parent, Workspace& ws, Configuration& config, TMarcoSoluc* s) {
+    // Another school's solution would print empty timetables.
+    if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
+        QMessageBox::warning(parent, u("Atención"), QString::fromStdString(toUtf8(mismatch)));
+        return;
+    }
     const int kind = s->viewKind();
     if (isGridKind(kind)) {
         printTimetables(parent, ws, config, layoutIndexOf(kind), s->currentEntity(kind));

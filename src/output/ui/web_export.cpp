@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "files/config_file.h"
+#include "files/solution_file.h"
 #include "output/timetable_pages.h"
 #include "output/web_pages.h"
 #include "store/text_encoding.h"
@@ -16,6 +17,11 @@ bool exportWebPages(QWidget* parent, const Workspace& ws, const Configuration& c
     const QString title = QString::fromUtf8("Exportar horarios como páginas web");
     if (!ws.store.params.solutionLoaded) {
         QMessageBox::information(parent, QString::fromUtf8("Información"), QString::fromUtf8("No hay ninguna solución cargada."));
+        return false;
+    }
+    // Another school's solution would publish empty timetables.
+    if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
+        QMessageBox::warning(parent, QString::fromUtf8("Atención"), QString::fromStdString(toUtf8(mismatch)));
         return false;
     }
     const QString dir = QFileDialog::getExistingDirectory(parent, title);

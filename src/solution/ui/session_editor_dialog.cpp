@@ -331,11 +331,12 @@ void TFormEditar::showSession() {
     for (QComboBox* c : {RProf, RGrupo, RAula}) c->setEnabled(unplaced);
     const bool split = valid && st.sessions[static_cast<size_t>(current_)].splitOff;
     LDuracion->setText(valid ? u(split ? "Sesión actual disgregada - Duración : " : "Sesión actual - Duración : ") + qtext(f.length)
-                             : QString());
+                             : u("Ninguna sesión elegida: use \"Otra Sesión\" o \"Buscar Sesión\"."));
     LLugar->setText(valid ? qtext(f.place) : QString());
     BDisgregar->setEnabled(valid && canSplitBlock(st, current_));
-    GridAsig->setVisible(valid);
-    GridDistribucion->setVisible(valid);
+    // Without a session the tables stay in their places, empty, so the window keeps its layout.
+    GridAsig->setEnabled(valid);
+    GridDistribucion->setEnabled(valid);
 }
 
 bool TFormEditar::applyStep() {

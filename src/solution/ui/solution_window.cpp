@@ -47,6 +47,12 @@ std::vector<TMarcoSoluc*>& registry() {
     static std::vector<TMarcoSoluc*> windows;
     return windows;
 }
+// Generation runs under way: the solution they replace keeps its history.
+int& generationRuns() {
+    static int runs = 0;
+    return runs;
+}
+
 const char* const kTabCaptions[] = {"Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas",
                                     "Sin colocar", "Colocadas", "Otros informes", "Comentarios"};
 const char* const kReportCaptions[] = {"Fijas", "Marcadas", "Reasignadas", "No cumplen prohib.",
@@ -97,12 +103,32 @@ const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry();
 
 SolutionEditor& TMarcoSoluc::editor() { return form_.document().editor(); }
 
-void TMarcoSoluc::forgetHistory() { form_.document().forgetHistory(); }
+void TMarcoSoluc::forgetHistory() {
+    if (generationRuns() == 0) form_.document().forgetHistory();
+}
+
+TMarcoSoluc::GenerationRun::GenerationRun() { ++generationRuns(); }
+TMarcoSoluc::GenerationRun::~GenerationRun() { --generationRuns(); }
+
+void TMarcoSoluc::runGenerationStep(const std::function<void()>& run) {
+    if (registry().empty()) {
+        run();
+        return;
+    }
+    TMarcoSoluc* window = registry().front();
+    const GenerationRun running;
+    window->editor().runAsGenerationStep(run);
+    // The run is one step of the document's history.
+    window->form_.document().syncHistory();
+}
 
 void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
-    ws_.ui().setStatus(1, editor().statusText());
-    // The document keeps the step and announces what it changed; every window redraws.
-    form_.document().recordOperation(name, outcome);
+    editor().history.nameNewSteps(fromUtf8(name.toStdString()));
+    // What the status line says of the edited session is what is true after the operation (a refused
+    // drag leaves nothing edited, a placement by generation may have moved it).
+    editor().redescribe();
+    // The document keeps the steps and announces what they changed; every window redraws.
+    form_.document().recordOperation(outcome);
 }
 
 void TMarcoSoluc::refreshAll() {
@@ -490,8 +516,7 @@ void TMarcoSoluc::rebuildProfDisp() {
     QStringList heads{u("Nº"), qtext(form_.names().title(kTitleTeacher))};
     for (int d = 0; d < p.days; ++d)
         for (int h = 0; h < p.hoursPerDay; ++h) {
-            const std::string_view day = form_.names().dayName(d);
-            heads << (day.empty() ? QString() : qtext(day.substr(0, 1))) + QString::number(h + 1);
+            heads << qtext(form_.names().dayInitial(d, p.days)) + QString::number(h + 1);
         }
     profDisp_->setHorizontalHeaderLabels(heads);
     profDisp_->setRowCount(st.teacherCount);
@@ -629,6 +654,7 @@ void TMarcoSoluc::command(const QString& name) {
 }
 
 void TMarcoSoluc::undoOrRedo(bool undo) {
+    // A step that no longer stands empties the history; either way the status tells what is there now.
     if (undo) form_.document().undo();
     else form_.document().redo();
 }
@@ -741,7 +767,7 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
     }
     if (s < 0) return;
     SolutionEditor& ed = editor();
-    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) forgetHistory();
+    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) form_.document().syncHistory();
     refreshAll();
 }
 
@@ -844,6 +870,11 @@ void TMarcoSoluc::closeEvent(QCloseEvent* e) {
         }
         p.solutionDirty = 0;
         form_.setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
+        for (const char* n : {"SalvarSol", "SalvarSolComo"})
+            if (QAction* a = form_.action(n)) a->setEnabled(false);
+        // No solution on screen: nothing is edited any more.
+        ws_.editedSession = -1;
+        ws_.ui().setStatus(1, std::string());
     }
     e->accept();
 }

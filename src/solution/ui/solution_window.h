@@ -83,8 +83,20 @@ public:
 
     // The editor of the solution on screen, shared by every window.
     SolutionEditor& editor();
-    // A generation, a rebuild or another solution: nothing before it can be undone.
+    // A rebuild or another solution: nothing before it can be undone.
     void forgetHistory();
+    // Runs a generation started from a menu as one step of the history ("Generar") when a solution
+    // window is open, else just runs it. While it runs, the solution the run replaces keeps its history.
+    static void runGenerationStep(const std::function<void()>& run);
+    // While one lives, a solution replaced by a generation run keeps its history: the run itself is
+    // recorded as a step when it ends.
+    class GenerationRun {
+    public:
+        GenerationRun();
+        ~GenerationRun();
+        GenerationRun(const GenerationRun&) = delete;
+        GenerationRun& operator=(const GenerationRun&) = delete;
+    };
     // The answer the permutation dialog gives ("&Marcar" 6, "&Permutar" 1, "&Limpiar" 7, "&Cerrar" 2);
     // replaced by tests.
     std::function<int()> permuteDialog;

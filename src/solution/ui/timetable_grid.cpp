@@ -18,6 +18,9 @@ namespace {
 
 
 const QColor kFrameGrey(224, 224, 224);
+// The colour strips of a lesson's connections at a cell's left, and the permutation digit's box.
+constexpr int kStripWidth = 10;
+constexpr int kBadgeWidth = 10;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -55,9 +58,8 @@ QVariant TimetableModel::headerData(int section, Qt::Orientation o, int role) co
     if (o == Qt::Horizontal) {
         const int visible = hours.count();
         const int day = section / visible, hour = section % visible + hours.first;
-        const std::string_view dayName = names_.dayName(day);
-        const QString d = dayName.empty() ? QString() : qtext(dayName.substr(0, 1));
-        return d + QString::number(hour + 1);
+        // "X3" is Wednesday's third hour: each column names its day, so a scrolled overview still says which.
+        return qtext(names_.dayInitial(day, p.days)) + QString::number(hour + 1);
     }
     const EntityKind e = entityOfKind(kind_);
     if (section < 0 || section >= entityCount(ws_.store, e)) return {};
@@ -231,6 +233,16 @@ void TimetableGrid::paintCell(QPainter& p, const QRect& rect, int row, int col) 
                 p.restore();
             }
     }
+    // In an overview a darker rule opens each day, so the days stand apart across the row.
+    if (!single && col > 0) {
+        const int visible = visibleHours(par, layout_).count();
+        if (visible > 0 && col % visible == 0) {
+            p.save();
+            p.setPen(QPen(QColor(90, 90, 90), 2));
+            p.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+            p.restore();
+        }
+    }
 }
 
 const CellTexts& TimetableGrid::texts() const {
@@ -263,12 +275,64 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             text = Qt::white;
         }
     }
+    // The lesson's own colours (with "Ver en color"): its subject's on a plain cell, the strips of its
+    // flexible connection and its connection at the left. A block's later hours wear them too, so they
+    // read as part of the lesson, not as free hours.
+    auto subjectColours = [&](const Session& ses, QColor& fill, QColor& ink) {
+        if (!layout_.inColour || back != Qt::white || !isReal(ses.subjectName) || ses.subjectName >= store.subjectNameCount)
+            return false;
+        const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
+        fill = colourOf(sn.backColour);
+        ink = colourOf(sn.fontColour);
+        return true;
+    };
+    auto strips = [&](const Session& ses, const QRect& band) {
+        if (!layout_.inColour) return;
+        if (isReal(ses.flexConnection) && ses.flexConnection < static_cast<int>(store.connections.size()))
+            p.fillRect(QRect(band.left(), band.top(), kStripWidth, band.height()),
+                       colourOf(store.connections[static_cast<size_t>(ses.flexConnection)].backColour));
+        if (isReal(ses.connection) && ses.connection < static_cast<int>(store.connections.size()))
+            p.fillRect(QRect(band.left() + kStripWidth, band.top(), kStripWidth, band.height()),
+                       colourOf(store.connections[static_cast<size_t>(ses.connection)].backColour));
+    };
+    // Where the permutation digit goes, and whether this cell shows one.
+    int badge = -1;
+    if (permutation_ && occupant >= 0 && !continuation) {
+        for (size_t i = 0; i < permutation_->size() && i < 9 && badge < 0; ++i) {
+            const int m = (*permutation_)[i];
+            bool listed = m == occupant || store.blockHead(m) == store.blockHead(occupant);
+            for (const CellLine& l : content.lines) listed |= l.session == m;
+            if (listed) badge = static_cast<int>(i);
+        }
+    }
+    // The codes start right of the strips and of the digit, which never cover them.
+    const int indent = std::max(layout_.inColour ? 2 * kStripWidth : 0, badge >= 0 ? kBadgeWidth + 2 : 0);
+
+    const int lineHeight = std::clamp(layout_.lineHeight, 4, 400);
     p.fillRect(r, back);
+    if (continuation) {
+        // The first line's band, as the hour above shows the lesson, with a mark that it goes on: an
+        // arrow down from the hour above, in the lesson's ink.
+        const Session& ses = store.sessions[static_cast<size_t>(occupant)];
+        const QRect band(r.left(), r.top(), r.width(), std::min(lineHeight, r.height()));
+        QColor fill = back, ink = text;
+        if (subjectColours(ses, fill, ink)) p.fillRect(band.adjusted(1, 0, -1, 0), fill);
+        strips(ses, band);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 2));
+        const int x = r.left() + indent + 6, bottom = band.bottom() - 2;
+        p.drawLine(x, band.top() + 1, x, bottom);
+        p.drawLine(x - 3, bottom - 3, x, bottom);
+        p.drawLine(x + 3, bottom - 3, x, bottom);
+        p.restore();
+    }
     if (occupant >= 0) {
         p.setPen(kFrameGrey);
         if (continuation) {
             p.drawLine(r.topLeft(), r.bottomLeft());
             p.drawLine(r.topRight(), r.bottomRight());
+            p.drawLine(r.bottomLeft(), r.bottomRight());
         } else {
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
@@ -281,7 +345,6 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
     }
     if (continuation) return;
 
-    const int lineHeight = std::clamp(layout_.lineHeight, 4, 400);
     p.save();
     p.setClipRect(r);
     auto drawTexts = [&](const CellLine& line, const QRect& band, const QColor& ink) {
@@ -289,7 +352,9 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             const std::string& t = line.texts[static_cast<size_t>(k)];
             if (t.empty()) continue;
             const CellRect& er = layout_.elementRects[k];
-            const QRect box = er.empty() ? band : QRect(band.left() + er.left, band.top() + er.top, std::max(1, er.width()), std::max(1, er.height()));
+            const QRect box = er.empty() ? band.adjusted(indent, 0, 0, 0)
+                                         : QRect(band.left() + indent + er.left, band.top() + er.top, std::max(1, er.width()),
+                                                 std::max(1, er.height()));
             p.setFont(fonts_[static_cast<size_t>(k)]);
             p.setPen(ink);
             p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qtext(t));
@@ -300,22 +365,9 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
         const QRect band(r.left(), r.top() + static_cast<int>(i) * lineHeight, r.width(), lineHeight);
         if (line.session >= 0 && line.session < limit) {
             const Session& ses = store.sessions[static_cast<size_t>(line.session)];
-            QColor ink = text;
-            if (layout_.inColour) {
-                // The subject's own colours on a plain cell; the strips of the flexible connection and of the
-                // connection at the left.
-                if (back == Qt::white && isReal(ses.subjectName) && ses.subjectName < store.subjectNameCount) {
-                    const SubjectName& sn = store.subjectNames[static_cast<size_t>(ses.subjectName)];
-                    p.fillRect(band.adjusted(1, 1, -1, 0), colourOf(sn.backColour));
-                    ink = colourOf(sn.fontColour);
-                }
-                if (isReal(ses.flexConnection) && ses.flexConnection < static_cast<int>(store.connections.size()))
-                    p.fillRect(QRect(band.left(), band.top(), 10, band.height()),
-                               colourOf(store.connections[static_cast<size_t>(ses.flexConnection)].backColour));
-                if (isReal(ses.connection) && ses.connection < static_cast<int>(store.connections.size()))
-                    p.fillRect(QRect(band.left() + 10, band.top(), 10, band.height()),
-                               colourOf(store.connections[static_cast<size_t>(ses.connection)].backColour));
-            }
+            QColor fill, ink = text;
+            if (subjectColours(ses, fill, ink)) p.fillRect(band.adjusted(1, 1, -1, 0), fill);
+            strips(ses, band);
             drawTexts(line, band, ink);
         } else if (!line.freeText.empty()) {
             p.setPen(Qt::black);
@@ -325,20 +377,24 @@ void TimetableGrid::paintHalf(QPainter& p, const QRect& r, const CursorCell& cel
             drawTexts(line, band, text);  // the preference marks of an empty cell
         }
     }
-    // The place of the session in the permutation list.
-    if (permutation_ && occupant >= 0) {
-        for (size_t i = 0; i < permutation_->size() && i < 9; ++i) {
-            const int m = (*permutation_)[i];
-            bool listed = m == occupant || store.blockHead(m) == store.blockHead(occupant);
-            for (const CellLine& l : content.lines) listed |= l.session == m;
-            if (!listed) continue;
-            const QRect badge(r.left() + 1, r.top() + 1, 10, 13);
-            p.fillRect(badge, Qt::black);
-            p.setPen(Qt::white);
-            p.setFont(fonts_[kCellElements]);
-            p.drawText(badge, Qt::AlignCenter, QString::number(static_cast<int>(i) + 1));
-            break;
-        }
+    // More sessions than the layout has lines: "+n" at the end of the last line.
+    if (content.hidden > 0 && !content.lines.empty()) {
+        const QString mark = qtext(hiddenMark(content.hidden));
+        p.setFont(fonts_[kCellElements]);
+        const int w = p.fontMetrics().horizontalAdvance(mark) + 4;
+        const int lines = static_cast<int>(content.lines.size());
+        const QRect more(r.right() - w, r.top() + (lines - 1) * lineHeight, w, std::min(lineHeight, r.height()));
+        p.fillRect(more, back == Qt::white ? QColor(Qt::white) : back);
+        p.setPen(text);
+        p.drawText(more, Qt::AlignCenter, mark);
+    }
+    // The place of the session in the permutation list, at the cell's top-left corner.
+    if (badge >= 0) {
+        const QRect box(r.left() + 1, r.top() + 1, kBadgeWidth, 13);
+        p.fillRect(box, Qt::black);
+        p.setPen(Qt::white);
+        p.setFont(fonts_[kCellElements]);
+        p.drawText(box, Qt::AlignCenter, QString::number(badge + 1));
     }
     p.restore();
 }

@@ -209,7 +209,10 @@ TEST_P(StillTyped, IsSavedWithTheDataOrStopsTheSaveWithItsRefusal) {
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
-    QTest::keyClicks(editor, c.typed);
+    // The column's own guard stops most wrong keys; a value that reaches the editor otherwise (pasted,
+    // or from an input method) is what the table refuses here.
+    if (c.refused) editor->setText(c.typed);
+    else QTest::keyClicks(editor, c.typed);
     const size_t shown = host.messages.size();
     const auto before = std::filesystem::last_write_time(dataFile);
     QTest::keySequence(form.get(), QKeySequence::Save);

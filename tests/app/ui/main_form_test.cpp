@@ -797,9 +797,11 @@ TEST_F(MainFormTest, CommandsWithoutTheirWindowAreDisabled) {
 
 TEST_F(MainFormTest, GeometryIsRestoredAndKeptOnTheScreen) {
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    // The first start fits the screen.
+    // The first start fits the screen, and fills its free area.
     EXPECT_TRUE(avail.contains(form->geometry())) << avail.width() << "x" << avail.height();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 
+    form->setWindowState(Qt::WindowNoState);
     form->setGeometry(avail.left() + 30, avail.top() + 50, avail.width() / 2, avail.height() / 2);
     const QRect placed = form->geometry();
     restart();

@@ -4,6 +4,10 @@
 // options kept from one window to the next; the incidents dialog.
 #include <gtest/gtest.h>
 
+// Before any Qt header: these name variables "slots", which Qt takes for a keyword.
+#include "../hard_school.h"
+#include "../rule_faults.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
@@ -215,6 +219,117 @@ TEST_F(GenerationWindowTest, ThePersonChoosesAmongTheAlternatives) {
     EXPECT_GE(asked, 2);
     EXPECT_TRUE(pickedInPlace);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Before a run the window counts nothing ("Colocadas 0 de 1" never shows); during and after it the labels,
+// the bar and the plot give one count of the real sessions and of those unplaced, the store's.
+TEST_F(GenerationWindowTest, OneCountOfUnplacedSessionsEverywhereAndNoneBeforeARun) {
+    TFormGenerar form(ws, options, RunMode::PlaceAll);
+    form.setSaveSolution([] { return true; });
+    form.run().withWindow = false;
+    form.run().ctx.pumpInterval = std::chrono::milliseconds(0);
+    form.run().ctx.pumpEvery = 1;
+    form.show();
+    EXPECT_FALSE(form.placedBar->isTextVisible());
+    EXPECT_FALSE(form.placedBar->text().contains("Colocadas"));
+    EXPECT_TRUE(form.LabTotSes->text().isEmpty());
+    EXPECT_TRUE(form.LabSinColSes->text().isEmpty());
+    // Stopped midway, and at the end (the offer to complete declined, nothing saved).
+    host.answers = {answer::No};
+    bool checkedMidway = false;
+    host.clickAt = host.pumps + 40;
+    host.onPump = [&] {
+        form.showDisplay();
+        const int unplaced = unplacedSessions(ws.store);
+        EXPECT_EQ(form.LabSinColSes->text().toInt(), unplaced);
+        EXPECT_EQ(form.placedBar->maximum() - form.placedBar->value(), unplaced);
+        checkedMidway = true;
+    };
+    form.BGenerar->click();
+    int ticks = 0;
+    while (form.isVisible() && ticks++ < 200) {
+        host.answers = {answer::No, answer::No};
+        form.Timer1Timer();
+    }
+    EXPECT_TRUE(checkedMidway);
+    int real = 0;
+    for (int i = 0; i <= ws.store.lastSessionIndex; ++i) real += ws.store.sessions[static_cast<size_t>(i)].line >= 0;
+    const int unplaced = unplacedSessions(ws.store);
+    EXPECT_EQ(form.LabTotSes->text().toInt(), real);
+    EXPECT_EQ(form.LabSinColSes->text().toInt(), unplaced);
+    EXPECT_EQ(form.placedBar->maximum(), real);
+    EXPECT_EQ(form.placedBar->value(), real - unplaced);
+    EXPECT_TRUE(form.placedBar->isTextVisible());
+    EXPECT_TRUE(form.plot->grab().width() > 0);
+}
+
+// A large school whose first stage gives up many rings: with "No esperar en cada sesión sin colocar" one
+// "Generar" runs to the end without the timer, lists every ring given up among the incidents, and then
+// offers the completion search in the same window. Accepted it completes the timetable; declined the rings
+// stay unplaced; "Parar" during it keeps what it placed. No rule is broken either way.
+TEST(GenerationWindowLargeSchool, WithoutWaitingOneGenerarReachesTheCompleteTimetable) {
+    struct AnsweringHost : PumpingHost {
+        int completeAnswer = answer::Yes;
+        int asked = 0;
+        int message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) override {
+            if (text.find(w("búsqueda intensiva")) != std::string::npos) {
+                ++asked;
+                answers.push_front(completeAnswer);
+            } else {
+                answers.push_front(answer::No);  // no counting checks, no warnings read, nothing saved
+            }
+            return PumpingHost::message(text, title, icon, b);
+        }
+    };
+    enum class Way { Complete, Decline, Stop };
+    for (const Way way : {Way::Complete, Way::Decline, Way::Stop}) {
+        AnsweringHost host;
+        host.completeAnswer = way == Way::Decline ? answer::No : answer::Yes;
+        Workspace ws{host};
+        ASSERT_TRUE(ws.store.allocateStore());
+        hardschool::Shape shape;
+        shape.groups = 12;
+        shape.seed = 2;
+        hardschool::build(ws.store, shape);
+        GenerationOptions options;
+        TFormGenerar form(ws, options, RunMode::PlaceAll);
+        form.setSaveSolution([] { return true; });
+        form.show();
+        EXPECT_TRUE(form.run().waitAtStops);  // waiting stays the default
+        form.CBNoEsperar->setChecked(true);
+        bool stoppedWhileCompleting = false;
+        if (way == Way::Stop) {
+            form.run().ctx.pumpInterval = std::chrono::milliseconds(0);
+            form.run().ctx.pumpEvery = 1;
+            host.clickAt = 0;
+            host.onPump = [&] {
+                if (!form.LabTextoGen->text().contains("C O M P L E T A N D O")) {
+                    host.clickAt = host.pumps + 1;
+                    return;
+                }
+                stoppedWhileCompleting = true;
+                form.BParar->click();
+            };
+        }
+        form.BGenerar->click();
+        const int way_ = static_cast<int>(way);
+        EXPECT_FALSE(form.isVisible()) << way_ << ": " << form.LabTextoGen->text().toStdString();
+        EXPECT_EQ(form.result(), QDialog::Accepted) << way_;
+        int givenUp = 0;
+        for (const Incident& i : form.run().ctx.incidents) givenUp += i.text.rfind("No se pudo colocar ", 0) == 0;
+        EXPECT_GT(givenUp, 0) << way_;
+        EXPECT_EQ(host.asked, 1) << way_;
+        const int unplaced = unplacedSessions(ws.store);
+        if (way == Way::Complete) {
+            EXPECT_EQ(unplaced, 0);
+        } else if (way == Way::Decline) {
+            EXPECT_GT(unplaced, 0);
+        } else {
+            EXPECT_TRUE(stoppedWhileCompleting);
+        }
+        EXPECT_EQ(form.LabSinColSes->text().toInt(), unplaced) << way_;
+        EXPECT_EQ(sestavan::testing::ruleFaults(ws.store), "") << way_;
+    }
 }
 
 // With SESTAVAN_SHOTS set to a folder, the window is photographed during a run on the example school.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
+#include <algorithm>
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
@@ -37,6 +38,8 @@
 #include "store/text_encoding.h"
 #include "tables/table_pages.h"
 #include "support/program_fixture.h"
+#include "store/ui/qt_text.h"
+#include "files/solution_file.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -76,8 +79,9 @@ struct SolutionWindowTest : test::ProgramFixture {
         setField(l.sessions, w(sessions));
         l.hourType = ' ';
     }
-    // Two teachers, two groups, two rooms and four subject lines of one session each.
-    void buildSchool(int halfHours = 0) {
+    // Two teachers, two groups, two rooms and four subject lines of one session each (the first a block
+    // of two hours with blockOfTwo).
+    void buildSchool(int halfHours = 0, bool blockOfTwo = false) {
         TimetableStore& s = st();
         s.params.days = 5;
         s.params.hoursPerDay = 6;
@@ -101,7 +105,8 @@ struct SolutionWindowTest : test::ProgramFixture {
         }
         entity(s.rooms, s.roomCount, "A1", "Aula 1");
         entity(s.rooms, s.roomCount, "A2", "Aula 2");
-        line("MAT", "1A", "T1", "A1", "1", "1");
+        if (blockOfTwo) line("MAT", "1A", "T1", "A1", "2", "2");
+        else line("MAT", "1A", "T1", "A1", "1", "1");
         line("LEN", "1B", "T1", "A2", "1", "1");
         line("ING", "1A", "T2", "A2", "1", "1");
         line("MAT", "1B", "T2", "A1", "1", "1");
@@ -702,6 +707,185 @@ TEST_F(SolutionWindowTest, ColourDialogOffersWhiteBlackAndThePalette) {
     EXPECT_EQ(d.background(), colours[5]);
     EXPECT_EQ(d.letter(), 0xFFFFFF);
     EXPECT_EQ(d.style(), 2);
+}
+
+
+// What the status line, the undo menu, the caption and the bars say is what is true at every moment.
+
+TEST_F(SolutionWindowTest, StatusLineDescribesTheEditedSessionOnlyAsItStandsNow) {
+    buildSchool();
+    place(0, 0, 0);  // T1 MAT 1A, Monday 1
+    place(1, 0, 1);  // T1 LEN 1B, Monday 2
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0);
+    auto status = [&] { return toUtf8(host.status[1]); };
+
+    // "No poner" on the report puts the lesson back: nothing is edited, nothing is described.
+    host.answers = {answer::Cancel};
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 1, 0));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+    EXPECT_EQ(ws().editedSession, -1);
+    EXPECT_EQ(status(), "");
+
+    // A move describes the lesson where it went; undo and redo describe it where it is then.
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 3, 2));
+    EXPECT_NE(status().find("Asig: MAT"), std::string::npos) << status();
+    EXPECT_NE(status().find("Dia: 3, Hora: 4.0"), std::string::npos) << status();
+    form->action("Deshacer")->trigger();
+    EXPECT_NE(status().find("Dia: 1, Hora: 1.0"), std::string::npos) << status();
+    form->action("Rehacer")->trigger();
+    EXPECT_NE(status().find("Dia: 3, Hora: 4.0"), std::string::npos) << status();
+
+    // Closing the last window leaves no edited session on the status line.
+    for (QMdiSubWindow* f : form->mdiArea()->subWindowList()) f->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(ws().editedSession, -1);
+}
+
+TEST_F(SolutionWindowTest, AGenerationRunIsOneStepOfTheHistoryAfterTheManualOnes) {
+    buildSchool();
+    place(0, 0, 0);
+    place(1, 0, 1);
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0);
+    QAction* undo = form->action("Deshacer");
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 3, 2));  // MAT to Wednesday 4
+    ASSERT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+
+    // A run started from a menu moves the lesson and replaces the solution on screen, as a run does:
+    // the history before it stays and the run is its newest step.
+    TMarcoSoluc::runGenerationStep([&] {
+        removeRing(st(), mat, slot(2, 6));
+        placeRing(st(), mat, slot(4, 10));
+        st().params.solutionDirty = 1;
+        form->refreshAfterGeneration();
+    });
+    EXPECT_EQ(undo->text(), QString("&Deshacer Generar"));
+    ws().editedSession = mat;
+    undo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(2, 6))], mat);
+    EXPECT_LT(st().teachers[0].occupancy[static_cast<size_t>(slot(4, 10))], 0);
+    EXPECT_NE(toUtf8(host.status[1]).find("Dia: 3, Hora: 4.0"), std::string::npos) << toUtf8(host.status[1]);
+    EXPECT_TRUE(undo->text().contains("Arrastrar")) << undo->text().toStdString();
+    EXPECT_EQ(form->action("Rehacer")->text(), QString("&Rehacer Generar"));
+    undo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+
+    // "Mover (Generar)" on the grid runs the generation itself: a regretted move comes back with Ctrl+Z.
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
+    for (QAction* a : w->popup("grid")->actions())
+        if (a->objectName() == "MoverActual") a->trigger();
+    const int moved = st().sessions[static_cast<size_t>(mat)].slot;
+    ASSERT_GE(moved, 0);
+    ASSERT_NE(moved, slot(0, 0)) << "the run left the lesson where it was";
+    EXPECT_EQ(undo->text(), QString("&Deshacer Generar"));
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    undo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+    EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(0, 0))], mat);
+    EXPECT_LT(st().teachers[0].occupancy[static_cast<size_t>(moved)], 0);
+}
+
+TEST_F(SolutionWindowTest, ACancelledOpenAfterTheWindowsClosedLeavesNoSolutionAndNoSolutionBar) {
+    buildSchool();
+    place(0, 0, 0);
+    ws().dataPath = dir / "ESCUELA.DAT";
+    ws().solutionPath = dir / "ESCUELA.R01";
+    ASSERT_TRUE(form->saveSolutionNow());
+    form->openDataWindow(false);
+    ASSERT_TRUE(form->openSolutionFileAtStart(QString::fromStdString((dir / "ESCUELA.R01").string())));
+    EXPECT_EQ(form->solutionWindowCount(), 1);
+    EXPECT_EQ(form->currentToolBarName(), QString("SpeedBarSoluc"));
+    EXPECT_TRUE(form->action("SalvarSolComo")->isEnabled());
+    EXPECT_TRUE(form->windowTitle().contains(".r01")) << form->windowTitle().toStdString();
+
+    host.openFiles.clear();  // the open dialog is cancelled
+    form->action("AbrirSol")->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->solutionWindowCount(), 0);
+    EXPECT_EQ(st().params.solutionLoaded, 0);
+    EXPECT_FALSE(form->windowTitle().contains(".r01")) << form->windowTitle().toStdString();
+    EXPECT_FALSE(form->action("SalvarSolComo")->isEnabled());
+    EXPECT_FALSE(form->action("SalvarSol")->isEnabled());
+    // Without a solution window the solution's bar gives way to the data's.
+    EXPECT_EQ(form->currentToolBarName(), QString("SpeedBarDatos"));
+    EXPECT_EQ(ws().editedSession, -1);
+}
+
+TEST_F(SolutionWindowTest, ReportSavesTheTimetableAsBeforeTheDragAndShowsWhereTheLessonCameFrom) {
+    buildSchool();
+    place(0, 0, 0);  // T1 MAT 1A, Monday 1
+    place(1, 0, 1);  // T1 LEN 1B, Monday 2
+    ws().dataPath = dir / "ESCUELA.DAT";
+    ws().solutionPath = dir / "ESCUELA.R01";
+    ws().dataModified = true;
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    const int mat = sessionOfLine(0), len = sessionOfLine(1);
+    // What the report's "Ver cambios" would show while the report is up.
+    std::vector<ChangeEntry> shown;
+    host.onMessage = [&](const ScriptedHost::Message& m) {
+        if (m.title != kReportTitle || !shown.empty()) return;
+        const ChangeRecord& r = ws().changeLog.current();
+        shown.assign(r.entries.begin(), r.entries.begin() + r.count);
+    };
+    // "Salvar estado actual", then "Poner": the lesson displaces the other.
+    host.answers = {answer::Retry, answer::Ok};
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 1, 0));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 2));
+    EXPECT_LT(st().sessions[static_cast<size_t>(len)].slot, 0);
+    const bool origin = std::any_of(shown.begin(), shown.end(), [&](const ChangeEntry& e) { return e.from == slot(0, 0); });
+    const bool destination = std::any_of(shown.begin(), shown.end(), [&](const ChangeEntry& e) { return e.to == slot(0, 2); });
+    EXPECT_TRUE(origin) << "the lesson's origin is missing from the changes shown";
+    EXPECT_TRUE(destination);
+    // The state is a copy, not a save: the data and the solution are still to be saved.
+    EXPECT_TRUE(ws().dataModified);
+    EXPECT_EQ(st().params.solutionDirty, 1);
+
+    // The saved state holds the timetable as it stood before the drag, the lifted lesson included.
+    ASSERT_TRUE(std::filesystem::exists(dir / "ESCUELA.S01"));
+    ASSERT_TRUE(readSolution(ws(), dir / "ESCUELA.S01"));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 2));
+}
+
+TEST_F(SolutionWindowTest, ABlockReadsAsOneLessonAndOverviewColumnsNameTheirDay) {
+    buildSchool(0, /*blockOfTwo=*/true);
+    SubjectName& mat = st().subjectNames[0];
+    mat.backColour = 0x00C0FF;  // a colour no cell has by chance
+    mat.fontColour = 0x000000;
+    place(0, 0, 0);  // MAT 1A of T1 on Monday, hours 1 and 2
+    const int secondHour = st().teachers[0].occupancy[static_cast<size_t>(slot(0, 2))];
+    ASSERT_GE(secondHour, 0);
+    ASSERT_EQ(st().sessions[static_cast<size_t>(secondHour)].line, st().sessions[static_cast<size_t>(st().teachers[0].occupancy[0])].line);
+    form->cellLayouts()[kViewTeacher].inColour = true;
+    TMarcoSoluc* w = openWindow();
+    TimetableGrid* g = w->grid(kKindTeacher);
+    g->applyLayout();
+    g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 4, 10});  // off the lesson, which would show in black
+    QImage image(g->viewport()->size(), QImage::Format_RGB32);
+    g->viewport()->render(&image);
+    const QRect second = g->visualRect(g->model()->index(1, 0));
+    const QRect free = g->visualRect(g->model()->index(3, 0));
+    // The second hour wears the lesson's colour, with a mark that it goes on; a free hour stays white.
+    EXPECT_EQ(image.pixelColor(second.right() - 6, second.top() + 4), colourOf(mat.backColour));
+    EXPECT_EQ(image.pixelColor(free.right() - 6, free.top() + 4), QColor(Qt::white));
+    int ink = 0;
+    for (int x = second.left() + 20; x < second.left() + 40; ++x)
+        for (int y = second.top() + 1; y < second.top() + second.height() / 2; ++y)
+            if (image.pixelColor(x, y).lightness() < 60) ++ink;
+    EXPECT_GT(ink, 3) << "no continuation mark";
+
+    // Overview columns say day and hour: Wednesday's third hour is X3, Tuesday's first M1.
+    auto* overview = w->grid(kKindTeachers)->model();
+    EXPECT_EQ(overview->headerData(2 * 6 + 2, Qt::Horizontal).toString(), QString("X3"));
+    EXPECT_EQ(overview->headerData(1 * 6 + 0, Qt::Horizontal).toString(), QString("M1"));
+    w->showReportTab("Prof. disp");
+    EXPECT_EQ(w->profDisp()->horizontalHeaderItem(2 + 2 * 6 + 2)->text(), QString("X3"));
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// Export to FET: the file written is read back by the FET reader and imported again, so what goes out
+// is what FET would read; a solution goes out as locked starting times and rooms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "import/fet_mapping.h"
+#include "import/fet_school.h"
+#include "import/fet_timetable.h"
+#include "output/fet_export.h"
+#include "store/notations.h"
+#include "store/scripted_host.h"
+#include "store/text_encoding.h"
+
+namespace sestavan {
+namespace {
+
+std::string str(const char* f, size_t n) { return std::string(fieldText(f, n)); }
+
+const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
+<fet version="5.44.0"><Institution_Name>IES Río &amp; Mar</Institution_Name>
+<Days_List><Day><Name>Lunes</Name></Day><Day><Name>Martes</Name></Day><Day><Name>Miércoles</Name></Day></Days_List>
+<Hours_List><Hour><Name>1ª</Name></Hour><Hour><Name>2ª</Name></Hour><Hour><Name>3ª</Name></Hour><Hour><Name>4ª</Name></Hour></Hours_List>
+<Subjects_List><Subject><Name>Física &amp; Química</Name></Subject><Subject><Name>Lengua &lt;B&gt;</Name></Subject></Subjects_List>
+<Teachers_List><Teacher><Name>Ana</Name></Teacher><Teacher><Name>Luis</Name></Teacher></Teachers_List>
+<Students_List><Year><Name>1A</Name></Year><Year><Name>1B</Name></Year></Students_List>
+<Activities_List>
+<Activity><Teacher>Ana</Teacher><Subject>Física &amp; Química</Subject><Students>1A</Students><Duration>2</Duration><Id>1</Id><Activity_Group_Id>1</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Ana</Teacher><Subject>Física &amp; Química</Subject><Students>1A</Students><Duration>1</Duration><Id>2</Id><Activity_Group_Id>1</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Ana</Teacher><Teacher>Luis</Teacher><Subject>Lengua &lt;B&gt;</Subject><Students>1A</Students><Students>1B</Students><Duration>1</Duration><Id>3</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Luis</Teacher><Subject>Física &amp; Química</Subject><Students>1B</Students><Duration>1</Duration><Id>4</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+</Activities_List>
+<Rooms_List><Room><Name>Lab</Name></Room><Room><Name>Aula</Name></Room></Rooms_List>
+<Time_Constraints_List>
+<ConstraintMinDaysBetweenActivities><Weight_Percentage>100</Weight_Percentage><Number_of_Activities>2</Number_of_Activities><Activity_Id>1</Activity_Id><Activity_Id>2</Activity_Id><MinDays>1</MinDays></ConstraintMinDaysBetweenActivities>
+<ConstraintTeacherNotAvailableTimes><Weight_Percentage>100</Weight_Percentage><Teacher>Luis</Teacher><Not_Available_Time><Day>Martes</Day><Hour>4ª</Hour></Not_Available_Time></ConstraintTeacherNotAvailableTimes>
+<ConstraintTeacherMaxHoursDaily><Weight_Percentage>100</Weight_Percentage><Teacher_Name>Ana</Teacher_Name><Maximum_Hours_Daily>3</Maximum_Hours_Daily></ConstraintTeacherMaxHoursDaily>
+<ConstraintActivityPreferredStartingTime><Weight_Percentage>100</Weight_Percentage><Activity_Id>4</Activity_Id><Preferred_Day>Miércoles</Preferred_Day><Preferred_Hour>1ª</Preferred_Hour></ConstraintActivityPreferredStartingTime>
+</Time_Constraints_List>
+<Space_Constraints_List>
+<ConstraintSubjectPreferredRoom><Weight_Percentage>100</Weight_Percentage><Subject>Física &amp; Química</Subject><Room>Lab</Room></ConstraintSubjectPreferredRoom>
+</Space_Constraints_List></fet>
+)";
+
+struct School {
+    ScriptedHost host;
+    Workspace ws{host};
+    FetMapping mapping;
+    DayHourNames names;
+    bool load(const std::string& xml) {
+        if (!ws.store.allocateStore()) return false;
+        FetSchool school;
+        std::string error;
+        const bool ok = parseFetSchool(xml, school, error) && mapFetSchool(ws, school, mapping, error, &names);
+        EXPECT_TRUE(ok) << toUtf8(error);
+        return ok;
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        const TimetableStore& st = ws.store;
+        for (int i = 0; i < st.lineCount; ++i) {
+            const SubjectLine& l = st.lines[i];
+            out.push_back(str(l.subject, 5) + "/" + str(l.group, 5) + "/" + str(l.teacher, 5) + "/" + str(l.room, 5) +
+                          " " + str(l.sessions, 29) + " " + str(l.connectedSessions, 29) + " " +
+                          std::to_string(l.hourType) + " " + formatPreferences(l.preferences));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST(FetExport, ReadBackGivesTheSameSchool) {
+    School a;
+    ASSERT_TRUE(a.load(kSchool));
+    std::string error;
+    const std::string xml = writeFetSchool(a.ws, a.names, error);
+    ASSERT_FALSE(xml.empty()) << toUtf8(error);
+    EXPECT_NE(xml.find("<Institution_Name>IES Río &amp; Mar</Institution_Name>"), std::string::npos);
+    EXPECT_NE(xml.find("<Name>Lengua &lt;B&gt;</Name>"), std::string::npos);
+
+    School b;
+    ASSERT_TRUE(b.load(xml));
+    EXPECT_EQ(b.lines(), a.lines());
+    EXPECT_EQ(b.ws.store.teachers[0].maxHoursPerDay(), 3);
+    EXPECT_EQ(b.ws.store.teachers[1].availability, a.ws.store.teachers[1].availability);
+    EXPECT_EQ(toUtf8(b.names.dayName(2)), "Miércoles");
+    // Everything the export writes comes back exactly.
+    EXPECT_EQ(b.mapping.report.totalApproximated(), 0) << toUtf8(b.mapping.report.text());
+    EXPECT_EQ(b.mapping.report.totalOmitted(), 0) << toUtf8(b.mapping.report.text());
+}
+
+TEST(FetExport, SolutionGoesOutLocked) {
+    School a;
+    ASSERT_TRUE(a.load(kSchool));
+    FetTimetable t;
+    std::string error;
+    ASSERT_TRUE(parseFetTimetable(
+        "<Activities_Timetable>"
+        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+        "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
+        "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
+        "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
+        "</Activities_Timetable>",
+        t, error));
+    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    const std::string xml = writeFetSchool(a.ws, a.names, error);
+    ASSERT_FALSE(xml.empty()) << toUtf8(error);
+
+    // Read back, the locked starts and rooms are a timetable FET's own file would give.
+    School b;
+    ASSERT_TRUE(b.load(xml));
+    FetSchool back;
+    ASSERT_TRUE(parseFetSchool(xml, back, error));
+    std::vector<std::string> locked;
+    for (const FetConstraint& c : back.constraints) {
+        if (c.kind == "ConstraintActivityPreferredStartingTime")
+            for (int id : c.activityIds) locked.push_back("t" + std::to_string(id) + " " + c.times[0].day + " " + c.times[0].hour);
+        if (c.kind == "ConstraintActivityPreferredRoom")
+            for (int id : c.activityIds) locked.push_back("r" + std::to_string(id) + " " + c.room);
+    }
+    std::sort(locked.begin(), locked.end());
+    // Activities are numbered line by line: Física 1A (2 and 1 hours), Lengua 1A, Lengua 1B, Física 1B.
+    EXPECT_EQ(locked, (std::vector<std::string>{"r1 Aula", "r2 Lab", "r5 Lab", "t1 Lunes 1ª", "t2 Martes 3ª",
+                                                "t3 Martes 1ª", "t4 Martes 1ª", "t5 Miércoles 1ª"}));
+}
+
+// A timetable of the imported data locked into the FET file it came from: FET's own activity ids get
+// their starts and rooms, and what the import did not carry is switched off for FET's check.
+TEST(FetExport, TimetableLockedIntoTheOriginalFile) {
+    std::string original = kSchool;
+    const std::string extra =
+        "<ConstraintTeacherMaxGapsPerWeek><Weight_Percentage>100</Weight_Percentage><Teacher>Ana</Teacher>"
+        "<Max_Gaps>0</Max_Gaps><Active>true</Active></ConstraintTeacherMaxGapsPerWeek>"
+        "<ConstraintTeacherNotAvailableTimes><Weight_Percentage>95</Weight_Percentage><Teacher>Ana</Teacher>"
+        "<Not_Available_Time><Day>Lunes</Day><Hour>1ª</Hour></Not_Available_Time></ConstraintTeacherNotAvailableTimes>";
+    original.insert(original.find("</Time_Constraints_List>"), extra);
+    School a;
+    ASSERT_TRUE(a.load(original));
+    FetTimetable t;
+    std::string error;
+    ASSERT_TRUE(parseFetTimetable(
+        "<Activities_Timetable>"
+        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+        "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
+        "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
+        "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
+        "</Activities_Timetable>",
+        t, error));
+    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    const std::string xml = lockFetTimetable(original, a.ws, error);
+    ASSERT_FALSE(xml.empty()) << toUtf8(error);
+    FetSchool locked;
+    ASSERT_TRUE(parseFetSchool(xml, locked, error)) << toUtf8(error);
+    ASSERT_EQ(locked.activities.size(), 4u);  // FET's own activities, untouched
+    std::vector<std::string> seen;
+    for (const FetConstraint& c : locked.constraints) {
+        if (c.kind == "ConstraintActivityPreferredStartingTime" && c.activityIds[0] != 4)
+            seen.push_back("t" + std::to_string(c.activityIds[0]) + " " + c.times[0].day + " " + c.times[0].hour);
+        if (c.kind == "ConstraintActivityPreferredRoom" && c.activityIds[0] != 4 && c.room != "Lab")
+            seen.push_back("r" + std::to_string(c.activityIds[0]) + " " + c.room);
+        if (c.kind == "ConstraintTeacherMaxGapsPerWeek" || c.weight < 100)
+            seen.push_back(c.kind + (c.active ? " on" : " off"));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"ConstraintTeacherMaxGapsPerWeek off", "ConstraintTeacherNotAvailableTimes off",
+                                              "r1 Aula", "t1 Lunes 1ª", "t2 Martes 3ª", "t3 Martes 1ª"}));
+
+    // Data that are not this file's import are refused.
+    School other;
+    ASSERT_TRUE(other.load(kSchool));
+    other.ws.store.lineCount = 1;
+    EXPECT_TRUE(lockFetTimetable(original, other.ws, error).empty());
+}
+
+TEST(FetExport, HalfHoursAreRefused) {
+    School a;
+    ASSERT_TRUE(a.load(kSchool));
+    a.ws.store.params.halfHours = 1;
+    std::string error;
+    EXPECT_TRUE(writeFetSchool(a.ws, a.names, error).empty());
+    EXPECT_NE(toUtf8(error).find("medias horas"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sestavan
