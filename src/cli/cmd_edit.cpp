@@ -56,6 +56,26 @@ public:
     }
 };
 
+// Why an operation changed nothing, in one line of UTF-8: the last message it showed (the report is
+// printed above already), or what its answer says.
+std::string whyNotApplied(const EditHost& host, size_t shownBefore, const EditOutcome& r, const std::string& name,
+                          bool emptyCell) {
+    std::string why;
+    for (size_t i = shownBefore; i < host.messages.size(); ++i)
+        if (host.messages[i].title != kReportTitle) why = host.messages[i].text;
+    if (!why.empty()) {
+        why = why.substr(0, why.find_first_of("\r\n"));
+        return toUtf8(why);
+    }
+    if (r.answer == 2) return "no se acept\xC3\xB3 el informe de arriba";
+    if (name == "deshacer") return "no hay nada que deshacer";
+    if (name == "rehacer") return "no hay nada que rehacer";
+    if (name == "recuperar-estado") return "ese estado no se ha podido recuperar";
+    if (name == "salvar-estado") return "no se ha podido guardar el estado";
+    if (emptyCell) return "no hay ninguna sesi\xC3\xB3n en esa celda";
+    return "no cambia nada en el horario (ya est\xC3\xA1 as\xC3\xAD)";
+}
+
 struct Op {
     std::string text;  // as given, for the heading
     std::vector<std::string> words;
@@ -176,6 +196,7 @@ int runEdit(const std::vector<std::string>& argsIn) {
     int applied = 0, refused = 0, moved = 0;
     for (const Op& op : ops) {
         std::printf("== %s\n", op.text.c_str());
+        const size_t shownBefore = host.messages.size();
         const auto& w = op.words;
         const std::string& name = w[0];
         CursorCell a, b;
@@ -235,7 +256,13 @@ int runEdit(const std::vector<std::string>& argsIn) {
         moved += r.change.sessionsMoved();
         if (done) ++applied;
         else ++refused;
-        std::printf("   %s\n", done ? "aplicada" : "no aplicada");
+        if (done) std::printf("   aplicada\n");
+        else {
+            const bool cellNamed = w.size() >= 5 && name != "permutar" && name.rfind("intercambiar", 0) != 0 &&
+                                   name.find("estado") == std::string::npos;
+            const bool emptyCell = cellNamed && editor.sessionAt(a) < 0;
+            std::printf("   no aplicada: %s\n", whyNotApplied(host, shownBefore, r, name, emptyCell).c_str());
+        }
         std::fflush(stdout);
     }
 

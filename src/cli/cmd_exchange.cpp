@@ -38,6 +38,15 @@ int fail(const char* command, const std::string& cp1252) {
     return 2;
 }
 
+// The program's own message ("Imposible abrir archivo.") says what went wrong; this line says with which
+// file. The working tables of a batch command live in a folder of its own that the user never sees, so
+// their faults are told without its name.
+int fileFault(const char* command, const char* what, const std::string& path) {
+    std::fprintf(stderr, "sestavan-cli %s: %s %s\n", command, what, path.c_str());
+    return 2;
+}
+constexpr const char* kWorkingTablesFault = "no se pueden preparar las tablas de trabajo";
+
 int runExport(std::vector<std::string> args) {
     std::string format, dir;
     if (!takeOption(args, "--formato", format)) return usageError("exportar", "falta --formato colvara2002|colvara2001|fet");
@@ -52,16 +61,17 @@ int runExport(std::vector<std::string> args) {
     ScratchDir work;
     if (work.path().empty()) return fail("exportar", w("no se puede crear un directorio de trabajo"));
     WorkingTables tables(work.path());
-    if (!tables.createWorkingTables()) return fail("exportar", tables.lastError());
+    if (!tables.createWorkingTables()) return fail("exportar", kWorkingTablesFault);
     attachWorkingTables(ws, tables);
     ws.workDir = work.path();
     ws.validationEnabled = false;
-    if (!readDataFile(ws, args[0])) return 2;
-    if (args.size() == 2 && !readSolution(ws, args[1])) return 2;
+    if (!readDataFile(ws, args[0])) return fileFault("exportar", "no se puede leer el archivo de datos", args[0]);
+    if (args.size() == 2 && !readSolution(ws, args[1]))
+        return fileFault("exportar", "no se puede leer la soluci\xC3\xB3n", args[1]);
     buildConnectionKeys(ws);
     for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines,
                    Page::Assignments, Page::Connections})
-        if (!fillTable(ws, p)) return 2;
+        if (!fillTable(ws, p)) return fail("exportar", kWorkingTablesFault);
     std::string error;
     const bool ok = format == "colvara2002" ? exportExchangeTables(ws, dir, error) : exportWorkingTables(ws, dir, error);
     if (!ok) return fail("exportar", error);
@@ -94,14 +104,14 @@ int runImport(std::vector<std::string> args) {
     ScratchDir work;
     if (work.path().empty()) return fail("importar", w("no se puede crear un directorio de trabajo"));
     WorkingTables tables(work.path());
-    if (!tables.createWorkingTables()) return fail("importar", tables.lastError());
+    if (!tables.createWorkingTables()) return fail("importar", kWorkingTablesFault);
     attachWorkingTables(ws, tables);
     connectPageChecks(ws, tables);
     ws.workDir = work.path();
     resetStoreForImport(ws);
-    if (!writeImportedTables(ws, imported, error)) return fail("importar", error);
-    if (!loadStoreFromTables(ws)) return 2;
-    if (!writeDataFile(ws, out)) return 2;
+    if (!writeImportedTables(ws, imported, error)) return fail("importar", kWorkingTablesFault);
+    if (!loadStoreFromTables(ws)) return fail("importar", kWorkingTablesFault);
+    if (!writeDataFile(ws, out)) return fileFault("importar", "no se puede escribir", out);
     for (const ErrorRow& r : ws.errorRows)
         std::printf("%s\t%s\t%d\t%d\n", toUtf8(r.texto).c_str(), toUtf8(r.tabla).c_str(), r.linea, r.item);
     return ws.errorRowsWritten ? 1 : 0;

@@ -141,7 +141,7 @@ int runPrint(const std::vector<std::string>& input) {
         if (const int status = openTimetable(ws, config, args[0], args[1])) return status;
     } else {
         if (!ws.store.allocateStore()) return 2;
-        if (!readDataFile(ws, args[0])) return 1;
+        if (!readDataFile(ws, args[0])) return fail("no se puede leer el archivo de datos " + fromUtf8(args[0]));
     }
     options.schoolName = schoolNameOf(ws.store);
     char when[32];
@@ -156,7 +156,8 @@ int runPrint(const std::vector<std::string>& input) {
     if (dataOnly) {
         if (work.path().empty()) return fail(w("no se puede crear un directorio de trabajo"));
         tables = std::make_unique<WorkingTables>(work.path());
-        if (!tables->createWorkingTables()) return fail(tables->lastError());
+        // The folder is this command's own business: its name means nothing to the user.
+        if (!tables->createWorkingTables()) return fail(w("no se pueden preparar las tablas de trabajo"));
         attachWorkingTables(ws, *tables);
         ws.workDir = work.path();
         ws.validationEnabled = false;

@@ -97,8 +97,15 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
     config.setDefaults(ws.params().hoursPerDay);
     readConfiguration(ws, config, ConfigurationMode::StartUp);
     ws.configuration = &config;
-    if (!readDataFile(ws, data)) return 1;
-    if (!readSolution(ws, solution)) return 1;
+    // The program's message says what went wrong; this line says with which file.
+    if (!readDataFile(ws, data)) {
+        std::fprintf(stderr, "sestavan-cli: no se puede leer el archivo de datos %s\n", data.c_str());
+        return 1;
+    }
+    if (!readSolution(ws, solution)) {
+        std::fprintf(stderr, "sestavan-cli: no se puede leer la soluci\xC3\xB3n %s\n", solution.c_str());
+        return 1;
+    }
     // Another school's solution would print and publish empty timetables.
     if (const std::string mismatch = solutionMismatch(ws.store); !mismatch.empty()) {
         std::fprintf(stderr, "sestavan-cli: %s\n", toUtf8(mismatch).c_str());

@@ -76,6 +76,7 @@ void endProgressLine() {
 void Progress::show(int done, int total, const std::string& text) {
     const std::string bar = progressBar(done, total, 30);
     const std::string line = bar.empty() ? text : bar + "  " + text;
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (terminal_) {
         // Cleared to the end of the line, so a shorter text leaves nothing of the last one behind.
         std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
@@ -87,6 +88,7 @@ void Progress::show(int done, int total, const std::string& text) {
 }
 
 void Progress::finish() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (open_) std::fputc('\n', stderr);
     open_ = false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::string counted(long n, const char* singular, const char* plural);
 // A decimal figure in the Spanish way ("3,2").
 std::string decimal(double value, int digits);
 
-// Progress of long work on standard error.
+// Progress of long work on standard error; the search threads may report at once.
 class Progress {
 public:
     Progress();
@@ -41,6 +42,7 @@ public:
 private:
     bool terminal_ = false;
     bool open_ = false;
+    std::mutex mutex_;
 };
 
 // Ends a line the progress bar drew in place, so that a message written now starts on a line of its own.

@@ -78,6 +78,14 @@ bool openSource(Source& s, const fs::path& folder, const char* fileName, std::in
     return true;
 }
 
+// The exchange folder is missing. The windows say where it is chosen; the batch front end names it
+// itself and has no menu to point to.
+std::string missingExchangeFolder(const fs::path& folder, bool inTheWindows) {
+    return w("No existe el directorio de intercambio ") + pathText(folder) +
+           (inTheWindows ? w(" (se elige en Opciones / Carpeta de intercambio)") : std::string()) +
+           w(". No se ha importado nada.");
+}
+
 // Whether a table opened with this capacity holds no more live rows than it.
 bool fits(const Source& s, int capacity, std::string& error) {
     const int64_t rows = static_cast<int64_t>(s.table->liveCount()) + s.table->rowsLeftUnread();
@@ -347,8 +355,7 @@ bool readImportSource(ImportSource source, const fs::path& folder, int days, Imp
     if (source == ImportSource::ImportDirectory) return readImportDirectory(folder, out, error);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        error = w("No existe el directorio de intercambio ") + pathText(folder) +
-                w(" (se elige en Opciones / Carpeta de intercambio). No se ha importado nada.");
+        error = missingExchangeFolder(folder, false);
         return false;
     }
     Source groups;
@@ -483,6 +490,10 @@ bool importData(Workspace& ws, ImportSource source, const fs::path& folder, cons
     {
         BusyScope busy(ws.ui(), status);
         read = readImportSource(source, folder, ws.params().days, imported, error);
+        // In the windows the folder is a setting: say where it is chosen.
+        std::error_code ec;
+        if (!read && source != ImportSource::ImportDirectory && !fs::is_directory(folder, ec))
+            error = missingExchangeFolder(folder, true);
     }
     // Nothing has changed yet: the data open until now stay as they were, under their own name.
     if (!read) {

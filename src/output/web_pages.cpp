@@ -40,16 +40,30 @@ std::string cssColour(uint32_t bgr) {
     return buf;
 }
 
+// Relative luminance of a colour (0 black, 1 white), as the accessibility guidelines measure it.
 double luminance(uint32_t bgr) {
-    return (0.2126 * (bgr & 0xFF) + 0.7152 * ((bgr >> 8) & 0xFF) + 0.0722 * ((bgr >> 16) & 0xFF)) / 255.0;
+    auto channel = [](uint32_t v) {
+        const double c = static_cast<double>(v & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(bgr) + 0.7152 * channel(bgr >> 8) + 0.0722 * channel(bgr >> 16);
 }
 
-// The subject's letter colour, or black or white when it would hardly show on its background.
-uint32_t readableInk(uint32_t back, uint32_t ink) {
-    const double b = luminance(back), i = luminance(ink);
-    if (std::abs(b - i) >= 0.4) return ink;
-    return b < 0.5 ? 0xFFFFFF : 0x000000;
+}  // namespace
+
+double contrastRatio(uint32_t a, uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+uint32_t readableInk(uint32_t back, uint32_t ink) {
+    // The subject's own letter colour where it reads well enough (4.5 : 1, what the guidelines ask of
+    // normal text); otherwise black or white, whichever stands out more (one of them always does).
+    if (contrastRatio(back, ink) >= 4.5) return ink;
+    return contrastRatio(back, 0x000000) >= contrastRatio(back, 0xFFFFFF) ? 0x000000 : 0xFFFFFF;
+}
+
+namespace {
 
 struct Kind {
     LayoutEntity entity;
@@ -64,18 +78,28 @@ const Kind kKinds[] = {
     {LayoutEntity::Rooms, kViewRoom, "aula", "Aulas", "AULA"},
 };
 
+// Plain pages that read on a phone (the timetable scrolls sideways inside its own box and its cells
+// grow narrow), and print one timetable to a sheet with the subjects' colours.
 const char* kStyle =
-    "body{font-family:Arial,Helvetica,sans-serif;margin:0.6em;color:#111;background:#fff}"
+    "body{font-family:Arial,Helvetica,sans-serif;margin:0.6em;color:#111;background:#fff;line-height:1.3}"
     "h1{font-size:1.2em;margin:0.2em 0}h2{font-size:1em;margin:0.8em 0 0.3em}"
-    "p.school{margin:0.2em 0;color:#444}a{color:#0645ad}"
-    ".wrap{overflow-x:auto;-webkit-overflow-scrolling:touch}"
+    "p.school{margin:0.2em 0;color:#444}a{color:#0645ad}p.back a{display:inline-block;padding:0.3em 0}"
+    ".wrap{overflow-x:auto;-webkit-overflow-scrolling:touch;max-width:100%}"
     "table.tt{border-collapse:collapse;min-width:100%}"
     "table.tt th,table.tt td{border:1px solid #888;padding:2px 4px;vertical-align:top;font-size:0.85em}"
-    "table.tt th{background:#ddd}table.tt th.hour{white-space:nowrap}"
-    "table.tt td div{white-space:nowrap}"
+    "table.tt th{background:#ddd;color:#111}table.tt th.hour{white-space:nowrap;position:sticky;left:0;z-index:1}"
+    "table.tt td div{white-space:nowrap}table.tt td div.more{font-weight:bold;text-align:right}"
     "table.list td{padding:1px 8px 1px 0;font-size:0.9em}"
-    "ul.index{columns:16em;padding-left:1.2em}"
-    "@media (max-width:600px){body{margin:0.3em}table.tt th,table.tt td{font-size:0.75em;padding:1px 2px}}";
+    "ul.index{columns:16em;padding-left:1.2em}ul.index li{padding:0.15em 0}"
+    "@media (max-width:600px){body{margin:0.3em}h1{font-size:1.05em}"
+    "table.tt th,table.tt td{font-size:0.72em;padding:1px 2px}table.tt td div{white-space:normal}"
+    "ul.index{columns:auto}ul.index li{padding:0.35em 0}}"
+    "@media print{@page{size:A4 landscape;margin:10mm}body{margin:0;font-size:9pt}"
+    "p.back{display:none}a{color:inherit;text-decoration:none}.wrap{overflow:visible}"
+    "table.tt{width:100%;page-break-inside:avoid;break-inside:avoid}"
+    "table.tt th,table.tt td{font-size:8pt}"
+    "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
+    "h2,table.list{break-inside:avoid}ul.index{columns:3}}";
 
 std::string head(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -102,7 +126,7 @@ std::string entityPage(const TimetableStore& store, const DayHourNames& names, c
     }
     std::string title = std::string(kind.title) + " " + abbrev + (name.empty() ? "" : " &middot; " + name);
     std::string out = head(title);
-    out += "<p><a href=\"index.html\">&larr; &Iacute;ndice</a></p>\n<h1>" + title + "</h1>\n";
+    out += "<p class=\"back\"><a href=\"index.html\">&larr; &Iacute;ndice</a></p>\n<h1>" + title + "</h1>\n";
     if (!school.empty()) out += "<p class=\"school\">" + school + "</p>\n";
 
     const Parameters& p = store.params;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct WebPage {
                            // steer where a page is written
     std::string html;      // UTF-8
 };
+
+// The contrast of two colours (0x00BBGGRR) as the accessibility guidelines measure it: 1 (none) to 21.
+double contrastRatio(uint32_t a, uint32_t b);
+// The letter colour a cell is written in on its background: the subject's own where its contrast is at
+// least 4.5 : 1, else black or white, whichever stands out more.
+uint32_t readableInk(uint32_t back, uint32_t ink);
 
 // Text made safe inside HTML elements and attribute values (UTF-8 in, UTF-8 out).
 std::string escapeHtml(std::string_view utf8);

@@ -202,7 +202,8 @@ void EditHistory::push(EditChange change) {
 }
 
 void EditHistory::nameNewSteps(const std::string& label) {
-    for (size_t i = steps_.size() - undone_; i > 0 && steps_[i - 1].label.empty(); --i) steps_[i - 1].label = label;
+    for (size_t i = 0; i < steps_.size() - undone_; ++i)
+        if (steps_[i].label.empty()) steps_[i].label = label;
 }
 
 bool EditHistory::undo(Workspace& ws) {

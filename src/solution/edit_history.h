@@ -85,8 +85,8 @@ public:
     // The names of the step an undo or a redo would take back or forth (empty when there is none).
     std::string undoLabel() const { return canUndo() ? steps_[steps_.size() - 1 - undone_].label : std::string(); }
     std::string redoLabel() const { return canRedo() ? steps_[steps_.size() - undone_].label : std::string(); }
-    // Names the newest steps still without a name: those an operation just pushed (a placement whose
-    // displaced lessons a generation then placed keeps that run's own step "Generar").
+    // Names the steps still without a name: those an operation just pushed (a placement whose displaced
+    // lessons a generation then placed keeps that run's own step "Generar" after its own).
     void nameNewSteps(const std::string& label);
     // Undoes the last change still done; false when there is none. A change whose sessions, texts or
     // lines no longer stand as it left them (the timetable was replaced or generated meanwhile) is not

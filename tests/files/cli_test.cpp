@@ -224,7 +224,7 @@ TEST(Cli, SummariesForAPerson) {
          "Comentario: Escuela de m\xC3\xBAsica de ejemplo: clases por la tarde en medias horas; las clases de "
          "instrumento de cada curso se dan a la vez (conexiones).\n"},
         {"edit " + music + " " + musicSolution + " 'fijar grupo 1EE 2 1' 'quitar grupo 1EE 1 1'", 1,
-         "== fijar grupo 1EE 2 1\n   aplicada\n== quitar grupo 1EE 1 1\n   no aplicada\n"
+         "== fijar grupo 1EE 2 1\n   aplicada\n== quitar grupo 1EE 1 1\n   no aplicada: no hay ninguna sesi\xC3\xB3n en esa celda\n"
          "Operaciones aplicadas: 1; no aplicadas: 1; sesiones movidas: 0\n"
          "Sesiones colocadas: 108; sin colocar: 0; huecos de profesores: 12\n"
          "Soluci\xC3\xB3n no guardada (para guardarla: -o ARCHIVO.R02)\n"},

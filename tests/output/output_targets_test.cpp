@@ -217,5 +217,34 @@ TEST_F(OutputTargets, AnotherSchoolsSolutionIsRefusedEverywhere) {
     }
 }
 
+// A refusal names the file at fault, never the command's own working folder, and never sends the batch
+// user to a menu.
+TEST_F(OutputTargets, MessagesNameTheFileAtFault) {
+    int status = -1;
+    fs::remove_all(dir / "import-area");
+    ASSERT_EQ((cli("exportar instituto.DAT instituto.R01 --formato colvara2001 --dir import-area", &status), status), 0);
+    const struct {
+        std::string args;
+        const char* named;
+    } cases[] = {
+        {"imprimir nada.DAT instituto.R01 --vista profesores -o p.pdf", "nada.DAT"},
+        {"imprimir instituto.DAT nada.R01 --vista profesores -o p.pdf", "nada.R01"},
+        {"imprimir nada.DAT --vista errores -o p.pdf", "nada.DAT"},
+        {"exportar-html instituto.DAT nada.R01 --dir w", "nada.R01"},
+        {"exportar nada.DAT --formato colvara2001 --dir e", "nada.DAT"},
+        {"exportar instituto.DAT nada.R01 --formato colvara2001 --dir e", "nada.R01"},
+        {"importar --desde colvara2002 --dir no-hay -o x.DAT", "no-hay"},
+        {"importar --desde import --dir import-area -o falta/x.DAT", "falta/x.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string out = cli(c.args, &status);
+        EXPECT_NE(status, 0);
+        EXPECT_NE(out.find(c.named), std::string::npos) << out;
+        EXPECT_EQ(out.find("sestavan-cli-"), std::string::npos) << out;  // the command's own folder
+        EXPECT_EQ(out.find("Opciones /"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
 }  // namespace sestavan::test

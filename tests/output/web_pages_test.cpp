@@ -43,12 +43,41 @@ TEST(WebPages, EscapedNamesColoursAndBlocks) {
     EXPECT_NE(t.find("\xC3\x8D\xC3\xB1igo &quot;Tito&quot; &lt;b&gt;&amp;Co&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(t.find("<b>"), std::string::npos);
     EXPECT_NE(t.find("IES &lt;Prueba&gt;"), std::string::npos);
-    EXPECT_NE(t.find("<td rowspan=\"2\" style=\"background:#ff0000;color:#ffffff\"><div>MAT 1A</div></td>"),
+    // White on pure red reads at 4 : 1 only: black (5.3 : 1) is written instead.
+    EXPECT_NE(t.find("<td rowspan=\"2\" style=\"background:#ff0000;color:#000000\"><div>MAT 1A</div></td>"),
               std::string::npos);
     EXPECT_NE(t.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(t.find("name=\"viewport\""), std::string::npos);
     EXPECT_EQ(t.find("<script"), std::string::npos);
+    // Printed from the browser: one timetable a sheet, colours kept, no navigation.
+    EXPECT_NE(t.find("@media print{@page{size:A4 landscape"), std::string::npos);
+    EXPECT_NE(t.find("print-color-adjust:exact"), std::string::npos);
+    EXPECT_NE(t.find("<p class=\"back\">"), std::string::npos);
     EXPECT_NE(pages[0].html.find("<a href=\"profesor-1.html\">T&lt;1"), std::string::npos);
+}
+
+// The letters of a cell keep the subject's colour when it reads well on its background, and become
+// black or white otherwise: every cell reaches the 4.5 : 1 the accessibility guidelines ask of text.
+TEST(WebPages, CellTextStandsOutFromEveryBackground) {
+    const struct {
+        uint32_t back, ink, want;  // 0x00BBGGRR
+    } cases[] = {
+        {0x800000, 0xFFFFFF, 0xFFFFFF},  // white on dark blue: kept
+        {0xFFFFFF, 0x000080, 0x000080},  // dark red on white: kept
+        {0x0000FF, 0xFFFFFF, 0x000000},  // white on red: too faint, black
+        {0x00FFFF, 0xFFFFFF, 0x000000},  // white on yellow
+        {0x404040, 0x000000, 0xFFFFFF},  // black on dark grey
+        {0x777777, 0x777777, 0x000000},  // the same colour twice: black stands out a little more
+        {0x008000, 0x00FF00, 0xFFFFFF},  // light green on dark green
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back);
+        const uint32_t ink = readableInk(c.back, c.ink);
+        EXPECT_EQ(ink, c.want);
+        EXPECT_GE(contrastRatio(c.back, ink), 4.5);
+    }
+    EXPECT_NEAR(contrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(0x123456, 0x123456), 1.0, 1e-9);
 }
 
 std::string run(const std::string& cmd, int* status = nullptr) {

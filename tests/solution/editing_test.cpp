@@ -366,6 +366,41 @@ TEST(Undo, EveryOperationIsUndoneAndRedoneExactly) {
     EXPECT_EQ(g[s.slot(2, 0)], kCellFree);
 }
 
+TEST(Undo, AGenerationRunIsOneStepAndPutsBackTheConnectionTablesItRearranged) {
+    EditSchool s;
+    s.put(s.mat[0], 0, 0);
+    s.put(s.his, 2, 0);
+    ASSERT_TRUE(s.editor.fix(s.groupCell(s.g1A, 0, 0)).changed());
+    s.editor.history.nameNewSteps("Fijar");
+    ASSERT_FALSE(s.store().connections.empty());
+    const std::string before = s.bytes();
+    const std::vector<Connection> tablesBefore = s.store().connections;
+    // A run moves a lesson and rearranges a connection's table, as a recombination does.
+    s.editor.runAsGenerationStep([&] {
+        removeRing(s.store(), s.his, s.slot(2, 0));
+        placeRing(s.store(), s.his, s.slot(3, 1));
+        Connection& c = s.store().connections[0];
+        c.rows = c.cols = 1;
+        c.cells.assign(3, ConnectionCell{});
+        c.cells[0].line = s.lHis;
+    });
+    EXPECT_EQ(s.editor.history.undoLabel(), kGenerationStepLabel);
+    const std::string after = s.bytes();
+    ASSERT_TRUE(s.editor.undo());
+    EXPECT_TRUE(s.bytes() == before);
+    EXPECT_EQ(s.store().connections[0].cells.size(), tablesBefore[0].cells.size());
+    EXPECT_EQ(s.store().connections[0].rows, tablesBefore[0].rows);
+    EXPECT_EQ(s.groupCells(s.g1A)[s.slot(2, 0)], s.his);
+    EXPECT_EQ(s.editor.history.undoLabel(), "Fijar");  // the steps before the run stay
+    ASSERT_TRUE(s.editor.redo());
+    EXPECT_TRUE(s.bytes() == after);
+    EXPECT_EQ(s.store().connections[0].rows, 1);
+
+    // A run that built another session table cannot be undone record by record: the history ends.
+    s.editor.runAsGenerationStep([&] { s.store().lastSessionIndex -= 1; });
+    EXPECT_FALSE(s.editor.history.canUndo());
+}
+
 TEST(PlacementCheck, RemarksAndCellCodes) {
     {
         // Cuts at hours 2 and 4 of a six-hour day: a two-hour block at half-hour 2 straddles the cut at

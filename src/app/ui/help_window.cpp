@@ -99,6 +99,7 @@ const std::vector<std::pair<QString, QString>>& helpPages() {
         {"TFormConfImp", "imprimir.html#papel"},
         {"QPrintPreviewDialog", "imprimir.html#vista-previa"},
         {"TFormIntercambio", "intercambio.html#carpeta"},
+        {"TFormInformeFet", "intercambio.html#fet"},
         {"TFormCopia", "archivos.html#copias"},
     };
     return pages;

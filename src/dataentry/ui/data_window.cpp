@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -640,8 +641,9 @@ void TMarcoDatos::tabChanged(int tab) {
         connectionPage_->showCurrent();
     }
     refreshPreferences();
-    // The keyboard goes on in the grid of the tab shown.
-    if (QTableView* g = grids_[static_cast<size_t>(tab)]; g && isVisible()) {
+    // The keyboard goes on in the grid of the tab shown, unless another window is the one in use: a tab
+    // shown while a solution window prints or saves must not pull the frame's focus to the data.
+    if (QTableView* g = grids_[static_cast<size_t>(tab)]; g && isVisible() && inUse()) {
         g->setFocus();
         if (!g->currentIndex().isValid() && g->model()->rowCount() > 0)
             if (auto* d = qobject_cast<DataGrid*>(g)) g->setCurrentIndex(g->model()->index(0, d->firstField()));
@@ -915,12 +917,18 @@ void TMarcoDatos::refreshActivePage() { reloadAll(); }
 
 namespace sestavan::ui {
 
+bool TMarcoDatos::inUse() const {
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return !frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame;
+}
+
 void TMarcoDatos::showEvent(QShowEvent* e) {
     DataWindowBase::showEvent(e);
     // The window opens ready to be typed into (once its frame has taken the focus it gives on).
     QTimer::singleShot(0, this, [this] {
         QWidget* f = QApplication::focusWidget();
-        if (QTableView* g = grids_[static_cast<size_t>(currentTab_)]; g && g->isVisible() && (!isAncestorOf(f) || qobject_cast<QTabBar*>(f)))
+        if (QTableView* g = grids_[static_cast<size_t>(currentTab_)];
+            g && g->isVisible() && inUse() && (!isAncestorOf(f) || qobject_cast<QTabBar*>(f)))
             g->setFocus();
     });
     updateCommands();

@@ -124,6 +124,8 @@ private:
     void dataEdited();
     void reloadAll();
     void reloadLinesFromStore();
+    // The window is the frame's active child (or stands alone): only then does it take the keyboard.
+    bool inUse() const;
     void showEvent(QShowEvent* e) override;
     // Rows chosen in a grid (or the current one), in order.
     std::vector<int> chosenRows(QTableView* g) const;

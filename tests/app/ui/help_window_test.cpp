@@ -15,6 +15,7 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/backup_dialog.h"
 #include "app/ui/help_window.h"
+#include "app/ui/start_page.h"
 #include "dataentry/ui/data_window.h"
 #include "support/program_fixture.h"
 
@@ -91,6 +92,8 @@ TEST_F(HelpTest, EveryWindowHasAChapterThatExists) {
 
 TEST_F(HelpTest, F1OpensTheChapterOfTheWindowInUse) {
     EXPECT_EQ(f1On(form.get()), "index.html");
+    auto* start = new StartPage(*form);
+    EXPECT_EQ(f1On(start->findChild<QWidget*>("InicioNuevosDatos")), "primeros-pasos.html");
     form->NuevosDatosClick();
     ASSERT_NE(form->dataWindow(), nullptr);
     QWidget* inData = form->dataWindow()->focusWidget() ? form->dataWindow()->focusWidget() : form->dataWindow();

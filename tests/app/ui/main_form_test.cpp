@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QInputDialog>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -27,6 +29,7 @@
 #include <fstream>
 
 #include "app/ui/backup_dialog.h"
+#include "app/ui/dialog_placement.h"
 #include "app/ui/child_windows.h"
 #include "app/ui/day_hour_names_dialog.h"
 #include "app/ui/document.h"
@@ -824,6 +827,27 @@ TEST_F(MainFormTest, GeometryIsRestoredAndKeptOnTheScreen) {
     form->showMaximized();
     restart();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainFormTest, DialogsComeUpWideEnoughForTheirCaptionOverTheMainWindow) {
+    form->setWindowState(Qt::WindowNoState);
+    form->setGeometry(120, 90, 900, 640);
+    form->show();
+    QInputDialog search(form.get());
+    search.setWindowTitle(QString::fromUtf8("Buscar profesor"));
+    search.setLabelText(QString::fromUtf8("Abreviatura o nombre:"));
+    QProgressDialog progress(QString::fromUtf8("Completando el horario..."), QString::fromUtf8("&Parar"), 0, 10, form.get());
+    progress.setWindowTitle(QString::fromUtf8("Completar horario (búsqueda intensiva)"));
+    for (QDialog* d : std::initializer_list<QDialog*>{&search, &progress}) {
+        d->show();
+        QApplication::processEvents();
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        EXPECT_GE(d->width(), DialogPlacement::captionWidth(d));
+        const QPoint offset = d->frameGeometry().center() - form->frameGeometry().center();
+        EXPECT_LE(std::abs(offset.x()), 2);
+        EXPECT_LE(std::abs(offset.y()), 2);
+        d->hide();
+    }
 }
 
 TEST_F(MainFormTest, RecentDataFilesAndAFailedOpen) {

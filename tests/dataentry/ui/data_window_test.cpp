@@ -56,6 +56,7 @@ struct DataWindowTest : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-datawin", test::TempFolder::Enter::Yes);
         form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
+        form->setWindowState(Qt::WindowNoState);  // a first start fills the screen; these tests want this size
         form->resize(1280, 800);
         form->show();
         ASSERT_TRUE(form->openDataFileAtStart(QString(SESTAVAN_SOURCE_DIR) + "/examples/instituto.DAT"));
@@ -525,7 +526,10 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     QTableView* names = win->grid(TMarcoDatos::SubjectNames);
     int columns = 0;
     for (int c = 0; c < names->model()->columnCount(); ++c) columns += names->columnWidth(c);
-    EXPECT_GE(win->pageSplitter(TMarcoDatos::SubjectNames)->sizes()[0], std::max(450, columns));
+    // The colour panel keeps a third of the page when the columns want more.
+    const QList<int> names2 = win->pageSplitter(TMarcoDatos::SubjectNames)->sizes();
+    const int page = names2[0] + names2[1];
+    EXPECT_GE(names2[0], std::min(std::max(450, columns), page - page / 3));
     win->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
     settle();
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Teachers)->sizes()[0], 240);

@@ -788,6 +788,20 @@ TEST_F(SolutionWindowTest, AGenerationRunIsOneStepOfTheHistoryAfterTheManualOnes
     EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
     EXPECT_EQ(st().teachers[0].occupancy[static_cast<size_t>(slot(0, 0))], mat);
     EXPECT_LT(st().teachers[0].occupancy[static_cast<size_t>(moved)], 0);
+
+    // A drag whose displaced lesson a generation places: the drag and the run are a step each.
+    const int len = sessionOfLine(1);
+    host.answers = {answer::Yes};
+    drag(g, cellPoint(g, 0, 0), cellPoint(g, 1, 0));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 2));
+    ASSERT_GE(st().sessions[static_cast<size_t>(len)].slot, 0) << "the run placed nothing";
+    EXPECT_EQ(undo->text(), QString("&Deshacer Generar"));
+    undo->trigger();
+    EXPECT_LT(st().sessions[static_cast<size_t>(len)].slot, 0);
+    EXPECT_TRUE(undo->text().contains("Arrastrar")) << undo->text().toStdString();
+    undo->trigger();
+    EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 0));
+    EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 2));
 }
 
 TEST_F(SolutionWindowTest, ACancelledOpenAfterTheWindowsClosedLeavesNoSolutionAndNoSolutionBar) {
