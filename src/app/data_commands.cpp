@@ -39,13 +39,12 @@ std::string lowerPathText(const std::string& s) {
 }
 
 void windowsClosedQuietly(Workspace& ws, ShellWindows& windows) {
-    ws.validationEnabled = false;
+    const ChecksPaused quiet(ws);
     windows.closeChildWindows();
-    ws.validationEnabled = true;
 }
 
 bool writeData(Workspace& ws, ShellWindows& windows, const fs::path& path) {
-    windows.commitDataWindow();
+    if (!windows.commitDataWindow()) return false;
     return shellWriteDataFile(ws, path);
 }
 

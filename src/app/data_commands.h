@@ -17,8 +17,9 @@ public:
     virtual void closeChildWindows() = 0;
     // Opens (or brings forward) the data window; fromTables after an import.
     virtual void openDataWindow(bool fromTables) = 0;
-    // Writes the data window's active page back into the store.
-    virtual void commitDataWindow() = 0;
+    // Writes the data window's active page back into the store, the value still being typed included;
+    // false when that value is refused (the refusal has been shown) and the command must stop.
+    virtual bool commitDataWindow() = 0;
     // Shows captionText() as the main window's caption.
     virtual void updateCaption() = 0;
     // Enables or disables "Nuevo marco de &Soluciones" and "&Exportar".

@@ -54,10 +54,10 @@ bool reorderEntities(Workspace& ws, Page page, std::string_view tag) {
     v.setTag(before);
     // The lines refer to the entities by their place in the store.
     if (ws.tables->rebuildConnectionKeys) ws.tables->rebuildConnectionKeys();
-    const bool validation = ws.validationEnabled;
-    ws.validationEnabled = false;
-    fillTable(ws, page);
-    ws.validationEnabled = validation;
+    {
+        const ChecksPaused quiet(ws);
+        fillTable(ws, page);
+    }
     ws.dataModified = true;
     return ok;
 }

@@ -25,10 +25,8 @@ void call(const std::function<void()>& f) {
 }
 
 void closeWindowsQuietly(Workspace& ws, const SolutionCommandHooks& hooks) {
-    const bool was = ws.validationEnabled;
-    ws.validationEnabled = false;
+    const ChecksPaused quiet(ws);
     call(hooks.closeSolutionWindows);
-    ws.validationEnabled = was;
 }
 
 // "Solución NAME.Rnn ha sido modificada. ¿Salvar?"

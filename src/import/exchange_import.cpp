@@ -501,9 +501,10 @@ bool importData(Workspace& ws, ImportSource source, const fs::path& folder, cons
         return false;
     }
 
-    ws.validationEnabled = false;
-    if (windows.closeChildWindows) windows.closeChildWindows();
-    ws.validationEnabled = true;
+    {
+        const ChecksPaused quiet(ws);
+        if (windows.closeChildWindows) windows.closeChildWindows();
+    }
     ws.dataPath = ws.lastDirectory / "anonimo.dat";
     if (ws.solutionPath.has_filename()) ws.solutionPath = ws.solutionPath.parent_path();
     resetStoreForImport(ws);

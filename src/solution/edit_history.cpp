@@ -197,6 +197,7 @@ void EditHistory::push(EditChange change) {
         --undone_;
     }
     steps_.push_back(std::move(change));
+    ++pushes_;
     while (steps_.size() > kMaxSteps) steps_.pop_front();
 }
 

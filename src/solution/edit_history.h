@@ -99,9 +99,15 @@ public:
         undone_ = 0;
     }
     size_t size() const { return steps_.size(); }
+    // How many steps were ever pushed, so that a listener can tell how many an operation added; and the
+    // k-th newest step still done (0 the newest), k below size() less what was undone.
+    uint64_t pushCount() const { return pushes_; }
+    const EditChange& newest(size_t k) const { return steps_[steps_.size() - 1 - undone_ - k]; }
+    size_t doneSteps() const { return steps_.size() - undone_; }
 
 private:
     std::deque<EditChange> steps_;  // oldest first
+    uint64_t pushes_ = 0;
     size_t undone_ = 0;             // steps at the end that were undone
 };
 

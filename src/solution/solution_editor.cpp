@@ -107,6 +107,13 @@ EditOutcome SolutionEditor::finishOperation(const ChangeRecorder& before, int an
 
 // --- Fixing and marking ---
 
+EditOutcome SolutionEditor::finishFlags(const ChangeRecorder& before) {
+    // The solution file keeps which sessions are fixed and marked: a change of them is a change of the
+    // solution that closing must offer to save.
+    if (!before.finish(ws).empty()) ws.store.params.solutionDirty = 1;
+    return finishOperation(before, 1);
+}
+
 void SolutionEditor::toggle(const CursorCell& c, uint8_t bit) {
     const int s = sessionAt(c);
     if (s < 0) return;
@@ -144,27 +151,27 @@ void SolutionEditor::setFixedOrMarked(const CursorCell& c, uint8_t bit, bool who
 EditOutcome SolutionEditor::fix(const CursorCell& c) {
     ChangeRecorder before(ws);
     toggle(c, kSessionFixed);
-    return finishOperation(before, 1);
+    return finishFlags(before);
 }
 EditOutcome SolutionEditor::mark(const CursorCell& c) {
     ChangeRecorder before(ws);
     toggle(c, kSessionMarked);
-    return finishOperation(before, 1);
+    return finishFlags(before);
 }
 EditOutcome SolutionEditor::fixTimetable(const CursorCell& c) {
     ChangeRecorder before(ws);
     setFixedOrMarked(c, kSessionFixed, false);
-    return finishOperation(before, 1);
+    return finishFlags(before);
 }
 EditOutcome SolutionEditor::markTimetable(const CursorCell& c) {
     ChangeRecorder before(ws);
     setFixedOrMarked(c, kSessionMarked, false);
-    return finishOperation(before, 1);
+    return finishFlags(before);
 }
 EditOutcome SolutionEditor::fixSolution(const CursorCell& c) {
     ChangeRecorder before(ws);
     setFixedOrMarked(c, kSessionFixed, true);
-    return finishOperation(before, 1);
+    return finishFlags(before);
 }
 
 // --- Removing and placing ---

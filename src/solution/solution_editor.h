@@ -170,6 +170,7 @@ private:
     void runPlaceDisplaced();
     void recountAssignments();
     EditOutcome finishOperation(const ChangeRecorder& before, int answer);
+    EditOutcome finishFlags(const ChangeRecorder& before);
     void removeCell(const CursorCell& c);
     void restoreRings(const std::vector<std::pair<int, int>>& rings);
     void setFixedOrMarked(const CursorCell& c, uint8_t bit, bool wholeSolution);

@@ -88,6 +88,29 @@ struct Workspace {
 
 // Empties the store for a new set of data (typed from scratch or imported): no rows, no sessions, no
 // solution, whole hours, and an empty error table. The caller says whether the new data need saving.
+// Pauses the validations (and, with Keys::Too, the building of connection keys) for as long as it lives,
+// then puts back what was there before: a refill of the working tables or the closing of windows checks
+// nothing it writes, and no early return can leave the checks off.
+class ChecksPaused {
+public:
+    enum class Keys { Kept, Too };
+    explicit ChecksPaused(Workspace& ws, Keys keys = Keys::Kept)
+        : ws_(ws), validation_(ws.validationEnabled), keys_(ws.keysEnabled), pauseKeys_(keys == Keys::Too) {
+        ws.validationEnabled = false;
+        if (pauseKeys_) ws.keysEnabled = false;
+    }
+    ~ChecksPaused() {
+        ws_.validationEnabled = validation_;
+        if (pauseKeys_) ws_.keysEnabled = keys_;
+    }
+    ChecksPaused(const ChecksPaused&) = delete;
+    ChecksPaused& operator=(const ChecksPaused&) = delete;
+
+private:
+    Workspace& ws_;
+    bool validation_, keys_, pauseKeys_;
+};
+
 inline void emptyForNewData(Workspace& ws) {
     TimetableStore& s = ws.store;
     ws.errorRowsWritten = false;

@@ -21,7 +21,10 @@ struct FakeWindows : ShellWindows {
         log.push_back(std::string("close") + (ws && ws->validationEnabled ? "+validation" : ""));
     }
     void openDataWindow(bool fromTables) override { log.push_back(fromTables ? "data-from-tables" : "data"); }
-    void commitDataWindow() override { log.push_back("commit"); }
+    bool commitDataWindow() override {
+        log.push_back("commit");
+        return true;
+    }
     void updateCaption() override { log.push_back("caption"); }
     void enableSolutionCommands(bool on) override { log.push_back(on ? "solution-on" : "solution-off"); }
     bool solutionSaves = true;

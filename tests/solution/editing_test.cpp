@@ -80,6 +80,25 @@ TEST(SessionOperations, FixingAndMarkingExcludeEachOther) {
     EXPECT_FALSE(s.editor.fix(s.groupCell(s.g1A, 3, 3)).changed());
 }
 
+TEST(SessionOperations, FixingAndMarkingAreChangesOfTheSolutionThatUndoTakesBack) {
+    // The solution file keeps the fixed and marked sessions: the solution must be saved after them.
+    EditSchool s;
+    s.put(s.mat[0], 0, 0);
+    const CursorCell c = s.groupCell(s.g1A, 0, 0);
+    using Op = EditOutcome (SolutionEditor::*)(const CursorCell&);
+    for (Op op : {&SolutionEditor::fix, &SolutionEditor::mark}) {
+        s.store().params.solutionDirty = 0;
+        EXPECT_TRUE((s.editor.*op)(c).changed());
+        EXPECT_EQ(s.store().params.solutionDirty, 1);
+        EXPECT_TRUE(s.editor.undo());
+        EXPECT_EQ(s.store().params.solutionDirty, 0);
+    }
+    // Nothing to fix leaves the solution as it was.
+    s.store().params.solutionDirty = 0;
+    s.editor.fixTimetable(s.groupCell(s.g1B, 0, 0));
+    EXPECT_EQ(s.store().params.solutionDirty, 0);
+}
+
 TEST(SessionOperations, FixingATimetableGivesTheCursorSessionsStateToAllOfIt) {
     EditSchool s;
     s.put(s.mat[0], 0, 0);

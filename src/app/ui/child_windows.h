@@ -15,6 +15,9 @@ public:
     using QWidget::QWidget;
     // Writes the table of the active page back into the store.
     virtual void commit() {}
+    // Puts the value still being typed in a cell or a form field into its table; false when the table
+    // refuses it (the refusal has been shown and the editor stays open).
+    virtual bool commitEditors() { return true; }
     // An editing command of the main window ("Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea",
     // "SuprimirLinea", "RecuperarLinea", "Filtro", "Buscar", "Preferencias").
     virtual void editCommand(const QString& name) { Q_UNUSED(name); }

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <filesystem>
 
 #include "app/file_calls.h"
@@ -175,6 +176,22 @@ void TMainForm::FormCreate() {
     // New rows get their defaults and deleting an entity that still has lines is refused.
     installTableRules(ws, *tables_);
 
+    // Undo and redo name the step they take back or forward, wherever it was made.
+    QUndoStack& history = document_.undoStack();
+    auto showHistory = [this] {
+        QUndoStack& h = document_.undoStack();
+        QAction* undo = action("Deshacer");
+        QAction* redo = action("Rehacer");
+        undo->setEnabled(h.canUndo());
+        undo->setText(h.canUndo() ? u("&Deshacer ") + h.undoText() : u("&Deshacer"));
+        redo->setEnabled(h.canRedo());
+        redo->setText(h.canRedo() ? u("&Rehacer ") + h.redoText() : u("&Rehacer"));
+    };
+    connect(&history, &QUndoStack::indexChanged, this, showHistory);
+    connect(&history, &QUndoStack::canUndoChanged, this, showHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, showHistory);
+    connect(&document_, &Document::modifiedChanged, this, [this] { refreshModifiedMark(); });
+
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
     // loop is idle, and the clock itself acts at most once a second.
@@ -219,8 +236,9 @@ void TMainForm::capturePlacements(Configuration& c) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
-    // Cancel, or a save that was asked for and failed, keeps the program open with nothing changed.
-    if (!closePrompts(*workspace_, *this)) {
+    // Cancel, or a save that was asked for and failed, keeps the program open with nothing changed; so
+    // does a value still being typed that its table refuses (the refusal is shown).
+    if (!commitDataWindow() || !closePrompts(*workspace_, *this)) {
         e->ignore();
         return;
     }
@@ -270,14 +288,16 @@ void TMainForm::buildActions() {
                });
     makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
     makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
-               [this] { saveSolutionAs(*workspace_, solutionHooks()); });
+               [this] {
+                   if (saveSolutionAs(*workspace_, solutionHooks())) document_.solutionSaved();
+               });
     makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {},
                [this] { salvarEstado(); });
     makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
                u("Recuperar estados anteriores|Recupera o borra estados guardados"), {}, [this] { recuperarEstados(); });
     // Printing follows the active window and its tab.
     makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
-        if (activeChild_) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
+        if (activeChild_ && commitDataWindow()) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
     });
     action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
     // Imports start a new data set from another program's tables; the data window then loads the store
@@ -333,17 +353,17 @@ void TMainForm::buildActions() {
                [importFrom] { importFrom(ImportSource::ImportDirectory); });
     makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
                u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
-                   commitDataWindow();
+                   if (!commitDataWindow()) return;
                    ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
                });
     makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
                u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
-                   commitDataWindow();
+                   if (!commitDataWindow()) return;
                    ExportToExportDirectory(*workspace_);
                });
     makeAction("ExportarWeb", u("Exportar horarios como &páginas web..."),
                u("Exportar horarios como páginas web|Una página por profesor, grupo y aula, con un índice"), {}, [this] {
-                   commitDataWindow();
+                   if (!commitDataWindow()) return;
                    exportWebPages(this, *workspace_, config_);
                });
     makeAction("CarpetaIntercambio", u("&Carpeta de intercambio..."),
@@ -397,27 +417,21 @@ void TMainForm::buildActions() {
     for (const auto& g : generation) {
         const QString mode = g.name;
         makeAction(mode, u(g.caption), u(g.hint), {}, [this, mode] {
-            if (!generationRunner_) return;
-            commitDataWindow();
+            if (!generationRunner_ || !commitDataWindow()) return;
             generationRunner_(mode);
         })->setEnabled(false);  // until the generation run is there
     }
     makeAction("CompletarHorario", u("Completar horario (búsqueda intensiva)"),
                u("Completar horario|Coloca las sesiones que faltan desplazando las que estorban"), {}, [this] {
-                   if (!completionRunner_) return;
-                   commitDataWindow();
+                   if (!completionRunner_ || !commitDataWindow()) return;
                    completionRunner_();
                })->setEnabled(false);
     // The place and move commands of the active solution window, on committed data.
     makeAction("PonerActual", u("Sesión &actual (de lista de no colocadas)"),
-               u("Pone la sesión actual de la lista de no colocadas"), {}, [this] {
-                   commitDataWindow();
-                   passToSolutionWindow("PonerActual");
-               })->setEnabled(false);
-    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {}, [this] {
-        commitDataWindow();
-        passToSolutionWindow("MoverActual");
-    })->setEnabled(false);
+               u("Pone la sesión actual de la lista de no colocadas"), {}, [this] { passToSolutionWindow("PonerActual"); })
+        ->setEnabled(false);
+    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {}, [this] { passToSolutionWindow("MoverActual"); })
+        ->setEnabled(false);
     solutionCommands_ << "PonerActual" << "MoverActual";
     makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {},
                [this] { reorganizarSistema(); })
@@ -465,11 +479,16 @@ void TMainForm::buildActions() {
     }
 
     // Undo and redo of the manual operations of the active solution window; the window names them.
-    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación sobre la solución"), {},
-               [this] { passToSolutionWindow("Deshacer"); })->setEnabled(false);
+    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación"), {},
+               [this] {
+                   // The grid's edit being typed or not yet written back goes in first.
+                   if (commitDataWindow()) document_.undo();
+               })->setEnabled(false);
     action("Deshacer")->setShortcut(QKeySequence::Undo);
     makeAction("Rehacer", u("&Rehacer"), u("Rehacer|Rehace la operación deshecha"), {},
-               [this] { passToSolutionWindow("Rehacer"); })->setEnabled(false);
+               [this] {
+                   if (commitDataWindow()) document_.redo();
+               })->setEnabled(false);
     action("Rehacer")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
 
     makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
@@ -604,6 +623,9 @@ QMenuBar* TMainForm::buildMenuDatos() {
 
     menuEditar_ = bar->addMenu(u("&Editar"));
     menuEditar_->setObjectName("Editar");
+    // One history for the whole document: the data window's menu takes back the last change too.
+    menuEditar_->addAction(action("Deshacer"));
+    menuEditar_->addSeparator();
     for (const char* n : {"Cortar", "Copiar", "Pegar", "Borrar"}) menuEditar_->addAction(action(n));
     menuEditar_->addSeparator();
     for (const char* n : {"InsertaLinea", "SuprimirLinea", "RecuperarLinea"}) menuEditar_->addAction(action(n));
@@ -900,8 +922,13 @@ void TMainForm::closeChildWindows() {
     }
 }
 
-void TMainForm::commitDataWindow() {
-    if (DataWindowBase* d = dataWindow()) d->commit();
+bool TMainForm::commitDataWindow() {
+    DataWindowBase* d = dataWindow();
+    if (!d) return true;
+    // A value still being typed is part of the data: it goes in, or the command stops at its refusal.
+    if (!d->commitEditors()) return false;
+    d->commit();
+    return true;
 }
 
 void TMainForm::updateCaption() {
@@ -953,8 +980,7 @@ void TMainForm::setReorganiser(std::function<void(Workspace&)> run) {
 }
 
 void TMainForm::reorganizarSistema() {
-    if (!reorganiser_) return;
-    commitDataWindow();
+    if (!reorganiser_ || !commitDataWindow()) return;
     workspace_->solutionInStep = false;
     reorganiser_(*workspace_);
     announce(false, true);
@@ -970,7 +996,7 @@ void TMainForm::salvarEstado() {
                                  kTitleAttention, MessageIcon::Warning, buttons::Ok);
         return;
     }
-    commitDataWindow();
+    if (!commitDataWindow()) return;
     sestavan::saveState(*workspace_);
     refreshModifiedMark();
 }
@@ -981,7 +1007,7 @@ void TMainForm::recuperarEstados() {
                                  buttons::Ok);
         return;
     }
-    commitDataWindow();
+    if (!commitDataWindow()) return;
     RecoverHooks hooks;
     hooks.saveData = [this] { return sestavan::saveData(*workspace_, *this); };
     hooks.saveSolution = [this] { return saveSolution(); };
@@ -997,7 +1023,11 @@ void TMainForm::recuperarEstados() {
     if (workspace_->params().solutionLoaded) openSolutionWindow();
 }
 
-bool TMainForm::saveSolution() { return sestavan::saveSolution(*workspace_, solutionHooks()); }
+bool TMainForm::saveSolution() {
+    if (!sestavan::saveSolution(*workspace_, solutionHooks())) return false;
+    document_.solutionSaved();
+    return true;
+}
 
 SolutionCommandHooks TMainForm::solutionHooks() {
     SolutionCommandHooks h;
@@ -1016,25 +1046,30 @@ void TMainForm::passToDataWindow(const QString& command) {
 }
 
 void TMainForm::passToSolutionWindow(const QString& command) {
-    if (SolutionWindowBase* s = activeSolutionWindow()) s->command(command);
+    // An operation on the solution may change the subject lines: the data window's tables go into the
+    // store first, so that what the operation changes is not undone by a later write-back.
+    if (SolutionWindowBase* s = activeSolutionWindow())
+        if (commitDataWindow()) s->command(command);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Data-file commands
 
 void TMainForm::NuevosDatosClick() {
-    if (newData(*workspace_, *this)) announce(true, true);
+    if (!newData(*workspace_, *this)) return;
+    document_.dataSaved();
+    announce(true, true);
 }
 
 void TMainForm::AbrirDatosClick() { announceOpened(openData(*workspace_, *this)); }
 
 void TMainForm::SalvarDatosClick() {
-    saveData(*workspace_, *this);
+    if (saveData(*workspace_, *this)) document_.dataSaved();
     refreshModifiedMark();
 }
 
 void TMainForm::SalvarDatosComoClick() {
-    saveDataAs(*workspace_, *this);
+    if (saveDataAs(*workspace_, *this)) document_.dataSaved();
     refreshModifiedMark();
 }
 
@@ -1052,6 +1087,7 @@ bool TMainForm::openDataFileAtStart(const QString& path) {
 
 bool TMainForm::announceOpened(bool read) {
     // A failed read also leaves the store changed: it no longer holds data.
+    document_.dataSaved();
     announce(true, true);
     if (read) addRecentFile(QString::fromStdString(workspace_->dataPath.string()));
     return read;
@@ -1059,14 +1095,15 @@ bool TMainForm::announceOpened(bool read) {
 
 void TMainForm::announce(bool data, bool solution) {
     if (data) document_.notifyDataChanged();
-    if (solution) document_.notifySolutionReplaced();
+    if (solution) {
+        // Other data or another timetable: nothing before them can be undone.
+        document_.forgetHistory();
+        document_.notifySolutionReplaced();
+    }
     refreshModifiedMark();
 }
 
-bool TMainForm::modifiedMark() const {
-    const Parameters& p = workspace_->store.params;
-    return p.dataPresent && (workspace_->dataModified || p.solutionDirty);
-}
+bool TMainForm::modifiedMark() const { return document_.isModified(); }
 
 void TMainForm::refreshModifiedMark() {
     if (modifiedMark() == markShown_) return;
@@ -1085,6 +1122,8 @@ bool TMainForm::openSolutionFileAtStart(const QString& path) {
         return false;
     }
     ws.solutionPath = p;
+    document_.forgetHistory();
+    document_.notifySolutionReplaced();
     updateCaption();
     openSolutionWindow();
     return true;

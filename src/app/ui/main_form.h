@@ -160,7 +160,7 @@ protected:
 
 private:
     // ShellWindows
-    void commitDataWindow() override;
+    bool commitDataWindow() override;
     void updateCaption() override;
     void enableSolutionCommands(bool on) override;
     void dataFileRead() override;

@@ -13,7 +13,10 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QAbstractItemDelegate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -185,22 +188,20 @@ TMarcoDatos::~TMarcoDatos() {
 }
 
 void TMarcoDatos::fillFromStore() {
-    const bool validation = ws_.validationEnabled;
-    ws_.validationEnabled = false;
+    const ChecksPaused quiet(ws_);
     for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments,
                    Page::Connections})
         fillTable(ws_, p);
-    ws_.validationEnabled = validation;
 }
 
 void TMarcoDatos::readFromTables() {
-    const bool validation = ws_.validationEnabled;
-    ws_.validationEnabled = false;
-    for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
-        readTable(ws_, p);
-    readConnectionColours(ws_);
-    ws_.store.params.dataPresent = 1;
-    ws_.validationEnabled = validation;
+    {
+        const ChecksPaused quiet(ws_);
+        for (Page p : {Page::SubjectNames, Page::Teachers, Page::Groups, Page::Rooms, Page::SubjectLines, Page::Assignments})
+            readTable(ws_, p);
+        readConnectionColours(ws_);
+        ws_.store.params.dataPresent = 1;
+    }
     buildConnectionKeys(ws_);
     // The connections page shows what the store now holds.
     fillTable(ws_, Page::Connections);
@@ -269,6 +270,17 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
     }
     g->horizontalHeader()->setMinimumHeight(2 * g->fontMetrics().height() + 8);
     model->onChanged = [this] { dataEdited(); };
+    // Every change of a grid is a step of the document's one history, taken back on its own tab.
+    model->onUndoStep = [this, model] {
+        const int tab = currentTab_;
+        QPointer<DbfTableModel> m(model);
+        QPointer<TMarcoDatos> self(this);
+        document_.recordTableEdit(QStringLiteral("cambio en ") + tabs_->tabText(tab), [self, m, tab] {
+            if (!self || !m) return false;
+            if (self->tabs_->currentIndex() != tab) self->tabs_->setCurrentIndex(tab);
+            return m->undo();
+        });
+    };
     // A post reloads the whole table (the row may move with its key): the cursor stays on the record
     // the table stands on afterwards, the one just edited or added.
     auto column = std::make_shared<int>(0);
@@ -494,10 +506,58 @@ void TMarcoDatos::buildTabs() {
             tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count());
         });
     }
-    // Ctrl+Z takes back the last posts of the grid in use.
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    undo->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(undo, &QShortcut::activated, this, [this] { editCommand("Deshacer"); });
+    // Ctrl+Z is the main window's "Deshacer": the document's one history, this grid's posts included.
+    // An operation on the solution that changed subject lines or assignment rows, or its undo: the
+    // tables take them from the store, so that no later write-back puts the old values back.
+    connect(&document_, &Document::linesChanged, this, &TMarcoDatos::reloadLinesFromStore);
+}
+
+void TMarcoDatos::reloadLinesFromStore() {
+    {
+        const ChecksPaused quiet(ws_);
+        fillTable(ws_, Page::SubjectLines);
+        fillTable(ws_, Page::Assignments);
+    }
+    reloadAll();
+    if (currentTab_ == Cross) cross_->rebuild();
+}
+
+bool TMarcoDatos::commitEditors() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return true;
+    auto refused = [this](const QString& value) {
+        ws_.ui().message(cp(QStringLiteral("El valor «%1» no es válido aquí: corríjalo antes de seguir.").arg(value)),
+                         kTitleAttention, MessageIcon::Error, buttons::Ok);
+        return false;
+    };
+    // A cell editor of a grid.
+    for (const auto& list : {grids_, lineGrids_})
+        for (QTableView* g : list) {
+            if (!g || !g->viewport()->isAncestorOf(focus)) continue;
+            QWidget* editor = focus;
+            while (editor->parentWidget() && editor->parentWidget() != g->viewport()) editor = editor->parentWidget();
+            auto* m = qobject_cast<DbfTableModel*>(g->model());
+            const QModelIndex index = g->indexAt(editor->geometry().center());
+            QAbstractItemDelegate* delegate = index.isValid() ? g->itemDelegateForIndex(index) : nullptr;
+            if (!m || !delegate) return true;
+            const QByteArray property = editor->metaObject()->userProperty().name();
+            const QString typed = editor->property(property.isEmpty() ? "text" : property.constData()).toString();
+            // Unchanged, the cell needs no post.
+            if (typed == m->data(index, Qt::EditRole).toString()) return true;
+            const int before = m->refusals();
+            delegate->setModelData(editor, m, index);
+            if (m->refusals() != before) return refused(typed);
+            // The editor closes as leaving the cell would close it.
+            if (editor->isVisible())
+                QMetaObject::invokeMethod(g, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            return true;
+        }
+    // A field of a teacher's, group's or room's form.
+    for (EntityForm* f : forms_)
+        if (f && f->isAncestorOf(focus) && !f->commitTyping())
+            if (auto* e = qobject_cast<QLineEdit*>(focus)) return refused(e->text());
+    return true;
 }
 
 void TMarcoDatos::applyLocks() {
@@ -529,6 +589,7 @@ void TMarcoDatos::reloadAll() {
 void TMarcoDatos::dataEdited() {
     dataChanged_ = true;
     ws_.dataModified = true;
+    document_.notifyModifiedChanged();
 }
 
 void TMarcoDatos::storeTab(int tab) {
@@ -540,10 +601,10 @@ void TMarcoDatos::storeTab(int tab) {
     if (tab == Cross) {
         // The cross table edits the store's lines: the line table takes them before they are read
         // back, which renumbers and checks them.
-        const bool validation = ws_.validationEnabled;
-        ws_.validationEnabled = false;
-        fillTable(ws_, Page::SubjectLines);
-        ws_.validationEnabled = validation;
+        {
+            const ChecksPaused quiet(ws_);
+            fillTable(ws_, Page::SubjectLines);
+        }
         storeLines();
     } else if (tab == Comment) {
         readCommentPage(ws_, cp(comment_->toPlainText()));
@@ -556,6 +617,8 @@ void TMarcoDatos::storeTab(int tab) {
     dataChanged_ = false;
     errorModel_->reload();
     showErrorList(errorRowsAboutRecords(ws_));
+    // Written back unchanged, the data are what was saved.
+    document_.settleDataModified();
     document_.notifyDataChanged();
 }
 
@@ -580,10 +643,10 @@ void TMarcoDatos::tabChanged(int tab) {
     }
     if (tab == Connections) {
         // The connections in use, as the store has them now.
-        const bool validation = ws_.validationEnabled;
-        ws_.validationEnabled = false;
-        fillTable(ws_, Page::Connections);
-        ws_.validationEnabled = validation;
+        {
+            const ChecksPaused quiet(ws_);
+            fillTable(ws_, Page::Connections);
+        }
         models_[Connections]->reload();
         if (models_[Connections]->rowCount() > 0 && !grids_[Connections]->currentIndex().isValid())
             grids_[Connections]->setCurrentIndex(models_[Connections]->index(0, 0));
@@ -639,6 +702,11 @@ void TMarcoDatos::followConnection() {
 void TMarcoDatos::commit() { storeTab(tabs_->currentIndex()); }
 
 void TMarcoDatos::closeEvent(QCloseEvent* e) {
+    // A value still being typed goes in first; a refused one keeps the window open.
+    if (!commitEditors()) {
+        e->ignore();
+        return;
+    }
     commit();
     keepSplitters();
     // Without a data window nothing takes the editing commands.
@@ -827,7 +895,7 @@ void TMarcoDatos::runCommand(const QString& name) {
         }
         paste(g, text);
     } else if (name == "Deshacer") {
-        m->undo();
+        document_.undo();
     }
 }
 

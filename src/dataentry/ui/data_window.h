@@ -51,6 +51,7 @@ public:
     ~TMarcoDatos() override;
 
     void commit() override;
+    bool commitEditors() override;
     void editCommand(const QString& name) override;
     void applyMainFont(const QFont& font) override;
     void refreshActivePage() override;
@@ -125,6 +126,7 @@ private:
     void tabChanged(int tab);
     void dataEdited();
     void reloadAll();
+    void reloadLinesFromStore();
     // The window is the frame's active child (or stands alone): only then does it take the keyboard.
     bool inUse() const;
     void showEvent(QShowEvent* e) override;

@@ -289,4 +289,16 @@ void EntityForm::setLocked(bool locked) {
     for (QPushButton* b : orderButtons_) b->setEnabled(!locked);
 }
 
+bool EntityForm::commitTyping() {
+    for (auto& [field, e] : edits_) {
+        if (!e->hasFocus()) continue;
+        const int section = mapper_->mappedSection(e);
+        if (section < 0 || mapper_->currentIndex() < 0) return true;
+        const QModelIndex index = model_->index(mapper_->currentIndex(), section);
+        if (model_->data(index, Qt::EditRole).toString() == e->text()) return true;
+        return model_->setData(index, e->text(), Qt::EditRole);
+    }
+    return true;
+}
+
 }  // namespace sestavan::ui

@@ -41,6 +41,8 @@ public:
     void showCurrent();
     // With a solution open the abbreviation cannot change and no entity is added, deleted or reordered.
     void setLocked(bool locked);
+    // Puts the text still being typed in a field into the table; false when the table refuses it.
+    bool commitTyping();
     // Every field refuses, where it is typed, what its column cannot hold.
     void guardInput(InputGuard& guard);
     // Called after the store's order of the entities changed.

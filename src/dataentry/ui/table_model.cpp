@@ -148,6 +148,7 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
     const int rec = view_->recordAt(index.row());
     const bool ok = setCell(index.row(), index.column(), text);
     if (!ok) {
+        ++refusals_;
         if (!lastRefusal_.isEmpty()) emit refused(lastRefusal_);
         return false;
     }
@@ -163,7 +164,9 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void DbfTableModel::remember(UndoStep::Kind kind, int rec, std::vector<std::string> values) {
     const int group = openGroup_ >= 0 ? openGroup_ : group_++;
+    const bool newStep = undo_.empty() || undo_.back().group != group;
     undo_.push_back({kind, rec, std::move(values), group});
+    if (newStep && onUndoStep) onUndoStep();
     // The last hundred commands are kept.
     constexpr int kUndoCommands = 100;
     while (!undo_.empty() && undo_.front().group <= group - kUndoCommands) undo_.erase(undo_.begin());

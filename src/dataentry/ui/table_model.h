@@ -72,6 +72,9 @@ public:
     };
     PasteResult pasteRows(const QString& text, int firstColumn);
 
+    // How many typed values setData has refused so far: a caller that commits an editor compares it.
+    int refusals() const { return refusals_; }
+
     // Takes back the last post, insert, delete or paste made through this model (one paste or one
     // multiple delete at a time); false when there is nothing left to take back.
     bool undo();
@@ -82,6 +85,8 @@ public:
 
     // Called after every post or delete this model made.
     std::function<void()> onChanged;
+    // Called when a post, insert, delete or paste begins a new step that undo() would take back.
+    std::function<void()> onUndoStep;
     // Colours of a cell (Qt::BackgroundRole, Qt::ForegroundRole) by record and field; empty for the
     // grid's own.
     std::function<QVariant(int rec, const char* field, int role)> cellLook;
@@ -123,6 +128,7 @@ private:
     std::vector<std::string> locked_;
     bool noInsert_ = false;
     std::string sortedField_;
+    int refusals_ = 0;
     QString lastRefusal_;
     std::vector<std::string> swatchFields_;
 };

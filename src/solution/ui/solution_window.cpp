@@ -47,12 +47,6 @@ std::vector<TMarcoSoluc*>& registry() {
     static std::vector<TMarcoSoluc*> windows;
     return windows;
 }
-// The one editor of the solution on screen: its undo history and permutation list are the solution's,
-// shared by every window, and end with the last window.
-std::unique_ptr<SolutionEditor>& editorSlot() {
-    static std::unique_ptr<SolutionEditor> editor;
-    return editor;
-}
 // Generation runs under way: the solution they replace keeps its history.
 int& generationRuns() {
     static int runs = 0;
@@ -107,45 +101,25 @@ std::string withoutTrailingEmptyLine(std::string s) {
 
 const std::vector<TMarcoSoluc*>& TMarcoSoluc::openWindows() { return registry(); }
 
-SolutionEditor& TMarcoSoluc::editor() {
-    std::unique_ptr<SolutionEditor>& e = editorSlot();
-    if (!e || &e->ws != &ws_) e = std::make_unique<SolutionEditor>(ws_);
-    return *e;
-}
+SolutionEditor& TMarcoSoluc::editor() { return form_.document().editor(); }
 
 void TMarcoSoluc::forgetHistory() {
-    if (editorSlot() && generationRuns() == 0) editorSlot()->history.clear();
-    updateUndoActions();
+    if (generationRuns() == 0) form_.document().forgetHistory();
 }
 
 TMarcoSoluc::GenerationRun::GenerationRun() { ++generationRuns(); }
 TMarcoSoluc::GenerationRun::~GenerationRun() { --generationRuns(); }
 
 void TMarcoSoluc::runGenerationStep(const std::function<void()>& run) {
-    if (registry().empty() || !editorSlot()) {
+    if (registry().empty()) {
         run();
         return;
     }
     TMarcoSoluc* window = registry().front();
     const GenerationRun running;
     window->editor().runAsGenerationStep(run);
-    window->updateUndoActions();
-}
-
-void TMarcoSoluc::updateUndoActions() {
-    SolutionEditor* e = editorSlot().get();
-    QAction* undo = form_.action("Deshacer");
-    QAction* redo = form_.action("Rehacer");
-    if (undo) {
-        const bool can = e && e->history.canUndo();
-        undo->setEnabled(can);
-        undo->setText(can ? u("&Deshacer ") + qtext(e->history.undoLabel()) : u("&Deshacer"));
-    }
-    if (redo) {
-        const bool can = e && e->history.canRedo();
-        redo->setEnabled(can);
-        redo->setText(can ? u("&Rehacer ") + qtext(e->history.redoLabel()) : u("&Rehacer"));
-    }
+    // The run is one step of the document's history.
+    window->form_.document().syncHistory();
 }
 
 void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome) {
@@ -153,9 +127,8 @@ void TMarcoSoluc::afterOperation(const QString& name, const EditOutcome& outcome
     // What the status line says of the edited session is what is true after the operation (a refused
     // drag leaves nothing edited, a placement by generation may have moved it).
     editor().redescribe();
-    refreshAll();
-    if (outcome.changed()) form_.document().notifyModifiedChanged();
-    updateUndoActions();
+    // The document keeps the steps and announces what they changed; every window redraws.
+    form_.document().recordOperation(outcome);
 }
 
 void TMarcoSoluc::refreshAll() {
@@ -191,7 +164,6 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
         refreshThis();
     });
     connect(&doc, &Document::solutionReplaced, this, [this] {
-        forgetHistory();
         syncPermutation();
         refreshActivePage();
     });
@@ -226,10 +198,8 @@ TMarcoSoluc::~TMarcoSoluc() {
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
     ws_.editedSession = -1;
-    if (r.empty()) {
-        editorSlot().reset();
-        updateUndoActions();
-    }
+    // The permutation list is the windows': it ends with the last of them.
+    if (r.empty()) form_.document().editor().permutationClear();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -684,15 +654,9 @@ void TMarcoSoluc::command(const QString& name) {
 }
 
 void TMarcoSoluc::undoOrRedo(bool undo) {
-    SolutionEditor& ed = editor();
-    const bool done = undo ? ed.undo() : ed.redo();
     // A step that no longer stands empties the history; either way the status tells what is there now.
-    ed.redescribe();
-    if (done) {
-        refreshAll();
-        form_.document().notifyModifiedChanged();
-    }
-    updateUndoActions();
+    if (undo) form_.document().undo();
+    else form_.document().redo();
 }
 
 void TMarcoSoluc::permuteCommand(const CursorCell& c) {
@@ -718,10 +682,9 @@ void TMarcoSoluc::permuteCommand(const CursorCell& c) {
 
 void TMarcoSoluc::syncPermutation() {
     permutation_.clear();
-    if (!editorSlot()) return;
+    const SolutionEditor& ed = editor();
     for (int i = 1; i < 10; ++i)
-        if (editorSlot()->permutation[static_cast<size_t>(i)].session >= 0)
-            permutation_.push_back(editorSlot()->permutation[static_cast<size_t>(i)].session);
+        if (ed.permutation[static_cast<size_t>(i)].session >= 0) permutation_.push_back(ed.permutation[static_cast<size_t>(i)].session);
 }
 
 void TMarcoSoluc::copyTimetables() {
@@ -804,7 +767,7 @@ void TMarcoSoluc::listPlaceOrMove(bool place) {
     }
     if (s < 0) return;
     SolutionEditor& ed = editor();
-    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) updateUndoActions();
+    if (place ? ed.placeByGeneration(s) : ed.moveByGeneration(s)) form_.document().syncHistory();
     refreshAll();
 }
 

@@ -137,7 +137,6 @@ private:
     void dropped(const CursorCell& source, const CursorCell& target);
     void afterOperation(const QString& name, const EditOutcome& outcome);
     void undoOrRedo(bool undo);
-    void updateUndoActions();
     void permuteCommand(const CursorCell& c);
     void syncPermutation();
     void configureCell();

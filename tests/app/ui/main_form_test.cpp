@@ -565,13 +565,16 @@ namespace {
 void runParameters(TMainForm& form, std::vector<std::function<void(TFormParametros&)>> steps) {
     auto queue = std::make_shared<std::vector<std::function<void(TFormParametros&)>>>(std::move(steps));
     auto next = std::make_shared<std::function<void(QWidget*)>>();
-    *next = [queue, next](QWidget* w) {
+    // The step refers to itself weakly: a strong reference would keep it alive for ever.
+    std::weak_ptr<std::function<void(QWidget*)>> self = next;
+    *next = [queue, self](QWidget* w) {
         auto* d = qobject_cast<TFormParametros*>(w);
         ASSERT_NE(d, nullptr);
         ASSERT_FALSE(queue->empty());
         auto step = queue->front();
         queue->erase(queue->begin());
-        if (!queue->empty()) onNextModal(*next);
+        if (!queue->empty())
+            if (auto again = self.lock()) onNextModal(*again);
         step(*d);
     };
     onNextModal(*next);
