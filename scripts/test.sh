@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Sestavan from scratch in build/ and runs the whole test suite:
-# the file readers briefly under the fuzzers, then every test through ctest, then every test again built with
-# the sanitizers in build-sanitize/; last, the Debian package is built, installed and tried on the installed
-# example school.
+# the file readers briefly under the fuzzers, then every test through ctest; the Debian package is built,
+# installed and tried on the installed example school; last, every test again built with the sanitizers in
+# build-sanitize/ (whose ctest summary closes the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,14 +14,6 @@ if [ -x scripts/fuzz.sh ] && command -v clang++ >/dev/null 2>&1; then
   bash scripts/fuzz.sh 20
 fi
 ctest --test-dir build --output-on-failure -j "$jobs"
-# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in a second
-# build folder: lightly optimised and without debug information, so that the build stays short; the fuzzers
-# do not run a second time. Undefined behaviour fails its test like a memory fault or a leak does.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESTAVAN_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0 -DNDEBUG"
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 # The Debian package: built from this build, installed on this machine as a school's IT would install it,
 # its desktop files validated, and the installed batch front end run on the installed example school.
 (cd build && cpack -G DEB)
@@ -35,3 +27,11 @@ tryout=$(mktemp -d)
 (cd "$tryout" && sestavan-cli generate /usr/share/sestavan/ejemplos/instituto.DAT --seed 1 -o instituto.R01 2>/dev/null)
 test -s "$tryout/instituto.R01"
 rm -rf "$tryout"
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in a second
+# build folder: lightly optimised and without debug information, so that the build stays short; the fuzzers
+# do not run a second time. Undefined behaviour fails its test like a memory fault or a leak does.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESTAVAN_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0 -DNDEBUG"
+cmake --build build-sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
