@@ -1,6 +1,7 @@
 #include "engine/completion_search.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -589,21 +590,24 @@ private:
         }
     }
 
-    // Teacher gaps of the ring's teachers and the unwanted marks of its units.
-    long ringCost(int head, std::vector<int>& teachers) {
+    // Teacher gaps of the rings' teachers (each counted once) and the unwanted marks of their units.
+    long ringsCost(std::initializer_list<int> heads, std::vector<int>& teachers) {
         teachers.clear();
         long marks = 0;
-        forEachMember(store_, head, [&](int, Session& m) {
-            if (m.line < 0) return;
-            const int t = effectiveTeacher(m);
-            if (isReal(t) && t < store_.teacherCount && std::find(teachers.begin(), teachers.end(), t) == teachers.end())
-                teachers.push_back(t);
-            marks += markCost(unwantedMark(store_, m));
-        });
+        for (int head : heads)
+            forEachMember(store_, head, [&](int, Session& m) {
+                if (m.line < 0) return;
+                const int t = effectiveTeacher(m);
+                if (isReal(t) && t < store_.teacherCount && std::find(teachers.begin(), teachers.end(), t) == teachers.end())
+                    teachers.push_back(t);
+                marks += markCost(unwantedMark(store_, m));
+            });
         long gaps = 0;
         for (int t : teachers) gaps += countGaps(store_, store_.teachers, t).gaps;
         return gaps + 4 * marks;
     }
+
+    long ringCost(int head, std::vector<int>& teachers) { return ringsCost({head}, teachers); }
 
     int teacherGaps() {
         int g = 0;
@@ -702,23 +706,8 @@ private:
         }
     }
 
-    // Teacher gaps of the teachers of two rings and the unwanted marks of their units.
-    long pairCost(int a, int b) {
-        std::vector<int>& teachers = pairTeachers_;
-        teachers.clear();
-        long marks = 0;
-        for (int head : {a, b})
-            forEachMember(store_, head, [&](int, Session& m) {
-                if (m.line < 0) return;
-                const int t = effectiveTeacher(m);
-                if (isReal(t) && t < store_.teacherCount && std::find(teachers.begin(), teachers.end(), t) == teachers.end())
-                    teachers.push_back(t);
-                marks += markCost(unwantedMark(store_, m));
-            });
-        long gaps = 0;
-        for (int t : teachers) gaps += countGaps(store_, store_.teachers, t).gaps;
-        return gaps + 4 * marks;
-    }
+    // The cost of two rings together: a teacher of both counts once.
+    long pairCost(int a, int b) { return ringsCost({a, b}, pairTeachers_); }
 
     // Moves head to a slot held by exactly one other movable ring and that ring to a free slot, when the
     // pair leaves fewer gaps and marks; true when it did. Every placement is judged by the usual evaluation.
