@@ -92,20 +92,9 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
     for (size_t i = 0; i < mapping.roomNames.size(); ++i) roomOf.emplace(mapping.roomNames[i], static_cast<int>(i));
     const int H2 = st.params.slotsPerDay();
     // The first units of the blocks of each line.
-    // A solution file names a session's line by its subject, group, teacher and connection, so a reloaded
-    // solution puts the sessions of lines alike in all four under the first of them: the block starts are
-    // pooled under that line, and each activity takes an unused one of its column and length.
-    std::vector<int> firstAlike(static_cast<size_t>(st.lineCount));
-    for (int L = 0; L < st.lineCount; ++L) {
-        const SubjectLine& l = st.lines[L];
-        const int f = findLine(st, fieldText(l.subject), fieldText(l.group), fieldText(l.teacher), l.connection);
-        firstAlike[L] = f >= 0 ? f : L;
-    }
     std::map<int, std::vector<int>> blockStarts;
     for (int i = 0; i <= st.lastSessionIndex; ++i)
-        if (st.sessions[i].line >= 0 && st.sessions[i].line < st.lineCount && st.sessions[i].unitIndex == 0)
-            blockStarts[firstAlike[st.sessions[i].line]].push_back(i);
-    std::vector<char> taken(static_cast<size_t>(st.lastSessionIndex + 1), 0);
+        if (st.sessions[i].line >= 0 && st.sessions[i].unitIndex == 0) blockStarts[st.sessions[i].line].push_back(i);
     for (const FetPlacedActivity& a : timetable.activities) {
         auto it = mapping.activities.find(a.id);
         if (it == mapping.activities.end()) {
