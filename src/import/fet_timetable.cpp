@@ -246,6 +246,14 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
             if (!active) active = c.append_child("Active");
             active.text().set("false");
         }
+    // An activity the import could not carry has no lesson in the timetable; FET would have to place it
+    // among the locked ones, which is no check of the timetable, so it is switched off as well.
+    for (pugi::xml_node a = fet.child("Activities_List").child("Activity"); a; a = a.next_sibling("Activity")) {
+        if (mapping.activities.count(a.child("Id").text().as_int(-1))) continue;
+        pugi::xml_node active = a.child("Active");
+        if (!active) active = a.append_child("Active");
+        active.text().set("false");
+    }
     pugi::xml_node times = fet.child("Time_Constraints_List");
     pugi::xml_node spaces = fet.child("Space_Constraints_List");
     if (!times) times = fet.append_child("Time_Constraints_List");

@@ -189,6 +189,7 @@ TEST(FetExport, LinesAlikeKeepTheirOwnStarts) {
 <Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>2</Duration><Id>2</Id><Activity_Group_Id>2</Activity_Group_Id><Active>true</Active></Activity>
 <Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>1</Duration><Id>3</Id><Activity_Group_Id>2</Activity_Group_Id><Active>true</Active></Activity>
 <Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>2</Duration><Id>4</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Nadie</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>1</Duration><Id>5</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
 </Activities_List>
 <Rooms_List><Room><Name>Aula</Name></Room><Room><Name>Lab</Name></Room></Rooms_List>
 <Time_Constraints_List></Time_Constraints_List><Space_Constraints_List>
@@ -236,6 +237,13 @@ TEST(FetExport, LinesAlikeKeepTheirOwnStarts) {
     const std::string locked = lockFetTimetable(original, a.ws, error);
     ASSERT_FALSE(locked.empty()) << toUtf8(error);
     EXPECT_EQ(starts(locked), expected);
+    // The activity the import could not carry has no lesson: FET is not asked to place it among the locked.
+    FetSchool lockedSchool;
+    ASSERT_TRUE(parseFetSchool(locked, lockedSchool, error)) << toUtf8(error);
+    std::vector<int> active;
+    for (const FetActivity& act : lockedSchool.activities)
+        if (act.active) active.push_back(act.id);
+    EXPECT_EQ(active, (std::vector<int>{1, 2, 3, 4}));
     const std::string written = writeFetSchool(a.ws, a.names, error);
     ASSERT_FALSE(written.empty()) << toUtf8(error);
     EXPECT_EQ(starts(written), expected);
