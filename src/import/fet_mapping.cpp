@@ -249,7 +249,11 @@ void Mapper::subjectsTeachersRooms() {
         s_.allocateGrids(r);
         roomIndex_.emplace(f_.rooms[i].name, static_cast<int>(i));
         out_.roomNames.push_back(f_.rooms[i].name);
-        if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
+        // A lesson in a virtual room takes FET's real rooms too; here the virtual room is a room of its own,
+        // so lessons in it and in its real rooms may meet: the report says so.
+        if (f_.rooms[i].isVirtual)
+            rep_.approximated(kItemRooms, w("aula virtual: es un aula más y no ocupa sus aulas reales"));
+        else if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
         else rep_.exact(kItemRooms);
     }
     s_.roomCount = static_cast<int>(names.size());

@@ -175,7 +175,8 @@ bool parseFetSchool(std::string_view bytes, FetSchool& out, std::string& error) 
         }
     }
     for (pugi::xml_node t : fet.child("Rooms_List").children("Room")) {
-        out.rooms.push_back(FetRoom{textOf(t, "Name"), textOf(t, "Building"), intOf(t, "Capacity", 0)});
+        out.rooms.push_back(FetRoom{textOf(t, "Name"), textOf(t, "Building"), intOf(t, "Capacity", 0),
+                                    textOf(t, "Virtual") == "true"});
         if (out.rooms.size() > static_cast<size_t>(kRoomCapacity)) {
             error = tooMany("aulas", kRoomCapacity);
             return false;

@@ -65,6 +65,7 @@ struct FetRoom {
     std::string name;
     std::string building;
     int capacity = 0;
+    bool isVirtual = false;  // stands for sets of real rooms that a lesson in it takes
 };
 
 struct FetSchool {

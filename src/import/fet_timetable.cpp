@@ -12,6 +12,7 @@
 #include "store/occupancy_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
+#include "store/notations.h"
 
 namespace sestavan {
 
@@ -209,9 +210,20 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
         error = w("Los datos no son los importados de este archivo de FET.");
         return std::string();
     }
+    // A solution file names a session's line by its subject, group, teacher and connection, so a reloaded
+    // solution puts the sessions of lines alike in all four under the first of them: the block starts are
+    // pooled under that line, and each activity takes an unused one of its column and length.
+    std::vector<int> firstAlike(static_cast<size_t>(st.lineCount));
+    for (int L = 0; L < st.lineCount; ++L) {
+        const SubjectLine& l = st.lines[L];
+        const int f = findLine(st, fieldText(l.subject), fieldText(l.group), fieldText(l.teacher), l.connection);
+        firstAlike[L] = f >= 0 ? f : L;
+    }
     std::map<int, std::vector<int>> blockStarts;
     for (int i = 0; i <= st.lastSessionIndex; ++i)
-        if (st.sessions[i].line >= 0 && st.sessions[i].unitIndex == 0) blockStarts[st.sessions[i].line].push_back(i);
+        if (st.sessions[i].line >= 0 && st.sessions[i].line < st.lineCount && st.sessions[i].unitIndex == 0)
+            blockStarts[firstAlike[st.sessions[i].line]].push_back(i);
+    std::vector<char> taken(static_cast<size_t>(st.lastSessionIndex + 1), 0);
 
     pugi::xml_document doc;
     if (!doc.load_buffer(original.data(), original.size(), pugi::parse_default & ~pugi::parse_doctype,
@@ -234,23 +246,38 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
             if (!active) active = c.append_child("Active");
             active.text().set("false");
         }
+    // An activity the import could not carry has no lesson in the timetable; FET would have to place it
+    // among the locked ones, which is no check of the timetable, so it is switched off as well.
+    for (pugi::xml_node a = fet.child("Activities_List").child("Activity"); a; a = a.next_sibling("Activity")) {
+        if (mapping.activities.count(a.child("Id").text().as_int(-1))) continue;
+        pugi::xml_node active = a.child("Active");
+        if (!active) active = a.append_child("Active");
+        active.text().set("false");
+    }
     pugi::xml_node times = fet.child("Time_Constraints_List");
     pugi::xml_node spaces = fet.child("Space_Constraints_List");
     if (!times) times = fet.append_child("Time_Constraints_List");
     if (!spaces) spaces = fet.append_child("Space_Constraints_List");
     const int H2 = st.params.slotsPerDay();
     for (const auto& [id, p] : mapping.activities) {
-        const int line = p.lines.empty() ? -1 : p.lines.front();
-        int found = -1;
-        for (int i : blockStarts[line]) {
+        const int line = p.lines.empty() || p.lines.front() >= st.lineCount ? -1 : p.lines.front();
+        if (line < 0) continue;
+        int found = -1, sameColumn = -1;
+        for (int i : blockStarts[firstAlike[line]]) {
             const Session& s = st.sessions[i];
             const bool connected = s.connection != NO_ENTITY;
-            if (p.column >= 0 ? connected && s.connCol == p.column : !connected && s.connCol == p.ownUnit) {
+            if (taken[i] || !(p.column >= 0 ? connected && s.connCol == p.column : !connected && s.connCol == p.ownUnit))
+                continue;
+            if (sameColumn < 0) sameColumn = i;
+            if (s.hours == p.duration) {
                 found = i;
                 break;
             }
         }
-        if (found < 0 || st.sessions[found].slot < 0) continue;
+        if (found < 0) found = sameColumn;
+        if (found < 0) continue;
+        taken[found] = 1;
+        if (st.sessions[found].slot < 0) continue;
         const Session& s = st.sessions[found];
         const int d = s.slot / H2, h = (s.slot % H2) / 2;
         if (d >= static_cast<int>(mapping.days.size()) || h >= static_cast<int>(mapping.hours.size())) continue;

@@ -177,14 +177,32 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
     }
 
     // A loaded solution: each placed block locks its activity's start, room and chosen teacher.
+    // A solution file names a session's line by its subject, group, teacher and connection, so a reloaded
+    // solution puts the sessions of lines alike in all four under the first of them: their activities are
+    // pooled under that line, and each block takes an unlocked one of its column and length.
     if (p.solutionLoaded) {
+        std::vector<std::vector<int>> actsOfAlike(static_cast<size_t>(st.lineCount));
+        std::vector<int> firstAlike(static_cast<size_t>(st.lineCount));
+        for (int L = 0; L < st.lineCount; ++L) {
+            const SubjectLine& l = st.lines[L];
+            const int f = findLine(st, fieldText(l.subject), fieldText(l.group), fieldText(l.teacher), l.connection);
+            firstAlike[static_cast<size_t>(L)] = f >= 0 ? f : L;
+            auto& pool = actsOfAlike[static_cast<size_t>(firstAlike[static_cast<size_t>(L)])];
+            pool.insert(pool.end(), actsOfLine[L].begin(), actsOfLine[L].end());
+        }
         for (int i = 0; i <= st.lastSessionIndex; ++i) {
             const Session& s = st.sessions[i];
             if (s.line < 0 || s.line >= st.lineCount || s.unitIndex != 0 || s.slot < 0) continue;
             const bool connected = s.connection != NO_ENTITY;
-            for (int ai : actsOfLine[s.line]) {
-                Activity& a = acts[ai];
-                if (connected ? a.column != s.connCol : a.ownUnit != s.connCol) continue;
+            const std::vector<int>& pool = actsOfAlike[static_cast<size_t>(firstAlike[static_cast<size_t>(s.line)])];
+            int pick = -1;
+            for (int ai : pool) {
+                const Activity& a = acts[ai];
+                if (a.day >= 0 || (connected ? a.column != s.connCol : a.ownUnit != s.connCol)) continue;
+                if (pick < 0 || (a.hours == s.hours && acts[pick].hours != s.hours)) pick = ai;
+            }
+            if (pick >= 0) {
+                Activity& a = acts[pick];
                 a.day = s.slot / H2;
                 a.hour = (s.slot % H2) / 2;
                 const int room = isReal(s.roomR) ? s.roomR : isReal(s.room2) ? s.room2 : s.room;
@@ -193,7 +211,6 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
                     const int t = isReal(s.teacherR) ? s.teacherR : s.teacher2;
                     if (isReal(t) && t < st.teacherCount) a.teacher = t;
                 }
-                break;
             }
         }
     }

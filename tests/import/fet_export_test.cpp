@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "import/fet_mapping.h"
 #include "import/fet_school.h"
@@ -170,6 +171,82 @@ TEST(FetExport, TimetableLockedIntoTheOriginalFile) {
     ASSERT_TRUE(other.load(kSchool));
     other.ws.store.lineCount = 1;
     EXPECT_TRUE(lockFetTimetable(original, other.ws, error).empty());
+}
+
+// FET units of the same teacher, subject and students that the import keeps apart (here by their rooms)
+// become lines alike in their codes, and a solution file names a session's line by those codes: reloaded,
+// every session sits under the first of them.
+// Each activity must still get its own block's start, found by column and length.
+TEST(FetExport, LinesAlikeKeepTheirOwnStarts) {
+    const std::string original = R"(<?xml version="1.0" encoding="UTF-8"?>
+<fet version="5.44.0"><Days_List><Day><Name>Lunes</Name></Day><Day><Name>Martes</Name></Day><Day><Name>Miércoles</Name></Day></Days_List>
+<Hours_List><Hour><Name>1ª</Name></Hour><Hour><Name>2ª</Name></Hour><Hour><Name>3ª</Name></Hour><Hour><Name>4ª</Name></Hour></Hours_List>
+<Subjects_List><Subject><Name>Taller</Name></Subject></Subjects_List>
+<Teachers_List><Teacher><Name>Ana</Name></Teacher></Teachers_List>
+<Students_List><Year><Name>1A</Name></Year></Students_List>
+<Activities_List>
+<Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>1</Duration><Id>1</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>2</Duration><Id>2</Id><Activity_Group_Id>2</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>1</Duration><Id>3</Id><Activity_Group_Id>2</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Ana</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>2</Duration><Id>4</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+<Activity><Teacher>Nadie</Teacher><Subject>Taller</Subject><Students>1A</Students><Duration>1</Duration><Id>5</Id><Activity_Group_Id>0</Activity_Group_Id><Active>true</Active></Activity>
+</Activities_List>
+<Rooms_List><Room><Name>Aula</Name></Room><Room><Name>Lab</Name></Room></Rooms_List>
+<Time_Constraints_List></Time_Constraints_List><Space_Constraints_List>
+<ConstraintActivityPreferredRoom><Weight_Percentage>100</Weight_Percentage><Activity_Id>1</Activity_Id><Room>Lab</Room></ConstraintActivityPreferredRoom>
+</Space_Constraints_List></fet>
+)";
+    School a;
+    ASSERT_TRUE(a.load(original));
+    FetTimetable t;
+    std::string error;
+    ASSERT_TRUE(parseFetTimetable(
+        "<Activities_Timetable>"
+        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>4ª</Hour><Room>Lab</Room></Activity>"
+        "<Activity><Id>2</Id><Day>Martes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+        "<Activity><Id>3</Id><Day>Miércoles</Day><Hour>2ª</Hour><Room>Aula</Room></Activity>"
+        "<Activity><Id>4</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+        "</Activities_Timetable>",
+        t, error));
+    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    TimetableStore& st = a.ws.store;
+    ASSERT_GE(st.lineCount, 2);
+    // What reading the solution back from its file does: each session goes to the first line of its codes.
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        Session& s = st.sessions[i];
+        if (s.line < 0) continue;
+        const SubjectLine& l = st.lines[s.line];
+        s.line = findLine(st, fieldText(l.subject), fieldText(l.group), fieldText(l.teacher), l.connection);
+    }
+    // Each start with its activity's length: a lost lock, or a block's start given to an activity of
+    // another length (which FET may find spilling out of the day), shows here.
+    auto starts = [&](const std::string& xml) {
+        FetSchool back;
+        EXPECT_TRUE(parseFetSchool(xml, back, error)) << toUtf8(error);
+        std::map<int, int> duration;
+        for (const FetActivity& act : back.activities) duration[act.id] = act.duration;
+        std::vector<std::string> seen;
+        for (const FetConstraint& c : back.constraints)
+            if (c.kind == "ConstraintActivityPreferredStartingTime")
+                seen.push_back(std::to_string(duration[c.activityIds[0]]) + "h " + c.times[0].day + " " + c.times[0].hour);
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    // Blocks of one length and column in lines alike are told apart by nothing: either may take either.
+    const std::vector<std::string> expected{"1h Lunes 4ª", "1h Miércoles 2ª", "2h Lunes 1ª", "2h Martes 1ª"};
+    const std::string locked = lockFetTimetable(original, a.ws, error);
+    ASSERT_FALSE(locked.empty()) << toUtf8(error);
+    EXPECT_EQ(starts(locked), expected);
+    // The activity the import could not carry has no lesson: FET is not asked to place it among the locked.
+    FetSchool lockedSchool;
+    ASSERT_TRUE(parseFetSchool(locked, lockedSchool, error)) << toUtf8(error);
+    std::vector<int> active;
+    for (const FetActivity& act : lockedSchool.activities)
+        if (act.active) active.push_back(act.id);
+    EXPECT_EQ(active, (std::vector<int>{1, 2, 3, 4}));
+    const std::string written = writeFetSchool(a.ws, a.names, error);
+    ASSERT_FALSE(written.empty()) << toUtf8(error);
+    EXPECT_EQ(starts(written), expected);
 }
 
 TEST(FetExport, HalfHoursAreRefused) {

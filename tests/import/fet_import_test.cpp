@@ -185,6 +185,17 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(m.st().groupCount, 2);
              EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 1 1 _ 1", "MATE/1B// 1 1 _ 1", "LENG/1A/LUIS/ 1  _ -"}));
          }},
+        {"a virtual room is a room of its own, reported as approximated",
+         [](FetFile& f) {
+             f.rooms += "<Room><Name>AV</Name><Virtual>true</Virtual><Number_of_Sets_of_Real_Rooms>1"
+                        "</Number_of_Sets_of_Real_Rooms><Set_of_Real_Rooms><Number_of_Real_Rooms>1</Number_of_Real_Rooms>"
+                        "<Real_Room>Aula 1</Real_Room></Set_of_Real_Rooms></Room>";
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(m.st().roomCount, 3);
+             EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::approximated), 1);
+             EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::exact), 2);
+         }},
         {"subgroups that take the same lessons are one group, named after their group",
          [](FetFile& f) {
              f.students = "<Year><Name>1</Name><Group><Name>1A</Name><Subgroup><Name>1A-x</Name></Subgroup>"
