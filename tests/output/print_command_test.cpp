@@ -14,22 +14,14 @@
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "support/temp_folder.h"
+#include "support/run_shell.h"
 
 namespace sestavan::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        while (fgets(buf.data(), static_cast<int>(buf.size()), p)) out += buf.data();
-        const int rc = pclose(p);
-        if (status) *status = WEXITSTATUS(rc);
-    }
-    return out;
-}
+std::string run(const std::string& cmd, int* status = nullptr) { return runShell(cmd, status, ErrorOutput::Drop); }
 
 bool havePoppler() { return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0; }
 

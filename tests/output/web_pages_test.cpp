@@ -15,6 +15,7 @@
 #include "files/data_file.h"
 #include "output/web_pages.h"
 #include "support/temp_folder.h"
+#include "support/run_shell.h"
 
 namespace sestavan::test {
 namespace {
@@ -80,16 +81,7 @@ TEST(WebPages, CellTextStandsOutFromEveryBackground) {
     EXPECT_NEAR(contrastRatio(0x123456, 0x123456), 1.0, 1e-9);
 }
 
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        while (fgets(buf.data(), static_cast<int>(buf.size()), p)) out += buf.data();
-        const int rc = pclose(p);
-        if (status) *status = WEXITSTATUS(rc);
-    }
-    return out;
-}
+std::string run(const std::string& cmd, int* status = nullptr) { return runShell(cmd, status); }
 
 TEST(WebPages, ExampleSchoolPagesParseAndAreLinked) {
     const test::TempFolder folder("sestavan_web");
