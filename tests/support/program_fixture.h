@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "store/scripted_host.h"
 #include "support/temp_folder.h"

@@ -4,14 +4,14 @@
 #include <system_error>
 
 #include "app/ui/application.h"
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "app/ui/start_page.h"
 #include "app/ui/shell_icons.h"
 #include "dataentry/ui/data_window.h"
-#include "engine/ui/generation_entry.h"
+#include "app/ui/generation_entry.h"
 #include "solution/ui/session_editor_dialog.h"
 
 int main(int argc, char** argv) {

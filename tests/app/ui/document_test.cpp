@@ -13,7 +13,7 @@
 #include <QUndoStack>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "dataentry/ui/cross_page.h"

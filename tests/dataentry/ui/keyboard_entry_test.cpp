@@ -26,7 +26,7 @@
 #include "dataentry/ui/data_grid.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"
-#include "engine/ui/generation_entry.h"
+#include "app/ui/generation_entry.h"
 #include "engine/ui/generation_window.h"
 #include "engine/generation_run.h"
 #include "store/text_encoding.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "engine/generation_run.h"
-#include "engine/ui/generation_entry.h"
+#include "app/ui/generation_entry.h"
 #include "engine/ui/generation_window.h"
 #include "files/data_file.h"
 #include "solution/ui/dialog_report.h"

@@ -12,7 +12,7 @@
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/summary_page.h"
 #include "output/ui/print_dialogs.h"
-#include "output/ui/print_dispatch.h"
+#include "app/ui/print_dispatch.h"
 #include "solution/ui/solution_window.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"

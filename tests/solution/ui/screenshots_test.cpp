@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "solution/ui/session_editor_dialog.h"
