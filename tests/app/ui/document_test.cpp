@@ -42,8 +42,7 @@ struct OneDocument : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-document", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -30,8 +30,7 @@ struct PrintDispatch : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-printing", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         ASSERT_TRUE(form->openDataFileAtStart(QString(SESTAVAN_SOURCE_DIR) + "/examples/instituto.DAT"));

@@ -52,7 +52,8 @@ namespace {
 struct SolutionWindowTest : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-solwin", test::TempFolder::Enter::Yes);
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        // The solution window alone: no data window fills the tables, a run goes without "Generar".
+        composeProgram({.dataWindow = false, .generationWindow = false, .startPage = false});
         form->resize(1280, 800);
     }
     TimetableStore& st() { return ws().store; }
