@@ -135,7 +135,6 @@ foreach(f IN LISTS _files)
 endforeach()
 
 if(_faults)
-  message(FATAL_ERROR "Includes against the layer order (core: ${_order_text}; the widgets of each "
-                      "folder in <folder>/ui on the core and ${UI_BASE}/ui, the shell ${UI_SHELL}/ui on top of "
-                      "them all):${_faults}")
+  message(FATAL_ERROR "Includes against the layer order (core: ${_order_text}; widgets: each "
+                      "<folder>/ui on the core and ${UI_BASE}/ui alone, the shell ${UI_SHELL}/ui on top):${_faults}")
 endif()
