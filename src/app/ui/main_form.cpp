@@ -123,7 +123,7 @@ void MainMdiArea::paintEvent(QPaintEvent* e) {
 // Construction and the life cycle
 
 TMainForm::TMainForm(Document& document, QWidget* parent)
-    : QMainWindow(parent), document_(document), workspace_(&document.workspace()) {
+    : QMainWindow(parent), document_(document), workspace_(&document.workspace()), config_(document.configuration()) {
     setObjectName("MainForm");
     // A failed allocation is silent: the program goes on with an empty store.
     if (workspace_->store.allocateStore()) {
@@ -207,7 +207,8 @@ void TMainForm::FormDestroy() {
     if (idleTimer_) idleTimer_->stop();
     saveWindowSettings();
     writeConfiguration(*workspace_, config_, ConfigurationMode::StartUp);
-    workspace_->configuration = nullptr;
+    // The configuration stays with the document; what captures this window's placements goes with it.
+    config_.capturePlacements = nullptr;
     // Children go before the store and the tables they show.
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     workspace_->tables = nullptr;
@@ -997,7 +998,7 @@ void TMainForm::salvarEstado() {
         return;
     }
     if (!commitDataWindow()) return;
-    sestavan::saveState(*workspace_);
+    document_.saveState();
     refreshModifiedMark();
 }
 
@@ -1016,7 +1017,8 @@ void TMainForm::recuperarEstados() {
     dialog.exec();
     if (!dialog.recovered() && workspace_->params().dataPresent && dataWindow_) return;
     // The windows were closed before the state was read: show what is there now.
-    announce(true, true);
+    document_.stateRecovered();
+    refreshModifiedMark();
     updateCaption();
     if (!workspace_->params().dataPresent) return;
     openDataWindow(false);

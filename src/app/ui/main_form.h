@@ -231,7 +231,7 @@ private:
     std::function<void(Workspace&)> reorganiser_;
 
     QFont mainFont_;
-    Configuration config_;
+    Configuration& config_;  // the document's
     std::unique_ptr<WorkingTables> tables_;
     QStringList solutionCommands_;
     BackupClock clock_;

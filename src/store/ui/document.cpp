@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/config_file.h"
 #include "files/data_file.h"
+#include "solution/saved_states.h"
 #include "solution/solution_editor.h"
 #include "store/text_encoding.h"
 
@@ -60,8 +62,12 @@ private:
 }  // namespace
 
 Document::Document(Host& host, std::filesystem::path workDir, QObject* parent)
-    : QObject(parent), workspace_(std::make_unique<Workspace>(host)), undo_(new QUndoStack(this)) {
+    : QObject(parent),
+      workspace_(std::make_unique<Workspace>(host)),
+      config_(std::make_unique<Configuration>()),
+      undo_(new QUndoStack(this)) {
     workspace_->workDir = std::move(workDir);
+    workspace_->configuration = config_.get();
     // A new step of an operation on the solution is compared with the files at once; a grid's step is
     // compared when the grid's table is written back.
     connect(undo_, &QUndoStack::indexChanged, this, [this](int index) {
@@ -205,6 +211,20 @@ void Document::settleDataModified() {
         ws.dataModified = false;
         emit modifiedChanged();
     }
+}
+
+int Document::saveState() {
+    const int n = sestavan::saveState(*workspace_);
+    if (n > 0) emit statesChanged();
+    return n;
+}
+
+void Document::stateRecovered() {
+    // Other data and another timetable: nothing before them can be undone.
+    emit dataChanged();
+    forgetHistory();
+    notifySolutionReplaced();
+    emit statesChanged();
 }
 
 }  // namespace sestavan::ui

@@ -1,5 +1,6 @@
 // The one document of the desktop program: it owns the Workspace (the store, its flags and paths), the
-// editor of the solution on screen and the one undo history of the whole school, and tells every window
+// configuration shown (cell layouts, day and hour names, fonts, placements), the editor of the solution on
+// screen, the one undo history of the whole school and the saved states, and tells every window
 // that shows it what changed. The data window, the solution windows and the dialogs listen to its
 // signals instead of calling each other. A manual operation is recorded here with its change record:
 // the document keeps it as an undo step named after the operation and announces what the record says
@@ -23,6 +24,7 @@ class QUndoStack;
 
 namespace sestavan {
 class SolutionEditor;
+struct Configuration;
 struct EditOutcome;
 }
 
@@ -38,6 +40,8 @@ public:
     Workspace& workspace() { return *workspace_; }
     const Workspace& workspace() const { return *workspace_; }
     const std::filesystem::path& workDir() const { return workspace_->workDir; }
+    // The configuration the windows show; the workspace refers to it while the document lives.
+    Configuration& configuration() { return *config_; }
 
     // The editor of the solution on screen: its permutation list and edited object are shared by every
     // solution window.
@@ -59,6 +63,13 @@ public:
     void redo();
     // A generation, a rebuild, another solution or other data: nothing before it can be undone.
     void forgetHistory();
+
+    // --- Saved states ---
+    // "Salvar estado actual": the data and the solution as they stand, beside the data file. Answers the
+    // number written, or 0.
+    int saveState();
+    // A state was read back: the windows show its data and solution, and nothing before it can be undone.
+    void stateRecovered();
 
     // --- Modified ---
     // The data or the solution differ from what was last read or saved: what the caption's mark and the
@@ -91,6 +102,8 @@ signals:
     void solutionReplaced();
     // The data's or the solution's modified mark changed.
     void modifiedChanged();
+    // A state was saved or read back.
+    void statesChanged();
 
 private:
     friend class ChangeStep;
@@ -104,6 +117,7 @@ private:
     void markSavedWhenClean();
 
     std::unique_ptr<Workspace> workspace_;
+    std::unique_ptr<Configuration> config_;
     std::unique_ptr<SolutionEditor> editor_;
     QUndoStack* undo_ = nullptr;
     std::string savedData_;

@@ -10,6 +10,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <filesystem>
 
@@ -21,7 +25,9 @@
 #include "dataentry/ui/table_model.h"
 #include "engine/generation_run.h"
 #include "files/data_file.h"
+#include "solution/saved_states.h"
 #include "solution/solution_editor.h"
+#include "solution/ui/states_dialog.h"
 #include "solution/ui/solution_window.h"
 #include "solution/ui/timetable_grid.h"
 #include "store/scripted_host.h"
@@ -316,3 +322,34 @@ TEST_F(OneDocument, FixingAndMarkingMakeTheSolutionModifiedAndClosingAsks) {
 }
 
 }  // namespace
+
+// The configuration the windows show and the saved states are the document's: a state saved and read back
+// through the menu is announced by it, and the windows show what the state holds.
+TEST_F(OneDocument, TheDocumentOwnsTheConfigurationAndAnnouncesTheSavedStates) {
+    EXPECT_EQ(&form->configuration(), &document->configuration());
+    EXPECT_EQ(ws().configuration, &document->configuration());
+    QSignalSpy states(document.get(), &Document::statesChanged);
+    QSignalSpy replaced(document.get(), &Document::solutionReplaced);
+    form->salvarEstado();
+    EXPECT_EQ(states.count(), 1);
+    ASSERT_EQ(listStates(ws()).size(), 1u);
+
+    // A step after the state, then the state read back from "Recuperar estados anteriores".
+    document->recordTableEdit("Editar", [] { return true; });
+    ASSERT_TRUE(document->undoStack().canUndo());
+    host.answers = {answer::No, answer::No};
+    QTimer::singleShot(0, [] {
+        TFormEstados* d = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* e = dynamic_cast<TFormEstados*>(top); e && e->isVisible()) d = e;
+        ASSERT_NE(d, nullptr);
+        // Recovering closes the windows: the list of top-level windows is not walked after it.
+        d->list->setCurrentItem(d->list->topLevelItem(0));
+        d->BRecuperar->click();
+    });
+    form->recuperarEstados();
+    EXPECT_EQ(states.count(), 2);
+    EXPECT_GE(replaced.count(), 1);
+    EXPECT_FALSE(document->undoStack().canUndo());
+    ASSERT_NE(form->dataWindow(), nullptr);
+}
