@@ -249,7 +249,7 @@ TEST_F(OneDocument, ModifiedMeansDifferentFromTheSavedFiles) {
     // Looking around changes nothing.
     data->tabs()->setCurrentIndex(TMarcoDatos::Summary);
     data->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
-    data->editCommand("Buscar");
+    data->editCommand(CommandId::Buscar);
     data->findWindow()->findField()->setText("zzz-nada");
     data->findWindow()->findNext(true);
     data->tabs()->setCurrentIndex(TMarcoDatos::Summary);
