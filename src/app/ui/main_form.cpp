@@ -155,8 +155,16 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
+    readStartConfiguration();
+    createWorkingTables();
+    connectDocument();
+    startBackupClock();
+    // Dialogs come up whole and over this window.
+    new DialogPlacement(this);
+}
+
+void TMainForm::readStartConfiguration() {
     Workspace& ws = *workspace_;
-    // Hints: the long part of each command's hint goes to panel 0 (status tips of the actions).
     // The working folder came with the document.
     ws.lastDirectory = ws.workDir;
     config_.setDefaults(ws.params().hoursPerDay);
@@ -166,7 +174,10 @@ void TMainForm::FormCreate() {
     action(CommandId::ReorganizarAuto)->setChecked(ws.params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
+}
 
+void TMainForm::createWorkingTables() {
+    Workspace& ws = *workspace_;
     // The working tables, recreated empty in the working directory at every start.
     tables_ = std::make_unique<WorkingTables>(ws.workDir);
     connectPageChecks(ws, *tables_);
@@ -175,7 +186,9 @@ void TMainForm::FormCreate() {
     attachWorkingTables(ws, *tables_);
     // New rows get their defaults and deleting an entity that still has lines is refused.
     installTableRules(ws, *tables_);
+}
 
+void TMainForm::connectDocument() {
     // Undo and redo name the step they take back or forward, wherever it was made.
     QUndoStack& history = document_.undoStack();
     connect(&history, &QUndoStack::indexChanged, this, &TMainForm::showHistory);
@@ -183,7 +196,9 @@ void TMainForm::FormCreate() {
     connect(&history, &QUndoStack::canRedoChanged, this, &TMainForm::showHistory);
     connect(&document_, &Document::modifiedChanged, this, [this] { refreshModifiedMark(); });
     updateCommands();
+}
 
+void TMainForm::startBackupClock() {
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
     // loop is idle, and the clock itself acts at most once a second.
@@ -191,8 +206,6 @@ void TMainForm::FormCreate() {
     idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::idle);
     idleTimer_->start();
-    // Dialogs come up whole and over this window.
-    new DialogPlacement(this);
 }
 
 void TMainForm::showHistory() {
@@ -423,32 +436,23 @@ void TMainForm::installSettingsHandlers() {
 
 void TMainForm::installWindowHandlers() {
     using enum CommandId;
-    handle(MosaicoH, [this] { tileHorizontally(); });
-    handle(MosaicoV, [this] { tileVertically(); });
+    handle(MosaicoH, [this] { tile(Qt::Horizontal); });
+    handle(MosaicoV, [this] { tile(Qt::Vertical); });
     handle(Cascada, [this] { mdi_->cascadeSubWindows(); });
     handle(OrganizarIconos, [this] { arrangeIcons(); });
 }
 
-void TMainForm::tileHorizontally() {
-    // Stacked one below the other across the whole width.
+void TMainForm::tile(Qt::Orientation across) {
+    // Horizontally: stacked one below the other across the whole width; vertically: side by side.
     const auto list = mdi_->subWindowList();
     if (list.isEmpty()) return;
     const QRect r = mdi_->viewport()->rect();
-    const int h = r.height() / list.size();
+    const bool stacked = across == Qt::Horizontal;
+    const int step = (stacked ? r.height() : r.width()) / list.size();
     for (int i = 0; i < list.size(); ++i) {
         list[i]->showNormal();
-        list[i]->setGeometry(0, i * h, r.width(), h);
-    }
-}
-
-void TMainForm::tileVertically() {
-    const auto list = mdi_->subWindowList();
-    if (list.isEmpty()) return;
-    const QRect r = mdi_->viewport()->rect();
-    const int wdt = r.width() / list.size();
-    for (int i = 0; i < list.size(); ++i) {
-        list[i]->showNormal();
-        list[i]->setGeometry(i * wdt, 0, wdt, r.height());
+        if (stacked) list[i]->setGeometry(0, i * step, r.width(), step);
+        else list[i]->setGeometry(i * step, 0, step, r.height());
     }
 }
 
@@ -788,15 +792,7 @@ void TMainForm::openDataWindow(bool fromTables) {
         return;
     }
     if (!fromTables) buildConnectionKeys(ws);
-    DataWindowBase* content = dataFactory_ ? dataFactory_(*this, fromTables) : nullptr;
-    if (!content) {
-        auto* summary = new DataSummaryWindow(ws);
-        // The summary follows every change of the data and of the solution.
-        connect(&document_, &Document::dataChanged, summary, &DataSummaryWindow::refresh);
-        connect(&document_, &Document::solutionReplaced, summary, &DataSummaryWindow::refresh);
-        connect(&document_, &Document::sessionsChanged, summary, &DataSummaryWindow::refresh);
-        content = summary;
-    }
+    DataWindowBase* content = makeDataWindow(fromTables);
     content->applyMainFont(mainFont_);
     connectChildCommands(content);
     dataWindow_ = mdi_->addSubWindow(content);
@@ -809,13 +805,28 @@ void TMainForm::openDataWindow(bool fromTables) {
         updateCommands();
     });
     content->showErrorList(ws.errorRowsWritten);
+    showDataWindowWhereItStood();
+    subWindowActivated(dataWindow_);
+}
+
+DataWindowBase* TMainForm::makeDataWindow(bool fromTables) {
+    if (dataFactory_)
+        if (DataWindowBase* d = dataFactory_(*this, fromTables)) return d;
+    auto* summary = new DataSummaryWindow(*workspace_);
+    // The summary follows every change of the data and of the solution.
+    connect(&document_, &Document::dataChanged, summary, &DataSummaryWindow::refresh);
+    connect(&document_, &Document::solutionReplaced, summary, &DataSummaryWindow::refresh);
+    connect(&document_, &Document::sessionsChanged, summary, &DataSummaryWindow::refresh);
+    return summary;
+}
+
+void TMainForm::showDataWindowWhereItStood() {
     // Where the data window stood when the configuration was last written.
     const CellRect& r = config_.dataWindow;
     if (!r.empty()) dataWindow_->setGeometry(r.left, r.top, r.width(), r.height());
     if (config_.dataWindowState == kWindowMaximised) dataWindow_->showMaximized();
     else if (config_.dataWindowState == kWindowMinimised) dataWindow_->showMinimized();
     else dataWindow_->show();
-    subWindowActivated(dataWindow_);
 }
 
 void TMainForm::setDataWindowFactory(DataWindowFactory f) {
@@ -846,25 +857,28 @@ void TMainForm::openSolutionWindow() {
     w->setWindowTitle(u("Soluciones ") + QString::number(place + 1));
     solutionPlaces_[place] = {w, true};
     activeSolution_ = w;
-    connect(w, &QObject::destroyed, this, [this, place, w] {
-        if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
-        if (activeSolution_ == w) activeSolution_ = nullptr;
-        if (activeChild_ == w) activeChild_ = nullptr;
+    connect(w, &QObject::destroyed, this, [this, place, w] { solutionWindowGone(place, w); });
+    w->show();
+    subWindowActivated(w);
+}
+
+void TMainForm::solutionWindowGone(int place, QMdiSubWindow* w) {
+    if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
+    if (activeSolution_ == w) activeSolution_ = nullptr;
+    if (activeChild_ == w) activeChild_ = nullptr;
+    if (solutionWindowCount() == 0) {
         // With the last solution window the moves of a solution on screen go.
-        if (solutionWindowCount() == 0) movesOffered_ = false;
-        // Without a solution window the solution's bar has nothing to act on: the data's bar and menu
-        // take its place.
-        if (solutionWindowCount() == 0 && !speedBarSoluc_->isHidden()) {
+        movesOffered_ = false;
+        // The solution's bar has nothing to act on: the data's bar and menu take its place.
+        if (!speedBarSoluc_->isHidden()) {
             speedBarSoluc_->hide();
             speedBarDatos_->show();
             switchToMenuDatos(true);
         }
         // Nor is there an edited session to describe.
-        if (solutionWindowCount() == 0 && panels_[1]) panels_[1]->clear();
-        updateCommands();
-    });
-    w->show();
-    subWindowActivated(w);
+        if (panels_[1]) panels_[1]->clear();
+    }
+    updateCommands();
 }
 
 void TMainForm::closeSolutionWindows() {

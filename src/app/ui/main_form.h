@@ -180,7 +180,15 @@ private:
     SolutionCommandHooks solutionHooks();
 
     void FormCreate();
+    void readStartConfiguration();
+    void createWorkingTables();
+    void connectDocument();
+    void startBackupClock();
     void FormDestroy();
+    // The data window of the program, or the summary that stands in for it.
+    DataWindowBase* makeDataWindow(bool fromTables);
+    void showDataWindowWhereItStood();
+    void solutionWindowGone(int place, QMdiSubWindow* w);
     // The actions of the command table and what the shell runs for its own commands.
     void buildActions();
     void installFileHandlers();
@@ -201,9 +209,8 @@ private:
     void addWindowMenu(QMenuBar* bar);
     void addHelpMenu(QMenuBar* bar);
     void buildToolBars();
-    // The layouts of the windows' tiles.
-    void tileHorizontally();
-    void tileVertically();
+    // The children laid out as tiles, or their icons along the bottom.
+    void tile(Qt::Orientation across);
     void arrangeIcons();
     void importFetFile();
     void exportFetFile();
