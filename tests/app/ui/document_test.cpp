@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUndoStack>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/ui/document.h"
 #include "app/ui/main_form.h"
@@ -314,6 +316,20 @@ TEST_F(OneDocument, FixingAndMarkingMakeTheSolutionModifiedAndClosingAsks) {
     EXPECT_TRUE(form->isVisible());
     ASSERT_FALSE(host.messages.empty());
     EXPECT_NE(host.lastMessage().find("ha sido modificada"), std::string::npos);
+
+    // Closing the last solution window and answering Yes to its question writes the fix into the file.
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(dir / "instituto.R01");
+    host.answers = {answer::Yes};
+    qobject_cast<QMdiSubWindow*>(sol->parentWidget())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->solutionWindowCount(), 0);
+    EXPECT_NE(host.lastMessage().find("se va a cerrar y ha sido modificada"), std::string::npos);
+    EXPECT_NE(bytes(dir / "instituto.R01"), before);
+    EXPECT_FALSE(captionMarked());
 }
 
 }  // namespace
