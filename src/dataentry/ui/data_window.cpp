@@ -464,8 +464,11 @@ void TMarcoDatos::buildTabs() {
     connectionPage_->linesFollowed = [this] { followConnection(); };
     tabs_->addTab(connectionPage_, QStringLiteral("Conex."));
     pageSplitters_[5] = connectionPage_->findChild<QSplitter*>();
-    for (QSplitter* s : pageSplitters_)
-        if (s) s->installEventFilter(this);
+    for (size_t i = 0; i < pageSplitters_.size(); ++i)
+        if (QSplitter* s = pageSplitters_[i]) {
+            s->installEventFilter(this);
+            connect(s, &QSplitter::splitterMoved, this, [this, i] { splitterHeld_[i] = true; });
+        }
     summary_ = new SummaryPage(ws_);
     tabs_->addTab(summary_, QStringLiteral("Resumen de pref."));
     auto* commentPage = new QWidget;
@@ -1163,7 +1166,10 @@ QSplitter* TMarcoDatos::pageSplitter(Tab tab) const {
 
 void TMarcoDatos::applySplitter(size_t page) {
     QSplitter* s = pageSplitters_[page];
-    if (!s || splitterApplied_[page] || !ws_.configuration) return;
+    // The remembered position is given again at every new size of the page until the person moves the
+    // splitter: a page first laid out at another size (the window maximised, then shown normal beside a
+    // solution window) would otherwise leave its grid only what the other pane did not keep.
+    if (!s || splitterHeld_[page] || !ws_.configuration) return;
     const QList<int> sizes = s->sizes();
     int total = 0;
     for (int v : sizes) total += v;
@@ -1210,7 +1216,7 @@ bool TMarcoDatos::shiftClick(QTableView* g, int row) {
 bool TMarcoDatos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Resize)
         for (size_t i = 0; i < pageSplitters_.size(); ++i)
-            if (pageSplitters_[i] == o && !splitterApplied_[i])
+            if (pageSplitters_[i] == o && !splitterHeld_[i])
                 // Once the splitter has laid its panes out at the new size.
                 QTimer::singleShot(0, this, [this, i] { applySplitter(i); });
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {

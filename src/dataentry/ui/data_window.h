@@ -150,6 +150,8 @@ private:
     // lines (none), connections.
     std::array<QSplitter*, 6> pageSplitters_{};
     std::array<bool, 6> splitterApplied_{};
+    // The person has moved the page's splitter: its position is theirs from then on.
+    std::array<bool, 6> splitterHeld_{};
     // The rows of each grid in the order they were chosen.
     std::map<const QTableView*, std::vector<int>> chosenOrder_;
     QTabWidget* tabs_ = nullptr;

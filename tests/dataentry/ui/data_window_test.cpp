@@ -539,6 +539,41 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Groups)->sizes()[0], 210);
 }
 
+TEST_F(DataWindowTest, PagesKeepTheirSplitterPositionWhenTheWindowChangesSize) {
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    auto namesSizes = [&] { return win->pageSplitter(TMarcoDatos::SubjectNames)->sizes(); };
+    settle();
+    // The window first laid out over the whole frame, then made smaller (as "Ver / Datos" shows it again
+    // beside a maximised solution window): the grid keeps room for its columns, not what is left of it
+    // after the colour panel.
+    form->resize(820, 700);
+    settle();
+    QTableView* names = win->grid(TMarcoDatos::SubjectNames);
+    int columns = 0;
+    for (int c = 0; c < names->model()->columnCount(); ++c) columns += names->columnWidth(c);
+    const int page = namesSizes()[0] + namesSizes()[1];
+    ASSERT_GT(page, 600);
+    EXPECT_GE(namesSizes()[0], std::min(std::max(450, columns), page - page / 3));
+
+    // Once the person has moved the splitter, a new size leaves it where they put it: the colour panel
+    // keeps its width and the grid takes the change.
+    const int automatic = namesSizes()[0];
+    QSplitter* s = win->pageSplitter(TMarcoDatos::SubjectNames);
+    QWidget* handle = s->handle(1);
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle + QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    settle();
+    const int panel = namesSizes()[1];
+    ASSERT_NE(namesSizes()[0], automatic);
+    form->resize(1200, 780);
+    settle();
+    EXPECT_EQ(namesSizes()[1], panel);
+}
+
 TEST_F(DataWindowTest, FindAndReplaceWorkOnTheCurrentColumn) {
     win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
     QTableView* g = win->grid(TMarcoDatos::SubjectLines);
