@@ -15,11 +15,9 @@
 
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
-#include "engine/generation_run.h"
 #include "solution/ui/solution_window.h"
 #include "store/ui/commands.h"
-#include "support/program_fixture.h"
-#include "support/solved_example.h"
+#include "support/example_program.h"
 
 using namespace sestavan;
 using namespace sestavan::ui;
@@ -92,40 +90,10 @@ TEST(CommandOffers, WindowCommandsComeWithTheirWindow) {
 }
 
 // The program as it is wired, on the example school.
-struct CommandEnabling : test::ProgramFixture {
+struct CommandEnabling : test::ExampleProgram {
     void SetUp() override {
-        startProgram("sestavan-enabling", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        startShown("sestavan-enabling");
         form->setGenerationRunner([](const QString&) {});
-        form->resize(1280, 800);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void openExample() {
-        const std::filesystem::path file = dir / "instituto.DAT";
-        std::filesystem::copy_file(test::exampleFile("instituto.DAT"), file);
-        ASSERT_TRUE(form->openDataFileAtStart(QString::fromStdString(file.string())));
-    }
-    TMarcoSoluc* solve() {
-        ScriptedHost quiet;
-        quiet.answers = {answer::No};
-        ws().host = &quiet;
-        GenerationOptions options;
-        GenerationRun run(ws(), options, RunMode::PlaceAll, 3);
-        run.runToEnd();
-        ws().host = &host;
-        ws().store.params.solutionLoaded = 1;
-        ws().solutionInStep = true;
-        ws().solutionPath = dir / "instituto.R01";
-        document->notifySolutionReplaced();
-        form->openSolutionWindow();
-        return static_cast<TMarcoSoluc*>(form->activeSolutionWindow());
-    }
-    void activate(QMdiSubWindow* w) {
-        form->mdiArea()->setActiveSubWindow(w);
-        QApplication::processEvents();
     }
     // Each command enabled (true) or greyed out (false) as listed.
     void expectEnabled(std::initializer_list<std::pair<CommandId, bool>> states, const char* where) {
@@ -140,8 +108,7 @@ TEST_F(CommandEnabling, FollowsTheActiveWindowAndItsPage) {
                    {Cortar, false}, {QuitarSesion, false}, {PonerActual, false}, {SalvarSol, false}, {Imprimir, false}},
                   "no data");
 
-    openExample();
-    auto* data = qobject_cast<TMarcoDatos*>(form->dataWindow());
+    TMarcoDatos* data = openExample();
     ASSERT_NE(data, nullptr);
     data->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
     data->grid(TMarcoDatos::SubjectLines)->selectRow(0);

@@ -28,8 +28,7 @@
 #include "solution/ui/timetable_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
-#include "support/program_fixture.h"
-#include "support/solved_example.h"
+#include "support/example_program.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -38,47 +37,16 @@ using namespace sestavan::ui;
 
 namespace {
 
-struct OneDocument : test::ProgramFixture {
+struct OneDocument : test::ExampleProgram {
     TMarcoDatos* data = nullptr;
-    std::filesystem::path dataFile;
 
     void SetUp() override {
-        startProgram("sestavan-document", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
-        form->resize(1280, 800);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        dataFile = dir / "instituto.DAT";
-        std::filesystem::copy_file(test::exampleFile("instituto.DAT"), dataFile);
-        ASSERT_TRUE(form->openDataFileAtStart(QString::fromStdString(dataFile.string())));
-        data = qobject_cast<TMarcoDatos*>(form->dataWindow());
+        startShown("sestavan-document");
+        data = openExample();
         ASSERT_NE(data, nullptr);
     }
     TimetableStore& st() { return ws().store; }
 
-    // A timetable for the open data, saved beside it, in a solution window.
-    TMarcoSoluc* solve() {
-        ScriptedHost quiet;
-        quiet.answers = {answer::No};
-        ws().host = &quiet;
-        GenerationOptions options;
-        GenerationRun run(ws(), options, RunMode::PlaceAll, 3);
-        run.runToEnd();
-        ws().host = &host;
-        st().params.solutionLoaded = 1;
-        ws().solutionInStep = true;
-        ws().solutionPath = dir / "instituto.R01";
-        EXPECT_TRUE(form->saveSolutionNow());
-        document->notifySolutionReplaced();
-        form->openSolutionWindow();
-        return static_cast<TMarcoSoluc*>(form->activeSolutionWindow());
-    }
-    void activate(QMdiSubWindow* w) {
-        form->mdiArea()->setActiveSubWindow(w);
-        QApplication::processEvents();
-    }
     QString cell(TMarcoDatos::Tab tab, int row, const char* field) {
         DbfTableModel* m = data->model(tab);
         return m->data(m->index(row, m->columnOf(field)), Qt::DisplayRole).toString().trimmed();
