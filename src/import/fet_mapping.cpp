@@ -51,7 +51,18 @@ struct Unit {
     std::vector<int> teachers;
     std::vector<int> groups;
     bool mapped = true;
-    int lineCount() const { return std::max<int>({1, static_cast<int>(teachers.size()), static_cast<int>(groups.size())}); }
+    // The real rooms its virtual room takes with it: each on a line of its own, or on a line of another
+    // group or teacher, which holds no room otherwise.
+    std::vector<int> realRooms;
+    int lineCount() const {
+        return std::max<int>({1 + static_cast<int>(realRooms.size()), static_cast<int>(teachers.size()),
+                              static_cast<int>(groups.size())});
+    }
+    // The room of line i of the activity.
+    int roomOfLine(int i) const {
+        if (i == 0) return room;
+        return i <= static_cast<int>(realRooms.size()) ? realRooms[i - 1] : -1;
+    }
     // Filled while laying out.
     int connection = NO_ENTITY;
     std::string sessions, connected;
@@ -121,6 +132,8 @@ private:
     DayHourNames* names_;
 
     std::map<std::string, int> subjectIndex_, teacherIndex_, roomIndex_;
+    std::vector<std::vector<int>> realRoomsOf_;  // room → the real rooms a lesson in it always takes
+    std::vector<char> roomChoiceLeft_;            // room → a virtual room whose other real rooms are a choice
     std::map<std::string, std::set<std::string>> childrenOf_;
     std::map<std::string, int> setIndex_;
     std::vector<std::string> leafNames_;
@@ -249,14 +262,40 @@ void Mapper::subjectsTeachersRooms() {
         s_.allocateGrids(r);
         roomIndex_.emplace(f_.rooms[i].name, static_cast<int>(i));
         out_.roomNames.push_back(f_.rooms[i].name);
-        // A lesson in a virtual room takes FET's real rooms too; here the virtual room is a room of its own,
-        // so lessons in it and in its real rooms may meet: the report says so.
-        if (f_.rooms[i].isVirtual)
-            rep_.approximated(kItemRooms, w("aula virtual: es un aula más y no ocupa sus aulas reales"));
-        else if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
-        else rep_.exact(kItemRooms);
     }
     s_.roomCount = static_cast<int>(names.size());
+    // A virtual room stays a room here (no two lessons share it) and a lesson in it also takes, at the
+    // same hours, one different real room of each of its sets. The real rooms that every such choice
+    // takes go on lines of the lesson's connection; a choice left open cannot be said by a line, which
+    // has one room, so those rooms stay free for others and the report says so.
+    realRoomsOf_.assign(names.size(), {});
+    roomChoiceLeft_.assign(names.size(), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const FetRoom& r = f_.rooms[i];
+        if (!r.isVirtual || r.realRoomSets.empty()) {
+            if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
+            else rep_.exact(kItemRooms);
+            continue;
+        }
+        std::vector<std::vector<int>> sets;
+        for (const std::vector<std::string>& set : r.realRoomSets) {
+            std::vector<int>& mine = sets.emplace_back();
+            for (const std::string& n : set) {
+                auto it = roomIndex_.find(n);
+                if (it != roomIndex_.end() && !f_.rooms[it->second].isVirtual) mine.push_back(it->second);
+            }
+        }
+        bool possible = false;
+        realRoomsOf_[i] = roomsEveryChoiceTakes(sets, possible);
+        if (!possible)
+            rep_.approximated(kItemRooms, w("aula virtual sin reparto posible de sus aulas reales: no ocupa ninguna"));
+        else if (realRoomsOf_[i].size() < sets.size())
+            rep_.approximated(kItemRooms, w("aula virtual que deja elegir aulas reales: ocupa solo las que no tienen "
+                                            "alternativa"));
+        else
+            rep_.exact(kItemRooms);
+        roomChoiceLeft_[i] = realRoomsOf_[i].size() < sets.size();
+    }
 }
 
 std::vector<int> Mapper::leavesOf(const std::string& set) {
@@ -721,6 +760,7 @@ void Mapper::minDaysAndHourTypes() {
         for (int i = 0; i < un.lineCount(); ++i) {
             const int g = i < static_cast<int>(un.groups.size()) ? un.groups[i] : -1;
             const int t = g < 0 && i < static_cast<int>(un.teachers.size()) ? un.teachers[i] : -1;
+            if (i > 0 && g < 0 && t < 0) continue;  // a line that only holds a real room
             unitsOfPair[{un.subject, g >= 0 ? g : 100000 + t}].insert(static_cast<int>(u));
         }
     }
@@ -731,6 +771,7 @@ void Mapper::minDaysAndHourTypes() {
         for (int i = 0; i < un.lineCount(); ++i) {
             const int g = i < static_cast<int>(un.groups.size()) ? un.groups[i] : -1;
             const int t = g < 0 && i < static_cast<int>(un.teachers.size()) ? un.teachers[i] : -1;
+            if (i > 0 && g < 0 && t < 0) continue;
             if (unitsOfPair[{un.subject, g >= 0 ? g : 100000 + t}].size() > 1) alone = false;
         }
         const bool apart = un.parts.size() == 1 || minDays[u] >= 1;
@@ -884,6 +925,11 @@ void Mapper::timeConstraints() {
         }
         preferredCount_[a].push_back(cur_);
     }
+    // A connection of one activity's own lines keeps exactly its hours; one shared with other activities
+    // keeps them all there.
+    std::map<int, int> unitsInConnection;
+    for (const Unit& un : units_)
+        if (un.mapped && un.connection != NO_ENTITY) ++unitsInConnection[un.connection];
     // Per split activity: one set of hours for the whole line.
     for (size_t u = 0; u < units_.size(); ++u) {
         Unit& un = units_[u];
@@ -919,7 +965,7 @@ void Mapper::timeConstraints() {
             report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"), true);
         else if (touch)
             report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"), true);
-        else if (un.connection != NO_ENTITY)
+        else if (un.connection != NO_ENTITY && unitsInConnection[un.connection] > 1)
             report(&FetReport::approximated, w("la conexión entera queda en esas horas"));
         else
             for (int a : un.parts)
@@ -1031,11 +1077,21 @@ void Mapper::roomConstraints() {
         if (!same) why = w("las partes de una actividad dividida piden aulas distintas");
         else if (all->empty()) why = w("las restricciones de aula de la actividad no tienen aula en común");
         else if (all->size() > 1) why = w("deja elegir entre varias aulas y una línea tiene una sola");
-        if (why.empty()) u.room = *all->begin();
+        std::string how;
+        if (why.empty()) {
+            u.room = *all->begin();
+            u.realRooms = realRoomsOf_[u.room];
+            if (roomChoiceLeft_[u.room]) how = w("aula virtual: las aulas reales que FET elige no se ocupan");
+            if (u.lineCount() > kMaxConnectionLines) {
+                u.realRooms.clear();
+                how = w("aula virtual: sus aulas reales no caben en una conexión y no se ocupan");
+            }
+        }
         for (int a : u.parts)
             for (int c : kinds[a]) {
-                if (why.empty()) rep_.exact(f_.constraints[c].kind);
-                else omit(f_.constraints[c].kind, why, c);
+                if (!why.empty()) omit(f_.constraints[c].kind, why, c);
+                else if (!how.empty()) rep_.approximated(f_.constraints[c].kind, how);
+                else rep_.exact(f_.constraints[c].kind);
             }
     }
 }
@@ -1108,8 +1164,9 @@ bool Mapper::writeLines(std::string& error) {
             setField(l.subject, fieldText(s_.subjectNames[u.subject].abbrev));
             if (i < static_cast<int>(u.groups.size())) setField(l.group, fieldText(s_.groups[u.groups[i]].abbrev));
             if (i < static_cast<int>(u.teachers.size())) setField(l.teacher, fieldText(s_.teachers[u.teachers[i]].abbrev));
-            // The activity holds its room once, whatever the number of its lines.
-            if (i == 0 && u.room >= 0) setField(l.room, fieldText(s_.rooms[u.room].abbrev));
+            // The activity holds its room once, whatever the number of its lines, and the real rooms of a
+            // virtual room on the lines after it.
+            if (u.roomOfLine(i) >= 0) setField(l.room, fieldText(s_.rooms[u.roomOfLine(i)].abbrev));
             setField(l.hours, std::to_string(hoursSum));
             setField(l.sessions, u.sessions);
             l.hourType = u.hourType == ' ' ? 0 : u.hourType;
@@ -1148,10 +1205,11 @@ bool Mapper::run(std::string& error) {
     activities();
     std::vector<int> partClassOf;
     sameStartingTimes(partClassOf);
+    // The rooms first: a virtual room's real rooms add lines to the activity before it is laid out.
+    roomConstraints();
     if (!layOut(partClassOf, error)) return false;
     minDaysAndHourTypes();
     timeConstraints();
-    roomConstraints();
     if (!writeLines(error)) return false;
     // The school's name opens the data's comment, where the export finds it again.
     const std::string comment = cp(f_.institution).substr(0, kDataCommentMaxChars);
@@ -1188,6 +1246,76 @@ std::vector<std::string> makeUniqueCodes(const std::vector<std::string>& names, 
         taken.insert(code);
         out.push_back(code);
     }
+    return out;
+}
+
+bool chooseRoomPerSet(const std::vector<std::vector<int>>& candidates, std::vector<int>& chosen) {
+    chosen.assign(candidates.size(), -1);
+    std::vector<std::vector<int>> sets;
+    int top = -1;
+    for (const std::vector<int>& c : candidates) {
+        std::vector<int>& mine = sets.emplace_back();
+        for (int r : c)
+            if (r >= 0 && std::find(mine.begin(), mine.end(), r) == mine.end()) mine.push_back(r);
+        for (int r : mine) top = std::max(top, r);
+    }
+    std::vector<int> owner(static_cast<size_t>(top + 1), -1);  // room → the set it serves
+    std::vector<int> seen(static_cast<size_t>(top + 1), -1);   // room → the last search that met it
+    // More sets than rooms can never all be served; otherwise each search meets every room at most
+    // once, so its depth stays below the number of rooms.
+    std::vector<char> named(owner.size(), 0);
+    for (const std::vector<int>& c : sets)
+        for (int r : c) named[r] = 1;
+    if (std::count(named.begin(), named.end(), 1) < static_cast<long>(sets.size())) return false;
+    std::function<bool(int, int)> serve = [&](int set, int search) {
+        for (int r : sets[set]) {
+            if (seen[r] == search) continue;
+            seen[r] = search;
+            if (owner[r] < 0 || serve(owner[r], search)) {
+                owner[r] = set;
+                chosen[set] = r;
+                return true;
+            }
+        }
+        return false;
+    };
+    bool all = true;
+    for (size_t set = 0; set < sets.size(); ++set)
+        if (!serve(static_cast<int>(set), static_cast<int>(set))) all = false;
+    return all;
+}
+
+std::vector<int> roomsEveryChoiceTakes(const std::vector<std::vector<int>>& sets, bool& possible) {
+    std::vector<int> chosen;
+    possible = chooseRoomPerSet(sets, chosen);
+    if (!possible) return {};
+    int top = -1;
+    for (const std::vector<int>& c : sets)
+        for (int r : c) top = std::max(top, r);
+    std::vector<std::vector<int>> setsOf(static_cast<size_t>(top + 1));
+    std::vector<char> taken(static_cast<size_t>(top + 1), 0), avoidable(static_cast<size_t>(top + 1), 0);
+    for (size_t set = 0; set < sets.size(); ++set)
+        for (int r : sets[set])
+            if (r >= 0) setsOf[r].push_back(static_cast<int>(set));
+    for (int r : chosen) taken[r] = 1;
+    // A taken room can be given up when a path leads to it from a room no set took: each set on the
+    // path moves over to the room before it.
+    std::vector<int> queue;
+    for (int r = 0; r <= top; ++r)
+        if (!taken[r] && !setsOf[r].empty()) {
+            avoidable[r] = 1;
+            queue.push_back(r);
+        }
+    for (size_t q = 0; q < queue.size(); ++q)
+        for (int set : setsOf[queue[q]]) {
+            const int m = chosen[set];
+            if (avoidable[m]) continue;
+            avoidable[m] = 1;
+            queue.push_back(m);
+        }
+    std::vector<int> out;
+    for (int r : chosen)
+        if (!avoidable[r]) out.push_back(r);
     return out;
 }
 
