@@ -140,6 +140,11 @@ private:
     std::map<std::string, int> leafIndex_;
     std::map<std::string, std::vector<int>> leavesCache_;
     std::vector<int> leafGroup_;  // leaf → store group, -1 when it takes no activity
+    // Groups made of lessons (when the students' combinations do not fit): the groups of each activity and
+    // of each students' not-available constraint.
+    bool lessonGroups_ = false;
+    std::vector<std::vector<int>> groupsOfActivity_;
+    std::map<int, std::vector<int>> groupsOfAbsence_;
     std::map<int, int> activityById_;
     std::vector<int> unitOfActivity_;
     std::vector<Unit> units_;
@@ -161,6 +166,10 @@ private:
     void subjectsTeachersRooms();
     std::vector<int> leavesOf(const std::string& set);
     bool students(std::string& error);
+    bool conflictGroups(const std::vector<std::vector<int>>& key);
+    void writeGroups(const std::vector<std::string>& names, const std::vector<std::string>& years,
+                     const std::vector<int>& pupils);
+    std::string yearOfLeaf(int leaf);
     void activities();
     void sameStartingTimes(std::vector<int>& partClassOf);
     bool layOut(const std::vector<int>& partClassOf, std::string& error);
@@ -380,6 +389,7 @@ bool Mapper::students(std::string& error) {
         leafGroup_[l] = it->second;
     }
     if (members.size() > static_cast<size_t>(kGroupCapacity)) {
+        if (conflictGroups(key)) return true;
         error = w("Los alumnos del archivo FET dan ") + std::to_string(members.size()) +
                 w(" grupos distintos y caben ") + std::to_string(kGroupCapacity) + ".";
         return false;
@@ -404,15 +414,7 @@ bool Mapper::students(std::string& error) {
         }
     for (size_t g = 0; g < members.size(); ++g) {
         if (!named[g]) names[g] = cp(leafNames_[members[g][0]]) + "+";
-        // The year the group belongs to: the first year that holds its first set.
-        for (const FetStudentsSet& st : f_.students)
-            if (st.level == 0) {
-                const std::vector<int> l = leavesOf(st.name);
-                if (std::binary_search(l.begin(), l.end(), members[g][0])) {
-                    years[g] = cp(st.name);
-                    break;
-                }
-            }
+        years[g] = yearOfLeaf(members[g][0]);
         const int merged = static_cast<int>(members[g].size());
         if (named[g]) {
             if (merged == 1) rep_.exact(kItemStudents);
@@ -421,13 +423,19 @@ bool Mapper::students(std::string& error) {
             rep_.approximated(kItemStudents, w("subgrupos con las mismas actividades unidos en un grupo sin nombre en FET"), merged);
         }
     }
+    writeGroups(names, years, pupils);
+    return true;
+}
+
+void Mapper::writeGroups(const std::vector<std::string>& names, const std::vector<std::string>& years,
+                         const std::vector<int>& pupils) {
     const std::vector<std::string> codes = makeUniqueCodes(names, 4);
     std::vector<std::string> levels;
     for (const std::string& y : years) levels.push_back(y.empty() ? std::string("FET") : y);
     const std::vector<std::string> levelCodes = makeUniqueCodes(levels, 5);
     std::map<std::string, std::string> levelCodeOf;
-    for (size_t g = 0; g < members.size(); ++g) levelCodeOf.emplace(levels[g], levelCodes[g]);
-    for (size_t g = 0; g < members.size(); ++g) {
+    for (size_t g = 0; g < names.size(); ++g) levelCodeOf.emplace(levels[g], levelCodes[g]);
+    for (size_t g = 0; g < names.size(); ++g) {
         Group& gr = s_.groups[g];
         gr.number = static_cast<int16_t>(g + 1);
         setField(gr.abbrev, codes[g]);
@@ -441,7 +449,141 @@ bool Mapper::students(std::string& error) {
         gr.loaded = 1;
         s_.allocateGrids(gr);
     }
-    s_.groupCount = static_cast<int>(members.size());
+    s_.groupCount = static_cast<int>(names.size());
+}
+
+// The year a smallest set belongs to: the first year that holds it.
+std::string Mapper::yearOfLeaf(int leaf) {
+    for (const FetStudentsSet& st : f_.students)
+        if (st.level == 0) {
+            const std::vector<int> l = leavesOf(st.name);
+            if (std::binary_search(l.begin(), l.end(), leaf)) return cp(st.name);
+        }
+    return std::string();
+}
+
+// Students whose combinations are more than the store's groups (a course system: a group per course and
+// a subgroup per student) get groups made of lessons instead. Every two lessons that share a student go
+// together into at least one group, and a group holds only lessons that pairwise share a student, so two
+// lessons share a group exactly when FET keeps them apart and no lesson is joined to another. A students'
+// not-available time counts as one more lesson of those students: the groups it joins are groups of their
+// lessons only. The groups are no FET sets: each is named after its year and numbered. False when even
+// these are more than the store holds.
+bool Mapper::conflictGroups(const std::vector<std::vector<int>>& key) {
+    // Vertices: the activities, one per set of smallest sets they take, and the not-available constraints.
+    std::map<std::vector<int>, int> vertexOfLeaves;
+    std::map<int, int> vertexOfElement;  // key element (activity ≥ 0, constraint -1 - c) → vertex
+    std::vector<char> lesson;
+    std::vector<int> someLeaf;
+    for (size_t l = 0; l < key.size(); ++l)
+        for (int e : key[l]) {
+            if (e <= -1000000 || vertexOfElement.count(e)) continue;
+            int v = -1;
+            if (e >= 0) {
+                std::vector<int> leaves;
+                for (const std::string& st : f_.activities[e].students)
+                    for (int x : leavesOf(st)) leaves.push_back(x);
+                std::sort(leaves.begin(), leaves.end());
+                leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+                v = vertexOfLeaves.emplace(leaves, static_cast<int>(lesson.size())).first->second;
+            }
+            if (v < 0 || v == static_cast<int>(lesson.size())) {
+                v = static_cast<int>(lesson.size());
+                lesson.push_back(e >= 0);
+                someLeaf.push_back(static_cast<int>(l));
+            }
+            vertexOfElement[e] = v;
+        }
+    // Two bit rows per vertex: beyond this many the rows would take more memory than a school needs.
+    constexpr size_t kMaxVertices = 8000;
+    const size_t n = lesson.size();
+    if (n == 0 || n > kMaxVertices) return false;
+    const size_t words = (n + 63) / 64;
+    std::vector<std::vector<uint64_t>> together(n, std::vector<uint64_t>(words, 0)), open = together;
+    auto has = [](const std::vector<uint64_t>& row, size_t i) { return (row[i / 64] >> (i % 64)) & 1u; };
+    auto set = [](std::vector<uint64_t>& row, size_t i, bool on) {
+        if (on) row[i / 64] |= uint64_t{1} << (i % 64);
+        else row[i / 64] &= ~(uint64_t{1} << (i % 64));
+    };
+    long work = 0;
+    for (size_t l = 0; l < key.size(); ++l) {
+        std::vector<int> vs;
+        for (int e : key[l])
+            if (e > -1000000) vs.push_back(vertexOfElement[e]);
+        std::sort(vs.begin(), vs.end());
+        vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+        work += static_cast<long>(vs.size() * vs.size());
+        if (work > 100000000L) return false;
+        for (int a : vs)
+            for (int b : vs) {
+                set(together[a], b, true);
+                // What must be covered: each lesson, and each pair with a lesson in it.
+                if (lesson[a] || lesson[b]) set(open[a], b, true);
+            }
+    }
+    std::vector<int> openCount(n, 0);
+    for (size_t v = 0; v < n; ++v)
+        for (uint64_t x : open[v]) openCount[v] += __builtin_popcountll(x);
+    // Greedy: a clique grown from the vertex with most pairs still open, taking at each step the vertex
+    // that closes most of them.
+    std::vector<std::vector<int>> cliques;
+    while (true) {
+        const size_t v = static_cast<size_t>(std::max_element(openCount.begin(), openCount.end()) - openCount.begin());
+        if (openCount[v] == 0) break;
+        if (cliques.size() >= static_cast<size_t>(kGroupCapacity)) return false;
+        std::vector<int> clique{static_cast<int>(v)};
+        std::vector<uint64_t> candidates = together[v];
+        set(candidates, v, false);
+        std::vector<int> gain(n, 0);
+        for (size_t w = 0; w < n; ++w)
+            if (has(candidates, w)) gain[w] = has(open[w], v);
+        while (true) {
+            int best = -1;
+            for (size_t w = 0; w < n; ++w)
+                if (has(candidates, w) && gain[w] > 0 &&
+                    (best < 0 || gain[w] > gain[best] || (gain[w] == gain[best] && openCount[w] > openCount[best])))
+                    best = static_cast<int>(w);
+            if (best < 0) break;
+            clique.push_back(best);
+            for (size_t i = 0; i < words; ++i) candidates[i] &= together[best][i];
+            set(candidates, best, false);
+            for (size_t w = 0; w < n; ++w)
+                if (has(candidates, w)) gain[w] += has(open[w], best);
+        }
+        for (int a : clique)
+            for (int b : clique)
+                if (has(open[a], b)) {
+                    set(open[a], b, false);
+                    --openCount[a];
+                }
+        bool lessons = false;
+        for (int a : clique) lessons = lessons || lesson[a];
+        if (lessons) cliques.push_back(std::move(clique));
+    }
+    lessonGroups_ = true;
+    groupsOfActivity_.assign(f_.activities.size(), {});
+    std::vector<std::string> names, years;
+    std::map<std::string, int> numbered;
+    for (size_t g = 0; g < cliques.size(); ++g) {
+        int first = -1;
+        for (int v : cliques[g])
+            if (lesson[v] && first < 0) first = v;
+        years.push_back(yearOfLeaf(someLeaf[first]));
+        names.push_back((years.back().empty() ? std::string("G") : years.back()) + " " +
+                        std::to_string(++numbered[years.back()]));
+    }
+    std::vector<std::vector<int>> groupsOfVertex(n);
+    for (size_t g = 0; g < cliques.size(); ++g)
+        for (int v : cliques[g]) groupsOfVertex[v].push_back(static_cast<int>(g));
+    for (const auto& [e, v] : vertexOfElement) {
+        if (e >= 0) groupsOfActivity_[e] = groupsOfVertex[v];
+        else groupsOfAbsence_[-1 - e] = groupsOfVertex[v];
+    }
+    int leaves = 0;
+    for (const std::vector<int>& k : key) leaves += !k.empty() && k.back() >= 0;
+    rep_.approximated(kItemStudents, w("las combinaciones de alumnos no caben como grupos: grupos de clases que "
+                                       "no pueden coincidir, sin nombre en FET"), leaves);
+    writeGroups(names, years, std::vector<int>(names.size(), 0));
     return true;
 }
 
@@ -479,8 +621,9 @@ void Mapper::activities() {
             for (const std::string& st : act.students) {
                 if (!setIndex_.count(st)) u.mapped = false;
                 for (int l : leavesOf(st))
-                    if (leafGroup_[l] >= 0) groups.insert(leafGroup_[l]);
+                    if (!lessonGroups_ && leafGroup_[l] >= 0) groups.insert(leafGroup_[l]);
             }
+            if (lessonGroups_) groups.insert(groupsOfActivity_[a].begin(), groupsOfActivity_[a].end());
             u.groups.assign(groups.begin(), groups.end());
             if (u.subject < 0) u.mapped = false;
             units_.push_back(std::move(u));
@@ -863,7 +1006,9 @@ void Mapper::timeConstraints() {
                 if (setIndex_.count(c.students)) {
                     std::set<int> gs;
                     for (int l : leavesOf(c.students))
-                        if (leafGroup_[l] >= 0) gs.insert(leafGroup_[l]);
+                        if (!lessonGroups_ && leafGroup_[l] >= 0) gs.insert(leafGroup_[l]);
+                    if (lessonGroups_ && groupsOfAbsence_.count(cur_))
+                        gs.insert(groupsOfAbsence_[cur_].begin(), groupsOfAbsence_[cur_].end());
                     for (int g : gs) entities.push_back(&s_.groups[g]);
                     if (gs.empty()) {
                         rep_.exact(k);  // students without activities: nothing to keep free

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -410,6 +411,66 @@ TEST(FetImport, RoomsEveryChoiceTakes) {
         std::sort(taken.begin(), taken.end());
         EXPECT_EQ(taken, c.taken);
     }
+}
+
+// A course system: a group per course and a subgroup per student, each taking two courses, makes more
+// combinations than the store's groups. The groups are then made of lessons, and two lessons share a
+// group exactly when they share a student; a students' not-available time holds on lessons of those
+// students only, and on all of them.
+TEST(FetImport, CourseSystemGetsGroupsOfLessonsThatNeverMeet) {
+    constexpr int kCourses = 30, kStudents = 401;
+    std::vector<std::set<int>> coursesOf;  // per student
+    for (int i = 0; i < kCourses && static_cast<int>(coursesOf.size()) < kStudents; ++i)
+        for (int j = i + 1; j < kCourses && static_cast<int>(coursesOf.size()) < kStudents; ++j) coursesOf.push_back({i, j});
+    FetFile f;
+    f.hours = 8;
+    f.students = "<Year><Name>Q</Name>";
+    for (int c = 0; c < kCourses; ++c) {
+        f.students += "<Group><Name>K" + std::to_string(c) + "</Name>";
+        for (size_t p = 0; p < coursesOf.size(); ++p)
+            if (coursesOf[p].count(c)) f.students += "<Subgroup><Name>S" + std::to_string(p) + "</Name></Subgroup>";
+        f.students += "</Group>";
+        f.activities += act(c + 1, 0, 1, "Mates", {}, {"K" + std::to_string(c)});
+    }
+    f.students += "</Year>";
+    f.time = constraint("ConstraintStudentsSetNotAvailableTimes", "<Students>K0</Students>" + slot("Not_Available_Time", "Lunes", 1));
+    Imported m(f.xml());
+    ASSERT_TRUE(m.ok) << toUtf8(m.error);
+    const TimetableStore& st = m.st();
+    EXPECT_LE(st.groupCount, kGroupCapacity);
+    auto groupsOf = [&](int course) {
+        std::set<int> out;
+        for (int line : m.mapping.activities.at(course + 1).lines)
+            out.insert(findEntityByAbbrev(st.groups, st.groupCount, fieldText(st.lines[line].group)));
+        return out;
+    };
+    auto shareStudent = [&](int a, int b) {
+        for (const auto& c : coursesOf)
+            if (c.count(a) && c.count(b)) return true;
+        return false;
+    };
+    std::set<int> absent;  // the groups unavailable on Monday's first hour
+    for (int g = 0; g < st.groupCount; ++g)
+        if (st.groups[g].availability[0] == 'z') absent.insert(g);
+    for (int a = 0; a < kCourses; ++a) {
+        const std::set<int> ga = groupsOf(a);
+        ASSERT_FALSE(ga.empty()) << a;
+        EXPECT_EQ(ga.count(-2), 0u) << a;  // every line names a group of the data
+        for (int b = a + 1; b < kCourses; ++b) {
+            const std::set<int> gb = groupsOf(b);
+            std::vector<int> both;
+            std::set_intersection(ga.begin(), ga.end(), gb.begin(), gb.end(), std::back_inserter(both));
+            EXPECT_EQ(!both.empty(), shareStudent(a, b)) << a << " " << b;
+        }
+        // Course a has a student of K0 exactly when it meets course 0 (or is it).
+        const bool ofK0 = a == 0 || shareStudent(a, 0);
+        bool keptFree = false;
+        for (int g : ga) keptFree = keptFree || absent.count(g);
+        EXPECT_EQ(keptFree, ofK0) << a;
+    }
+    EXPECT_EQ(m.rowCount(w("Alumnos (años, grupos, subgrupos)"), &FetReportRow::approximated), kStudents);
+    validateImportedData(m.ws);
+    EXPECT_FALSE(m.ws.errorRowsWritten);
 }
 
 TEST(FetImport, ImportedDataPassValidation) {
