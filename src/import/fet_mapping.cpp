@@ -938,7 +938,8 @@ void Mapper::timeConstraints() {
     for (const FetConstraint& c : f_.constraints) {
         cur_ = indexOf(c);
         const std::string& k = c.kind;
-        if (!c.time) continue;
+        // A room's not-available times are one of FET's space constraints, kept like the other ones.
+        if (!c.time && k != "ConstraintRoomNotAvailableTimes") continue;
         if (k == "ConstraintActivitiesSameStartingTime" || k == "ConstraintMinDaysBetweenActivities") continue;
         if (k == "ConstraintBasicCompulsoryTime") {
             rep_.exact(k);
@@ -1146,8 +1147,8 @@ void Mapper::roomConstraints() {
     }
     for (const FetConstraint& c : f_.constraints) {
         cur_ = indexOf(c);
-        if (c.time) continue;
         const std::string& k = c.kind;
+        if (c.time || k == "ConstraintRoomNotAvailableTimes") continue;
         if (k == "ConstraintBasicCompulsorySpace") {
             rep_.exact(k);
             continue;

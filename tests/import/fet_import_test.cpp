@@ -224,10 +224,11 @@ TEST(FetImport, MappingRules) {
                                  "<Teacher>Ana</Teacher>" + slot("Not_Available_Time", "Martes", 2)) +
                       constraint("ConstraintStudentsSetNotAvailableTimes",
                                  "<Students>1A</Students>" + slot("Not_Available_Time", "Lunes", 1)) +
-                      constraint("ConstraintRoomNotAvailableTimes", "<Room>Gimnasio</Room>" + slot("Not_Available_Time", "Viernes", 6)) +
                       constraint("ConstraintBreakTimes", slot("Break_Time", "Jueves", 3)) +
                       constraint("ConstraintTeacherNotAvailableTimes",
                                  "<Teacher>Luis</Teacher>" + slot("Not_Available_Time", "Lunes", 1), 90);
+             // FET lists a room's not-available times among its space constraints.
+             f.space = constraint("ConstraintRoomNotAvailableTimes", "<Room>Gimnasio</Room>" + slot("Not_Available_Time", "Viernes", 6));
          },
          [](const Imported& m) {
              auto marks = [](const EntityRecord& e) {
