@@ -138,6 +138,8 @@ private:
 
     void prepare() {
         if (!ctx_.indexed()) ctx_.indexSessions();
+        // Rings stay whole while the search runs: the rules read them from an index.
+        ctx_.indexRings();
         ctx_.sizeWorkingArrays();
         // The data do not change while the search runs: the derived grids are built once.
         ctx_.settleData();

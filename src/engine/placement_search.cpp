@@ -133,7 +133,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
     TimetableStore& store = ctx.store;
     const Parameters& par = store.params;
     Session& u = at(store, unit);
-    const SameSubject same = sameSubjectRule(store, unit, slot);
+    const SameSubject same = sameSubjectRule(ctx, unit, slot);
     if (same == SameSubject::NoGrid) return {Refusal::None, displacedCount(displaced)};
     if (same == SameSubject::Refuse) return {Refusal::SameSubject};
     if (!dayRules(par, u, slot)) return {Refusal::DayOrCut};
@@ -163,7 +163,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
             if (occ < 0 || occ == previous[k] || occ >= static_cast<int>(store.sessions.size())) continue;
             previous[k] = occ;
             if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return {Refusal::FixedInWay};
-            addDisplaced(store, displaced, occ);
+            addDisplaced(ctx, displaced, occ);
         }
     }
     if (!isReal(u.teacherR) && u.teacher == WILDCARD_ENTITY && !isReal(u.teacher2) &&

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/completion_search.h"
+#include "engine/conditions.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
 #include "engine/session_rings.h"
@@ -101,6 +102,50 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
 // each was planted with, on the rings its data make (a first run that keeps the first arrangement of
 // every flexible connection builds them). Shapes with busy shared rooms, three-hour option blocks and
 // vocational groups whose modules run three to six hours in a row too.
+// The completion search reads rings from an index instead of walking their members: on a school with
+// connections, the once-a-day rule and the list of rings in the way read the same from both, for every
+// session at every slot (and a session whose ring is not a closed list is read by walking).
+TEST(CompletionSearch, TheIndexOfRingsReadsThemAsWalkingDoes) {
+    Started s(3, 2, 18);
+    TimetableStore& st = s.ws.store;
+    GenerationContext ctx(s.ws, s.options, 1);
+    ctx.indexSessions();
+    ctx.indexRings();
+    int connected = 0, refused = 0;
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& u = st.sessions[static_cast<size_t>(i)];
+        if (u.line < 0) continue;
+        ASSERT_TRUE(ctx.ringIndexed(i)) << i;
+        connected += st.sessions[static_cast<size_t>(u.next)].next != i && u.next != i;
+        for (int t = 0; t < static_cast<int>(st.params.weekSlots()); ++t) {
+            const SameSubject walked = sameSubjectRule(st, i, t);
+            ASSERT_EQ(sameSubjectRule(ctx, i, t), walked) << i << " " << t;
+            refused += walked == SameSubject::Refuse;
+        }
+    }
+    EXPECT_GT(connected, 0);
+    EXPECT_GT(refused, 0);
+    // Displaced lists built session by session: a ring enters once, named by the same session.
+    DisplacedList walked, indexed;
+    walked.fill(-1);
+    indexed.fill(-1);
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        if (st.sessions[static_cast<size_t>(i)].line < 0) continue;
+        ASSERT_EQ(addDisplaced(ctx, indexed, i), addDisplaced(st, walked, i)) << i;
+        ASSERT_EQ(indexed, walked) << i;
+        if (displacedCount(walked) == kDisplacedEntries) {
+            walked.fill(-1);
+            indexed.fill(-1);
+        }
+    }
+    // A list that does not close on itself is left out of the index.
+    const int open = st.lastSessionIndex + 1;
+    st.sessions[static_cast<size_t>(open)].next = 0;
+    ctx.indexRings();
+    EXPECT_FALSE(ctx.ringIndexed(open));
+    EXPECT_TRUE(ctx.ringIndexed(0));
+}
+
 TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
     struct Case {
         int groups, hoursPerDay;
