@@ -81,9 +81,14 @@ private:
     std::vector<int> list_, otherList_, pairTeachers_;
     std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
+    // Fruitless returns to the best timetable before each return also shakes it (or, with several
+    // threads, takes another thread's better one).
+    static constexpr long kickAfter_ = 2;
     long step_ = 0;
-    TimetableStore best_;     // the best timetable seen, once the search has left it
+    // The best timetable seen, once the search has left it; with several threads also on their board.
+    std::shared_ptr<const TimetableStore> best_;
     bool bestSaved_ = false;  // best_ holds the best timetable seen
+    int bestWaiting_ = 0;     // the sessions it leaves waiting
     bool atBest_ = true;      // the store is the best timetable seen
 
     std::vector<int> size_;  // per head: the real sessions of its ring
@@ -137,6 +142,8 @@ private:
     }
 
     void prepare() {
+        heads_.clear();
+        waiting_.clear();
         if (!ctx_.indexed()) ctx_.indexSessions();
         // Rings stay whole while the search runs: the rules read them from an index.
         ctx_.indexRings();
@@ -464,18 +471,53 @@ private:
         ++figures_.moves;
     }
 
+    // Puts this thread's best timetable on the board the threads share when no thread has had fewer
+    // sessions waiting. The copy kept to return to serves, so sharing copies nothing more.
+    void publish() {
+        CompletionExchange* board = control_.exchange;
+        if (!board || !best_ || bestWaiting_ >= board->waiting.load()) return;
+        std::lock_guard<std::mutex> lock(board->mutex);
+        if (bestWaiting_ >= board->waiting.load()) return;
+        board->store = best_;
+        board->thread = control_.thread;
+        board->waiting.store(bestWaiting_);
+    }
+
+    // Takes the board's timetable when another thread published one with fewer sessions waiting than
+    // best; the search then starts afresh on it (another thread's first stage may have arranged its
+    // connections otherwise, so its rings are read again). True when it did.
+    bool adopt(int best) {
+        CompletionExchange* board = control_.exchange;
+        if (!board || board->waiting.load() >= best) return false;
+        std::shared_ptr<const TimetableStore> other;
+        {
+            std::lock_guard<std::mutex> lock(board->mutex);
+            if (board->thread == control_.thread || board->waiting.load() >= best) return false;
+            other = board->store;
+        }
+        store_ = *other;
+        best_.reset();
+        bestSaved_ = false;
+        atBest_ = true;
+        ctx_.indexSessions();
+        prepare();
+        ++figures_.adopted;
+        return true;
+    }
+
     // The best timetable seen is copied only when the search is about to leave it: a ring placed without
     // taking others out always gains, so runs that need few evictions copy the store seldom or never.
     void keepBest() {
         if (atBest_ && !bestSaved_) {
-            best_ = store_;
+            best_ = std::make_shared<const TimetableStore>(store_);
             bestSaved_ = true;
+            publish();
         }
         atBest_ = false;
     }
 
     void backToBest(const std::vector<int>& bestList) {
-        if (!atBest_) store_ = best_;
+        if (!atBest_) store_ = *best_;
         waiting_ = bestList;
         atBest_ = true;
     }
@@ -486,6 +528,7 @@ private:
         atBest_ = true;
         bestSaved_ = false;
         int bestWaiting = waitingSessions();
+        bestWaiting_ = bestWaiting;
         std::vector<int> bestList = waiting_;
         long lastGain = 0;
         long restartsWithoutGain = 0;
@@ -520,6 +563,7 @@ private:
                 bestList = waiting_;
                 lastGain = step_;
                 restartsWithoutGain = 0;
+                bestWaiting_ = bestWaiting;
                 if (control_.onProgress) control_.onProgress(static_cast<int>(bestWaiting));
             } else if ((step_ & 4095) == 0 && control_.onProgress) {
                 // Also while nothing is gained, so that the person sees the search is still at work.
@@ -531,16 +575,24 @@ private:
                 ++restartsWithoutGain;
                 // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
+                // Another thread's better timetable is a better place to go on from than this one's own.
+                if (restartsWithoutGain > kickAfter_ && adopt(bestWaiting)) {
+                    bestWaiting = bestWaiting_ = waitingSessions();
+                    bestList = waiting_;
+                    restartsWithoutGain = 0;
+                    lastGain = step_;
+                    continue;
+                }
                 backToBest(bestList);
                 std::fill(tabu_.begin(), tabu_.end(), 0L);
                 // A few plain returns first; after that every return also shakes the best timetable, the
                 // harder the longer the stall lasts.
-                if (restartsWithoutGain > 2) kick(static_cast<int>(restartsWithoutGain - 2));
+                if (restartsWithoutGain > kickAfter_) kick(static_cast<int>(restartsWithoutGain - kickAfter_));
                 lastGain = step_;
             }
         }
         if (waitingSessions() > bestWaiting) backToBest(bestList);
-        best_ = TimetableStore();
+        best_.reset();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
     }
@@ -843,6 +895,7 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     }
     std::atomic<int> winner{-1};
     std::atomic<int> running{threads};
+    CompletionExchange board;
     auto stopAll = [&] {
         for (auto& w : workers) w->stop.store(true);
     };
@@ -858,6 +911,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 c.deadline = control.deadline;
                 c.reduceGaps = control.reduceGaps;
                 c.clearRooms = control.clearRooms;
+                c.exchange = &board;
+                c.thread = k;
                 // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
                 c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
                 c.onComplete = [&, k] {
@@ -924,6 +979,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     result.complete = result.end == CompletionEnd::Complete;
     result.stopped = result.end == CompletionEnd::Stopped || result.end == CompletionEnd::TimeLimit;
     result.threads = threads;
+    result.adopted = 0;
+    for (const auto& w : workers) result.adopted += w->figures.adopted;
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }

@@ -153,10 +153,13 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         bool tightSharedRooms;
         int blockHours;
         int vocational = 0;
+        int optionLines = 6, teacherLoad = 0;
     };
+    // The last two: options taken across groups by up to eight lines at once, teachers at 22 lessons.
     for (const Case c : {Case{12, 6, 1, false, 2}, Case{12, 7, 2, false, 2}, Case{24, 6, 3, true, 2},
                          Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}, Case{18, 6, 4, false, 2, 4},
-                         Case{18, 7, 5, true, 3, 3}}) {
+                         Case{18, 7, 5, true, 3, 3}, Case{24, 6, 6, false, 2, 0, 8, 22},
+                         Case{18, 6, 7, true, 3, 2, 8, 22}}) {
         QuietHost host;
         Workspace ws{host};
         ws.store.allocateStore();
@@ -167,7 +170,12 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         shape.tightSharedRooms = c.tightSharedRooms;
         shape.blockHours = c.blockHours;
         shape.vocationalGroups = c.vocational;
+        shape.optionLinesMax = c.optionLines;
+        shape.teacherLoad = c.teacherLoad;
         const hardschool::Made made = hardschool::build(ws.store, shape);
+        if (c.teacherLoad > 0) {
+            EXPECT_LE(made.teacherHours, made.teachers * c.teacherLoad);
+        }
         if (c.vocational > 0) {
             EXPECT_GE(made.longBlocks, 5 * c.vocational);
         }
@@ -301,6 +309,33 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
         EXPECT_EQ(unplaced(s.store()), 1) << c.name;
         EXPECT_EQ(testing::ruleFaults(s.store()), "") << c.name;
     }
+}
+
+// Two threads share their best timetable: one whose teacher T1 is away all week (in its own copy of the
+// data) cannot place two of the three rings, and takes the other thread's timetable, which leaves one
+// unplaced, when its own returns stop paying. Three rings for two hours, so neither can complete.
+TEST(CompletionSearch, AThreadTakesAnotherThreadsBetterTimetable) {
+    School s(1, 2);
+    s.group("1A");
+    for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
+    for (const char* r : {"A1", "A2", "A3"}) s.room(r);
+    for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
+    s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
+    s.ring(s.line("LEN", "1A", "T1", "A2", "1"));
+    s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    auto start = [](Workspace& w, GenerationOptions&, uint32_t, int thread) {
+        if (thread == 1)
+            for (char& c : w.store.teachers[0].availability) c = 'x';
+        return true;
+    };
+    auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
+    const CompletionFigures f = completeInParallel(s.ws, s.options, 4, 2, control, start, quiet);
+    EXPECT_GE(f.adopted, 1);
+    EXPECT_EQ(f.unplacedAfter, 1);
+    EXPECT_EQ(unplaced(s.store()), 1);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
 }
 
 // Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the
