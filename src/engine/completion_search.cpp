@@ -79,7 +79,7 @@ private:
     std::vector<long> tabu_;
     std::vector<int> denseOf_;  // per head: its row in tabu_
     std::vector<int> list_, otherList_, pairTeachers_;
-    std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
+    std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_, fullSlots_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
     // Fruitless returns to the best timetable before each return also shakes it (or, with several
     // threads, takes another thread's better one).
@@ -319,11 +319,38 @@ private:
         return cost + ctx_.random(300);
     }
 
+    // The cost of start slot t (the k-th candidate), whose rings in the way fill more than one list, once
+    // they are all taken out; -1 when that does not make it fit. The rings that make way first are left
+    // in holders_, the rest in the way are taken out as usual.
+    long crowdedCost(int head, int t, int k) {
+        holders_.clear();
+        if (tabooed(head, t)) return -1;
+        DisplacedList displaced;
+        forgetRooms(head);
+        SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+        for (int round = 0; round < 16 && v.fits && v.displacedRings >= kDisplacedEntries; ++round) {
+            for (int d : displaced) {
+                if (d < 0) continue;
+                d = ringOf(d);
+                if (fixed_[static_cast<size_t>(d)]) return -1;
+                if (std::find(holders_.begin(), holders_.end(), d) == holders_.end()) holders_.push_back(d);
+            }
+            v = judgeWithout(head, t, holders_, displaced);
+        }
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
+        const long moved = displacedCost(displaced);
+        if (moved < 0) return -1;
+        long cost = k + moved + ctx_.random(300);
+        for (int d : holders_) cost += evictionCost(d);
+        return cost;
+    }
+
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
     // order of candidates, or else the one whose evictions cost least (rings often evicted cost more),
     // counting the slots that open when siblings or the holders of its rooms make way.
     int chooseSlot(int head) {
         clearFirst_.clear();
+        fullSlots_.clear();
         const int n = candidateSlots(ctx_, head, list_);
         int best = -1;
         long bestCost = 0;
@@ -333,8 +360,13 @@ private:
             forgetRooms(head);
             DisplacedList displaced;
             const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
-            // A full list may leave rings in the way unlisted: such a slot is not taken.
-            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            if (!v.fits) continue;
+            // A full list may leave rings in the way unlisted: such a slot is weighed below, with every
+            // ring in the way counted.
+            if (v.displacedRings >= kDisplacedEntries) {
+                fullSlots_.push_back(k);
+                continue;
+            }
             if (v.displacedRings == 0) return t;
             if (tabooed(head, t)) continue;
             const long moved = displacedCost(displaced);
@@ -344,6 +376,19 @@ private:
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
+            }
+        }
+        // A ring of many lines may have more rings in its way than one list holds (a connection across
+        // a whole year): the rings listed make way first, and the slot is judged again, until the rest
+        // fit in one list.
+        for (int k : fullSlots_) {
+            if (shouldStop()) break;
+            const int t = list_[static_cast<size_t>(k)];
+            const long cost = crowdedCost(head, t, k);
+            if (cost >= 0 && (best < 0 || cost < bestCost)) {
+                best = t;
+                bestCost = cost;
+                clearFirst_ = holders_;
             }
         }
         // Slots refused outright may open with more moves, and those are weighed against the cheapest

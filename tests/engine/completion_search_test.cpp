@@ -338,6 +338,37 @@ TEST(CompletionSearch, AThreadTakesAnotherThreadsBetterTimetable) {
     EXPECT_EQ(testing::ruleFaults(s.store()), "");
 }
 
+// A connection of one line in each of 42 groups meets 21 rings at either hour, more than one list of
+// rings in the way holds: all of them make way at once, and they go to the other hour (not after the
+// search has shaken the timetable until fewer are in the way).
+TEST(CompletionSearch, ARingWithMoreRingsInItsWayThanOneListHoldsIsPlaced) {
+    const int groups = 42;
+    School s(1, 2);
+    s.subject("OPT");
+    s.subject("MAT");
+    std::vector<int> connection;
+    for (int g = 0; g < groups; ++g) {
+        const std::string n = std::to_string(g);
+        s.group("G" + n);
+        s.teacher("C" + n);
+        s.teacher("S" + n);
+    }
+    for (int g = 0; g < groups; ++g) connection.push_back(s.ring(s.line("OPT", "G" + std::to_string(g), "C" + std::to_string(g), "", "1")));
+    // One ring: the lowest member points to the highest, every other to the one below.
+    for (int g = 0; g < groups; ++g) s.session(connection[static_cast<size_t>(g)]).next = connection[static_cast<size_t>(g == 0 ? groups - 1 : g - 1)];
+    for (int g = 0; g < groups; ++g)
+        placeRing(s.store(), s.ring(s.line("MAT", "G" + std::to_string(g), "S" + std::to_string(g), "", "1")), (g % 2) * s.unit());
+    ASSERT_EQ(unplaced(s.store()), groups);
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const CompletionFigures f = completeTimetable(s.ws, s.options, 1, control);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.restarts, 0);
+    EXPECT_EQ(f.kicks, 0);
+    EXPECT_EQ(unplaced(s.store()), 0);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
+}
+
 // Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the
 // lab, so the first must move out of the lab to its other hour. Lab lines with one session and with a
 // block of two, and a lab free at the start or not; the fixed lesson of the second teacher stays put.
