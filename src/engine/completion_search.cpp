@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     CompletionFigures figures_;
     bool stopped_ = false;
     bool stoppedByTime_ = false;  // the time limit, not the stop flag, ended it
+    unsigned clockChecks_ = 0;    // the clock is read at every 32nd check: reading it costs as much as a slot
 
     std::vector<int> heads_;         // every ring with a subject line, by its head
     std::vector<int> waiting_;       // heads of the rings still to place
@@ -97,6 +99,8 @@ private:
     // Per session: fixed (or held by the placement search) when the search began. Read where every room
     // of a pool is scanned, so it is kept apart from the session records to stay in the cache.
     std::vector<uint8_t> pinned_;
+    // Per (subject, group): the real sessions that give the group the subject.
+    std::unordered_map<uint64_t, std::vector<int>> subjectSessions_;
 
     int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
 
@@ -117,7 +121,7 @@ private:
         if (stopped_) return true;
         if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested) {
             stopped_ = true;
-        } else if (control_.deadline && Clock::now() >= *control_.deadline) {
+        } else if (control_.deadline && (++clockChecks_ & 31) == 0 && Clock::now() >= *control_.deadline) {
             stopped_ = true;
             stoppedByTime_ = true;
         }
@@ -178,6 +182,11 @@ private:
             fixed_[static_cast<size_t>(head)] = ringFixed(head);
             forEachMember(store_, head, [&](int, Session& m) { size_[static_cast<size_t>(head)] += m.line >= 0; });
             if (!ringPlaced(store_, head) && !ringFixed(head)) waiting_.push_back(head);
+        }
+        subjectSessions_.clear();
+        for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(n); ++i) {
+            const Session& m = store_.sessions[static_cast<size_t>(i)];
+            if (m.line >= 0 && isReal(m.group)) subjectSessions_[subjectKey(m)].push_back(i);
         }
         pinned_.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
@@ -411,17 +420,27 @@ private:
         return best;
     }
 
-    // The placed rings other than head that share a subject line with it and may move.
+    // The placed rings other than head that may move and give one of its groups the same subject: its
+    // own line's other sessions, and those of the group's other lines of that subject (a subject taught
+    // in two lines, or split in parts), which the once-a-day rule counts alike.
     void movableSiblings(int head, std::vector<int>& siblings) {
         siblings.clear();
+        auto add = [&](int j) {
+            const int h = ringOf(j);
+            if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) return;
+            if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
+        };
         forEachMember(store_, head, [&](int, Session& m) {
             if (m.line < 0) return;
-            for (int j : ctx_.sessionsOfLine(m.line)) {
-                const int h = ringOf(j);
-                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
-                if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
-            }
+            for (int j : ctx_.sessionsOfLine(m.line)) add(j);
+            const auto same = subjectSessions_.find(subjectKey(m));
+            if (same != subjectSessions_.end())
+                for (int j : same->second) add(j);
         });
+    }
+
+    static uint64_t subjectKey(const Session& m) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(m.subjectName)) << 32) | static_cast<uint32_t>(m.group);
     }
 
     // The n candidate start slots in list_ that fit once the ring's siblings on that day are taken out:

@@ -369,6 +369,28 @@ TEST(CompletionSearch, ARingWithMoreRingsInItsWayThanOneListHoldsIsPlaced) {
     EXPECT_EQ(testing::ruleFaults(s.store()), "");
 }
 
+// A group has mathematics in two lines, once a day: the second line's teacher is there only on the first
+// day, which the first line holds, so the first line moves to the other day and makes way at once.
+TEST(CompletionSearch, AnotherLineOfTheSameSubjectMakesWayOnItsDay) {
+    School s(2, 1);
+    s.group("1A");
+    s.teacher("T1");
+    const int t2 = s.teacher("T2");
+    s.subject("MAT");
+    const int first = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    s.ring(s.line("MAT", "1A", "T2", "", "1"));
+    const int perDay = s.params().slotsPerDay();
+    for (int i = perDay; i < 2 * perDay; ++i) s.store().teachers[static_cast<size_t>(t2)].availability[static_cast<size_t>(i)] = 'x';
+    placeRing(s.store(), first, 0);
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const CompletionFigures f = completeTimetable(s.ws, s.options, 1, control);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.restarts, 0);
+    EXPECT_EQ(s.session(first).slot, perDay);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
+}
+
 // Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the
 // lab, so the first must move out of the lab to its other hour. Lab lines with one session and with a
 // block of two, and a lab free at the start or not; the fixed lesson of the second teacher stays put.
