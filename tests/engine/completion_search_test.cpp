@@ -183,6 +183,10 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         GenerationRun run(ws, options, RunMode::PlaceAll, c.seed);
         run.ctx.anotherCombination = nullptr;
         run.runToEnd();
+        // The run built every hour's session (a school the checks refuse has none to judge).
+        int real = 0;
+        for (int i = 0; i <= ws.store.lastSessionIndex; ++i) real += ws.store.sessions[static_cast<size_t>(i)].line >= 0;
+        EXPECT_EQ(real, made.hours) << c.groups << " groups, seed " << c.seed;
         EXPECT_EQ(testing::plantedFaults(ws, options, made.plantedSlots), "")
             << c.groups << " groups, " << c.hoursPerDay << " hours, seed " << c.seed;
     }

@@ -113,7 +113,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         return std::string("O") + static_cast<char>('A' + block) + static_cast<char>('A' + k);
     };
     for (int b = 0; b < 2; ++b)
-        for (int k = 0; k < 6; ++k) subjectName(optionName(b, k), 3);
+        for (int k = 0; k < std::max(6, shape.optionLinesMax); ++k) subjectName(optionName(b, k), 3);
 
     // Groups by year, each with its home room.
     const int years = 6;
