@@ -271,6 +271,18 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     EXPECT_EQ(placements(one.store), placements(ws.store));
 }
 
+// One group, a day of two hours and three rings of one hour (the second taught by secondTeacher): one
+// ring is always left unplaced.
+void overfullDay(School& s, const char* secondTeacher) {
+    s.group("1A");
+    for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
+    for (const char* r : {"A1", "A2", "A3"}) s.room(r);
+    for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
+    s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
+    s.ring(s.line("LEN", "1A", secondTeacher, "A2", "1"));
+    s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+}
+
 // Three lessons of one group in a week of two hours: one can never be placed. A search that can be
 // stopped goes on until its time limit (or its stop), on one thread or two, and says so; one that nothing
 // could stop ends on the stall instead of running forever. Every way leaves two lessons placed, no rule
@@ -287,13 +299,7 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
                          Case{"nothing to stop it", 1, false, false, CompletionEnd::Stalled},
                          Case{"asked to give up", 1, true, true, CompletionEnd::Stalled}}) {
         School s(1, 2);
-        s.group("1A");
-        for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
-        for (const char* r : {"A1", "A2", "A3"}) s.room(r);
-        for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
-        s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
-        s.ring(s.line("LEN", "1A", "T2", "A2", "1"));
-        s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+        overfullDay(s, "T2");
         CompletionControl control;
         control.giveUpOnStall = c.giveUp;
         // Long enough for many stalls on this school; the test only waits for it when the search goes on.
@@ -320,13 +326,7 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
 // unplaced, when its own returns stop paying. Three rings for two hours, so neither can complete.
 TEST(CompletionSearch, AThreadTakesAnotherThreadsBetterTimetable) {
     School s(1, 2);
-    s.group("1A");
-    for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
-    for (const char* r : {"A1", "A2", "A3"}) s.room(r);
-    for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
-    s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
-    s.ring(s.line("LEN", "1A", "T1", "A2", "1"));
-    s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+    overfullDay(s, "T1");
     CompletionControl control;
     control.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     auto start = [](Workspace& w, GenerationOptions&, uint32_t, int thread) {
