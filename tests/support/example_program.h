@@ -13,6 +13,7 @@
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "solution/ui/solution_window.h"
+#include "store/ui/document.h"
 #include "support/program_fixture.h"
 #include "support/solved_example.h"
 
@@ -23,8 +24,7 @@ struct ExampleProgram : ProgramFixture {
 
     void startShown(const std::string& folderPrefix) {
         startProgram(folderPrefix, TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](ui::TMainForm& f, bool fromTables) { return new ui::TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](ui::TMainForm& f) { return new ui::TMarcoSoluc(f); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -21,6 +21,7 @@
 #include "tables/working_tables.h"
 #include "store/workspace.h"
 #include "store/ui/commands.h"
+#include "store/ui/shell.h"
 
 class QAction;
 class QComboBox;
@@ -60,7 +61,7 @@ private:
     bool picture_ = true;
 };
 
-class TMainForm : public QMainWindow, private ShellWindows {
+class TMainForm : public QMainWindow, public Shell, private ShellWindows {
     Q_OBJECT
 public:
     static constexpr int kSolutionPlaces = 10;
@@ -70,14 +71,15 @@ public:
     explicit TMainForm(Document& document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    Document& document() { return document_; }
-    Workspace& workspace() { return *workspace_; }
-    MainMdiArea* mdiArea() const { return mdi_; }
+    Document& document() override { return document_; }
+    Workspace& workspace() override { return *workspace_; }
+    MainMdiArea* mdiArea() const override { return mdi_; }
+    QMainWindow& mainWindow() override { return *this; }
 
     // A command of the menus and tool bars, by its identifier or by its object name ("NuevosDatos",
     // "PonerTodas", and "Exportar" for the export menu).
-    QAction* action(CommandId id) const { return commands_[commandIndex(id)]; }
-    QAction* action(const QString& name) const { return actions_.value(name); }
+    QAction* action(CommandId id) const override { return commands_[commandIndex(id)]; }
+    QAction* action(const QString& name) const override { return actions_.value(name); }
     QStringList actionNames() const { return actions_.keys(); }
     // What a shell command runs (the help pages, for one); the command is offered once it has one.
     void setCommandHandler(CommandId id, std::function<void()> run);
@@ -129,7 +131,7 @@ public:
     void setCompletionRunner(std::function<void()> run);
     // For a run started from a menu: writes the solution under its name, and refreshes the windows after
     // the run (opening a solution window when none is open and the data has no errors).
-    bool saveSolutionNow() { return saveSolution(); }
+    bool saveSolutionNow() override { return saveSolution(); }
     // "Salvar estado actual" and "Recuperar estados anteriores".
     void salvarEstado();
     void recuperarEstados();
@@ -140,11 +142,11 @@ public:
     // Shown configuration.
     const QFont& mainFont() const { return mainFont_; }
     void setMainFont(const QFont& f);
-    Configuration& configuration() { return config_; }
-    DayHourNames& names() { return config_.names; }
-    std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return config_.layouts; }
+    Configuration& configuration() override { return config_; }
+    DayHourNames& names() override { return config_.names; }
+    std::array<CellLayout, kCellLayoutCount>& cellLayouts() override { return config_.layouts; }
     BackupClock& backupClock() { return clock_; }
-    WorkingTables* workingTables() const { return tables_.get(); }
+    WorkingTables* workingTables() const override { return tables_.get(); }
     // One pass of the backup clock at the given time in whole seconds (the idle handler uses now).
     bool backupTick(int64_t now);
 

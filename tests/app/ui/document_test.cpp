@@ -15,7 +15,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"
