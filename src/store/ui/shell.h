@@ -33,10 +33,10 @@ public:
     // The data window's working tables; none before data are opened.
     virtual WorkingTables* workingTables() const = 0;
 
-    // A command of the menus and tool bars by its identifier, or by its name (none when there is none).
-    virtual QAction* action(CommandId id) const = 0;
+    // A command of the menus and tool bars by its name, or none.
     virtual QAction* action(const QString& name) const = 0;
-    // "Salvar solución": writes the solution under its name, asking for one while it has none.
+    virtual QAction* action(CommandId id) const = 0;
+    // Writes the solution to its file, asking for a name while it has none; false when it was not written.
     virtual bool saveSolutionNow() = 0;
 
     // The configuration shown: the names of days and hours, the cell layouts of the timetables.
