@@ -13,6 +13,7 @@
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "solution/ui/solution_window.h"
+#include "store/ui/document.h"
 #include "support/program_fixture.h"
 #include "support/solved_example.h"
 

@@ -150,6 +150,8 @@ TMainForm::TMainForm(Document& document, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The windows and menus go now: nothing is enabled any more.
+    closing_ = true;
     FormDestroy();
     if (!menuDatosShown_) delete menuDatos_;
 }
@@ -492,7 +494,7 @@ CommandContext TMainForm::commandContext() const {
 }
 
 void TMainForm::updateCommands() {
-    if (!commands_[0]) return;  // still building
+    if (!commands_[0] || closing_) return;  // still building, or going
     const CommandContext c = commandContext();
     // The active child has the last word on the commands it shows: what applies to its page.
     auto stateIn = [&](CommandId id) {

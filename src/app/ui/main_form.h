@@ -252,6 +252,7 @@ private:
     // once one is activated; "Nuevo marco de Soluciones" while the open data have a solution on offer.
     bool movesOffered_ = true;
     bool solutionOffered_ = false;
+    bool closing_ = false;
     QMenuBar* menuDatos_ = nullptr;
     bool menuDatosShown_ = false;
     QMenu* menuEditar_ = nullptr;
