@@ -61,34 +61,16 @@ bool SolutionEditor::validCell(const CursorCell& c) const {
            c.halfHour < s.params.slotsPerDay();
 }
 
-namespace {
-const std::vector<EntityRecord>& tableOf(const TimetableStore& s, EntityKind k) {
-    return k == EntityKind::Teacher ? s.teachers : k == EntityKind::Group ? s.groups : s.rooms;
-}
-}  // namespace
-
 int SolutionEditor::sessionAt(const CursorCell& c) const {
     if (!validCell(c)) return -1;
-    const int32_t* g = occupancyOf(tableOf(ws.store, c.kind), c.row);
+    const int32_t* g = occupancyOf(entityTable(ws.store, c.kind), c.row);
     if (!g) return -1;
     const int o = g[slotOf(c)];
     return o >= 0 && o <= ws.store.lastSessionIndex ? o : -1;
 }
 
 int SolutionEditor::freeTextAt(const CursorCell& c) const {
-    if (!validCell(c)) return -1;
-    const TimetableStore& s = ws.store;
-    const std::string_view code = abbrevOf(tableOf(s, c.kind), c.row);
-    const int slot = slotOf(c);
-    for (size_t i = 0; i < s.freeTexts.size(); ++i) {
-        const FreeText& t = s.freeTexts[i];
-        if (t.slot != slot) continue;
-        const std::string_view tc = c.kind == EntityKind::Teacher ? fieldText(t.teacherAbbrev)
-                                    : c.kind == EntityKind::Group ? fieldText(t.groupAbbrev)
-                                                                  : fieldText(t.roomAbbrev);
-        if (!code.empty() && tc == code) return static_cast<int>(i);
-    }
-    return -1;
+    return validCell(c) ? freeTextIndex(ws.store, c.kind, c.row, slotOf(c)) : -1;
 }
 
 EditOutcome SolutionEditor::finishOperation(const ChangeRecorder& before, int answer) {
@@ -137,7 +119,7 @@ void SolutionEditor::setFixedOrMarked(const CursorCell& c, uint8_t bit, bool who
             if (at(store, i).slot >= 0) apply(at(store, i));
         return;
     }
-    const int32_t* g = occupancyOf(tableOf(store, c.kind), c.row);
+    const int32_t* g = occupancyOf(entityTable(store, c.kind), c.row);
     const int week = store.params.weekSlots();
     int last = -1;
     for (int p = 0; p < week; ++p) {

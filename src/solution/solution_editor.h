@@ -15,11 +15,10 @@
 #include "engine/run_mode.h"
 #include "solution/edit_history.h"
 #include "solution/placement_check.h"
+#include "store/entity_kind.h"
 #include "store/workspace.h"
 
 namespace sestavan {
-
-enum class EntityKind { Teacher = 0, Group = 1, Room = 2 };
 
 // A cell of a solution window's grid: the row of the entity table, the day and the half-hour within it.
 struct CursorCell {

@@ -16,7 +16,7 @@
 #include "output/ui/print_dialogs.h"
 #include "solution/ui/session_lists.h"
 #include "solution/ui/solution_window.h"
-#include "solution/ui/timetable_view.h"
+#include "solution/timetable_view.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
 #include "store/ui/qt_text.h"

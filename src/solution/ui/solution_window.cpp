@@ -452,7 +452,7 @@ void TMarcoSoluc::refreshThis() {
         if (isSingleView(kind_)) {
             showEntityHeading(kind_);
             summaries_[static_cast<size_t>(kind_)]->setText(
-                qtext(sestavan::ui::summaryLabel(ws_, entityOfKind(kind_), currentEntity(kind_))));
+                qtext(sestavan::summaryLabel(ws_, entityOfKind(kind_), currentEntity(kind_))));
         }
     } else if (SessionListModel* m = activeList()) {
         m->rebuild();
