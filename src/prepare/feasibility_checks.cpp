@@ -50,8 +50,8 @@ bool teacherWeekBeyondDayMaximum(const TimetableStore& st, int t, int classHours
     return week < load;
 }
 
-int resolvedIndex(const LineKeys& k, int kind) {
-    return kind == 1 ? k.groupIndex : kind == 2 ? k.teacherIndex : k.roomIndex;
+int resolvedIndex(const LineKeys& k, EntityKind kind) {
+    return kind == EntityKind::Group ? k.groupIndex : kind == EntityKind::Teacher ? k.teacherIndex : k.roomIndex;
 }
 
 template <typename T>
@@ -180,8 +180,7 @@ int assignmentHours(Workspace& ws, std::string_view subject, std::string_view le
     return 0;
 }
 
-int classHoursOf(Workspace& ws, int kind, int index) {
-    if (kind < 1 || kind > 3) return 0;
+int classHoursOf(Workspace& ws, EntityKind kind, int index) {
     TimetableStore& st = ws.store;
     if (st.lineKeys.empty()) return 0;
     std::vector<char> contributed(kConnectionCount, 0);
@@ -218,7 +217,7 @@ int classHoursOf(Workspace& ws, int kind, int index) {
         if (sum > 0) contributed[n] = 1;
         total += sum;
     }
-    if (kind == 2 && index >= 0 && index < st.teacherCount && st.teachers[index].abbrev[0] != 0) {
+    if (kind == EntityKind::Teacher && index >= 0 && index < st.teacherCount && st.teachers[index].abbrev[0] != 0) {
         const std::string_view abbrev = fieldText(st.teachers[index].abbrev);
         for (int a = 0; a < st.assignmentCount; ++a) {
             const Assignment& as = st.assignments[a];
@@ -289,9 +288,9 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
                 return 0;
             }
         }
-        for (int g = 0; g < st.groupCount; ++g) prep.classHoursGroups[g] = classHoursOf(ws, 1, g);
-        for (int t = 0; t < st.teacherCount; ++t) prep.classHoursTeachers[t] = classHoursOf(ws, 2, t);
-        for (int r = 0; r < st.roomCount; ++r) prep.classHoursRooms[r] = classHoursOf(ws, 3, r);
+        for (int g = 0; g < st.groupCount; ++g) prep.classHoursGroups[g] = classHoursOf(ws, EntityKind::Group, g);
+        for (int t = 0; t < st.teacherCount; ++t) prep.classHoursTeachers[t] = classHoursOf(ws, EntityKind::Teacher, t);
+        for (int r = 0; r < st.roomCount; ++r) prep.classHoursRooms[r] = classHoursOf(ws, EntityKind::Room, r);
         ws.keysEnabled = true;
 
         char grid[kMaxWeekSlots];

@@ -56,7 +56,7 @@ SolutionEditor::SolutionEditor(Workspace& w) : ws(w) {
 
 bool SolutionEditor::validCell(const CursorCell& c) const {
     const TimetableStore& s = ws.store;
-    const int count = c.kind == EntityKind::Teacher ? s.teacherCount : c.kind == EntityKind::Group ? s.groupCount : s.roomCount;
+    const int count = entityCount(s, c.kind);
     return c.row >= 0 && c.row < count && c.day >= 0 && c.day < s.params.days && c.halfHour >= 0 &&
            c.halfHour < s.params.slotsPerDay();
 }

@@ -30,9 +30,6 @@ EntityKind entityOfKind(int kind) {
     }
 }
 
-LayoutEntity layoutEntity(EntityKind e) {
-    return e == EntityKind::Group ? LayoutEntity::Groups : e == EntityKind::Room ? LayoutEntity::Rooms : LayoutEntity::Teachers;
-}
 
 HourRange visibleHours(const Parameters& p, const CellLayout& layout) {
     HourRange r;
@@ -145,8 +142,7 @@ TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row) {
         }
         close();
     }
-    const int kind = e == EntityKind::Group ? 1 : e == EntityKind::Teacher ? 2 : 3;
-    f.unplaced = std::max(0, classHoursOf(ws, kind, row) - f.placed);
+    f.unplaced = std::max(0, classHoursOf(ws, e, row) - f.placed);
     return f;
 }
 

@@ -33,7 +33,6 @@ inline bool isGridKind(int kind) { return isSingleView(kind) || isOverview(kind)
 // The cell layout a kind is drawn with (one per view kind, in the configuration's order).
 int layoutIndexOf(int kind);
 EntityKind entityOfKind(int kind);
-LayoutEntity layoutEntity(EntityKind e);
 
 // The hours a layout shows, 0-based and clamped to the day: first..last inclusive.
 struct HourRange {

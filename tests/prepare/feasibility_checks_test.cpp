@@ -200,10 +200,9 @@ TEST(ClassHours, ConnectionsCountOncePerEntity) {
     s.line("LEN", "1B", "P1", "", "3", "21", 4, "2");
     s.line("LEN", "1B", "P2", "A1", "1", "1");
     ASSERT_EQ(buildConnectionKeys(s.ws), 1);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 2 + 2 + 4);
-    EXPECT_EQ(classHoursOf(s.ws, 1, 1), 2 + 4 + 2);
-    EXPECT_EQ(classHoursOf(s.ws, 3, 0), 2);
-    EXPECT_EQ(classHoursOf(s.ws, 4, 0), 0);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 0), 2 + 2 + 4);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Group, 1), 2 + 4 + 2);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Room, 0), 2);
 }
 
 TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
@@ -214,9 +213,9 @@ TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
     ASSERT_EQ(buildConnectionKeys(s.ws), 1);
     EXPECT_EQ(assignmentHours(s.ws, "MAT", "ESO", "1"), 6);
     EXPECT_EQ(assignmentHours(s.ws, "LEN", "ESO", "1"), 0);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 6);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 1), 6);
-    EXPECT_EQ(classHoursOf(s.ws, 1, 0), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 0), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 1), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Group, 0), 6);
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ void printDataWindow(QWidget* parent, Workspace& ws, Configuration& config, TMar
             const TableId id = tab == TMarcoDatos::Teachers ? TableId::Prof
                                : tab == TMarcoDatos::Groups ? TableId::Grup
                                                             : TableId::Aula;
-            const LayoutEntity kind = tab == TMarcoDatos::Teachers ? LayoutEntity::Teachers
-                                      : tab == TMarcoDatos::Groups ? LayoutEntity::Groups
-                                                                   : LayoutEntity::Rooms;
+            const EntityKind kind = tab == TMarcoDatos::Teachers ? EntityKind::Teacher
+                                      : tab == TMarcoDatos::Groups ? EntityKind::Group
+                                                                   : EntityKind::Room;
             DbfTableModel* model = d->model(static_cast<TMarcoDatos::Tab>(tab));
             DbfView& view = model ? model->view() : wt.view(id);
             const int answer = ws.ui().message(w("¿Incluir lista de asignaturas?"), kTitleAttention,

@@ -88,10 +88,6 @@ int kindOfCaption(const QString& c) {
     return kKindOther;
 }
 
-CommentTable commentKind(EntityKind e) {
-    return e == EntityKind::Group ? CommentTable::Groups : e == EntityKind::Room ? CommentTable::Rooms : CommentTable::Teachers;
-}
-
 std::string withoutTrailingEmptyLine(std::string s) {
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
     else if (!s.empty() && s.back() == '\n') s.pop_back();
@@ -783,7 +779,7 @@ void TMarcoSoluc::loadEntityComment() {
     ws_.store.entityComment.fill(0);
     const int row = commentRow();
     const EntityKind e = commentTable();
-    if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, commentKind(e), row);
+    if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, e, row);
     entityComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.entityComment.data(), kEntityCommentSize)))));
     applyTo_->setText(row >= 0 && row < entityCount(ws_.store, e)
                           ? qtext(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev))
@@ -804,7 +800,7 @@ void TMarcoSoluc::applyEntityComment() {
     std::string pattern = fromUtf8(applyTo_->text().toStdString()).substr(0, 4);
     trimRight(pattern);
     if (pattern.empty() || ws_.dataPath.empty()) return;
-    writeEntityCommentForPattern(ws_, commentKind(commentTable()), pattern);
+    writeEntityCommentForPattern(ws_, commentTable(), pattern);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -630,10 +630,10 @@ TEST_F(SolutionWindowTest, CommentsTabWritesTheSolutionCommentAndAppliesTheEntit
     EXPECT_EQ(st().params.solutionDirty, 0);
     // Every teacher took the comment, in the comments file beside the data.
     for (int t = 0; t < 2; ++t) {
-        ASSERT_GE(readEntityComment(ws(), CommentTable::Teachers, t), 0) << t;
+        ASSERT_GE(readEntityComment(ws(), EntityKind::Teacher, t), 0) << t;
         EXPECT_EQ(toUtf8(fieldText(st().entityComment.data(), kEntityCommentSize)), "Reunión los lunes");
     }
-    EXPECT_EQ(readEntityComment(ws(), CommentTable::Groups, 0), kCommentNoRecord);
+    EXPECT_EQ(readEntityComment(ws(), EntityKind::Group, 0), kCommentNoRecord);
 }
 
 TEST_F(SolutionWindowTest, CellConfigurationPlacesElementsInSlotOrder) {
