@@ -124,9 +124,9 @@ LineSummaries::LineSummaries(const TimetableStore& st) : params_(st.params) {
             }
             unit = it->second;
         }
-        members_[0][std::string(fieldText(l.group))].push_back(unit);
-        members_[1][std::string(fieldText(l.teacher))].push_back(unit);
-        members_[2][std::string(fieldText(l.room))].push_back(unit);
+        members_[kindIndex(EntityKind::Group)][std::string(fieldText(l.group))].push_back(unit);
+        members_[kindIndex(EntityKind::Teacher)][std::string(fieldText(l.teacher))].push_back(unit);
+        members_[kindIndex(EntityKind::Room)][std::string(fieldText(l.room))].push_back(unit);
     }
     // A connection counts once for an entity however many of its lines name it.
     for (auto& kind : members_)
@@ -136,10 +136,10 @@ LineSummaries::LineSummaries(const TimetableStore& st) : params_(st.params) {
         }
 }
 
-bool LineSummaries::summary(int kind, std::string_view abbrev, std::vector<HourCounts>& counts) const {
-    if (kind < 1 || kind > 3 || abbrev.find('*') != std::string_view::npos) return false;
+bool LineSummaries::summary(EntityKind kind, std::string_view abbrev, std::vector<HourCounts>& counts) const {
+    if (abbrev.find('*') != std::string_view::npos) return false;
     counts.assign(static_cast<size_t>(params_.days * params_.hoursPerDay), HourCounts{0, 0, 0, 0});
-    const auto& map = members_[kind - 1];
+    const auto& map = members_[kindIndex(kind)];
     const auto it = map.find(std::string(abbrev));
     if (it == map.end()) return true;
     for (int unit : it->second) {
@@ -398,15 +398,16 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
         // The lines of one entity, summed as availabilitySummary sums them; an abbreviation with '*' is a
         // pattern and goes the long way.
-        auto summarise = [&](int kind, const std::string& abbrev) {
+        auto summarise = [&](EntityKind kind, const std::string& abbrev) {
             if (summaries->summary(kind, abbrev, counts)) return;
-            availabilitySummary(st, host, "*", kind == 1 ? abbrev : "*", kind == 2 ? abbrev : "*",
-                                kind == 3 ? abbrev : "*", 0, counts);
+            availabilitySummary(st, host, "*", kind == EntityKind::Group ? abbrev : "*",
+                                kind == EntityKind::Teacher ? abbrev : "*", kind == EntityKind::Room ? abbrev : "*",
+                                std::nullopt, counts);
         };
         for (int g = 0; g < st.groupCount; ++g) {
             const Group& grp = st.groups[g];
             const std::string abbrev(fieldText(grp.abbrev));
-            summarise(1, abbrev);
+            summarise(EntityKind::Group, abbrev);
             int permitted = 0;
             for (int d = 0; d < p.days; ++d)
                 for (int h = 0; h < p.hoursPerDay; ++h) {
@@ -436,7 +437,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         };
         for (int t = 0; t < st.teacherCount; ++t) {
             const std::string abbrev(fieldText(st.teachers[t].abbrev));
-            summarise(2, abbrev);
+            summarise(EntityKind::Teacher, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (!none && permitted < prep.classHoursTeachers[t])
@@ -447,7 +448,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
         for (int r = 0; r < st.roomCount; ++r) {
             const std::string abbrev(fieldText(st.rooms[r].abbrev));
-            summarise(3, abbrev);
+            summarise(EntityKind::Room, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (permitted < prep.classHoursRooms[r])

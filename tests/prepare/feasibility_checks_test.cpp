@@ -252,17 +252,17 @@ TEST(LineSummaries, AgreeWithTheAvailabilitySummaryOfEveryEntity) {
     }
     LineSummaries all(s.st);
     std::vector<HourCounts> fast, slow;
-    for (int kind = 1; kind <= 3; ++kind) {
-        const auto& table = kind == 1 ? s.st.groups : kind == 2 ? s.st.teachers : s.st.rooms;
-        const int count = kind == 1 ? s.st.groupCount : kind == 2 ? s.st.teacherCount : s.st.roomCount;
-        for (int e = 0; e < count; ++e) {
+    for (EntityKind kind : kEntityKinds) {
+        const auto& table = entityTable(s.st, kind);
+        for (int e = 0; e < entityCount(s.st, kind); ++e) {
             const std::string a(fieldText(table[e].abbrev));
             ASSERT_TRUE(all.summary(kind, a, fast));
-            availabilitySummary(s.st, s.host, "*", kind == 1 ? a : "*", kind == 2 ? a : "*", kind == 3 ? a : "*", 0, slow);
-            EXPECT_EQ(fast, slow) << kind << " " << a;
+            availabilitySummary(s.st, s.host, "*", kind == EntityKind::Group ? a : "*", kind == EntityKind::Teacher ? a : "*",
+                                kind == EntityKind::Room ? a : "*", std::nullopt, slow);
+            EXPECT_EQ(fast, slow) << kindIndex(kind) << " " << a;
         }
     }
-    EXPECT_FALSE(all.summary(2, "P*", fast));
+    EXPECT_FALSE(all.summary(EntityKind::Teacher, "P*", fast));
 }
 
 }  // namespace
