@@ -67,7 +67,7 @@ std::string whyNotApplied(const EditHost& host, size_t shownBefore, const EditOu
         why = why.substr(0, why.find_first_of("\r\n"));
         return toUtf8(why);
     }
-    if (r.answer == 2) return "no se acept\xC3\xB3 el informe de arriba";
+    if (r.answer == EditAnswer::Refused) return "no se acept\xC3\xB3 el informe de arriba";
     if (name == "deshacer") return "no hay nada que deshacer";
     if (name == "rehacer") return "no hay nada que rehacer";
     if (name == "recuperar-estado") return "ese estado no se ha podido recuperar";

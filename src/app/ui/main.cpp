@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
         sestavan::ui::TMainForm form(document);
         host.setMainWindow(&form);
         // A busy wildcard room is chosen again in "Seleccionar aula".
-        sestavan::setRoomChooser([&form](const sestavan::RoomQuestion& q, std::string& code) {
+        document.editor().chooseRoom = [&form](const sestavan::RoomQuestion& q, std::string& code) {
             return sestavan::ui::chooseRoom(q, code, &form);
-        });
+        };
         form.setDataWindowFactory(
             [](sestavan::ui::TMainForm& f, bool fromTables) { return new sestavan::ui::TMarcoDatos(f, fromTables); });
         // The solution windows, the generation menu and every other way into a run.

@@ -179,7 +179,9 @@ TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(
         TFormIntercambiar d(r, ws_.store, this);
         const int a = d.exec();
         r = d.request();
-        return a;
+        return a == static_cast<int>(ExchangeChoice::DaysAndHours) || a == static_cast<int>(ExchangeChoice::Teachers)
+                   ? static_cast<ExchangeChoice>(a)
+                   : ExchangeChoice::Cancel;
     };
     editor().permutationClear();
     permutation_.clear();
@@ -630,9 +632,9 @@ void TMarcoSoluc::command(const QString& name) {
             const std::string code(fieldText(entityTable(ws_.store, entityOfKind(kind_))[static_cast<size_t>(currentEntity(kind_))].abbrev));
             (kind_ == kKindTeacher ? request.teacherFilter : kind_ == kKindGroup ? request.groupFilter : request.roomFilter) = code;
         }
-        const int a = exchangeDialog(request);
-        if (a == 1) out = ed.exchangeDaysHours(request);
-        else if (a == 6) out = ed.exchangeTeachers(request);
+        const ExchangeChoice a = exchangeDialog(request);
+        if (a == ExchangeChoice::DaysAndHours) out = ed.exchangeDaysHours(request);
+        else if (a == ExchangeChoice::Teachers) out = ed.exchangeTeachers(request);
         else return;
         caption = u("Intercambiar");
     } else if (name == "Permutar") {
@@ -659,20 +661,20 @@ void TMarcoSoluc::permuteCommand(const CursorCell& c) {
     SolutionEditor& ed = editor();
     // The dialog stays until the permutation runs or the user closes it.
     for (;;) {
-        const int a = permuteDialog();
-        if (a == 2) return;
-        if (a == 7) {
+        const PermuteChoice a = permuteDialog();
+        if (a == PermuteChoice::Close) return;
+        if (a == PermuteChoice::Clear) {
             ed.permutationClear();
-        } else if (a == 6) {
+        } else if (a == PermuteChoice::Mark) {
             ed.permutationMark(c);
-        } else if (a == 1) {
+        } else if (a == PermuteChoice::Permute) {
             const EditOutcome out = ed.permute();
             afterOperation(u("Permutar"), out);
             return;
         }
         syncPermutation();
         refreshAll();
-        if (a == 6 || a == 7) return;
+        if (a == PermuteChoice::Mark || a == PermuteChoice::Clear) return;
     }
 }
 
@@ -747,7 +749,7 @@ void TMarcoSoluc::openEditor(int session, int text, const CursorCell& cell) {
     if (sessionEditor) sessionEditor(session, text, cell);
     else TFormEditar::openEditor(ed, session, text, cell.kind, cell.row, cell.day, cell.halfHour, this);
     EditOutcome out;
-    out.answer = 1;
+    out.answer = EditAnswer::Done;
     out.change = before.finish(ws_);
     if (out.changed()) ed.history.push(out.change);
     afterOperation(u("Editar"), out);

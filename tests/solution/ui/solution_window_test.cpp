@@ -327,9 +327,9 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
     TMarcoSoluc* w = openWindow();
     TimetableGrid* g = w->grid(kKindTeacher);
     const int mat = sessionOfLine(0), len = sessionOfLine(1);
-    std::vector<int> answers{6, 6, 1};
+    std::vector<PermuteChoice> answers{PermuteChoice::Mark, PermuteChoice::Mark, PermuteChoice::Permute};
     w->permuteDialog = [&] {
-        const int a = answers.front();
+        const PermuteChoice a = answers.front();
         answers.erase(answers.begin());
         return a;
     };
@@ -349,7 +349,7 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
         teacherFilter = r.teacherFilter;
         r.day1 = 0;
         r.day2 = 2;
-        return 1;
+        return ExchangeChoice::DaysAndHours;
     };
     w->command("Intercambiar");
     EXPECT_EQ(teacherFilter, "T1");
