@@ -14,7 +14,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "store/scripted_host.h"

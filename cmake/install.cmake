@@ -38,8 +38,8 @@ install(FILES ${SESTAVAN_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/manua
 install(FILES ${SESTAVAN_MANUAL_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(SESTAVAN_GUI)
   # The same pages and pictures inside the program, for its help window: qrc:/ayuda/manual/*.html and
-  # qrc:/ayuda/*.png.
-  qt_add_resources(sestavan_gui manual PREFIX /ayuda BASE ${CMAKE_SOURCE_DIR}/docs
+  # qrc:/ayuda/*.png (in the shell, which owns the help window).
+  qt_add_resources(sestavan_${SESTAVAN_UI_SHELL}_ui manual PREFIX /ayuda BASE ${CMAKE_SOURCE_DIR}/docs
                    FILES ${SESTAVAN_MANUAL_PAGES} ${SESTAVAN_MANUAL_PICTURES})
 endif()
 

@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/document.h"
+#include "app/ui/composition.h"
 #include "app/ui/main_form.h"
+#include "store/ui/document.h"
 #include "store/scripted_host.h"
 #include "support/temp_folder.h"
 
@@ -22,6 +23,8 @@ struct ProgramFixture : ::testing::Test {
     std::filesystem::path dir;
     std::unique_ptr<ui::Document> document;
     std::unique_ptr<ui::TMainForm> form;
+    // The start page the program shows, once composeProgram has made it.
+    ui::StartPage* startPage = nullptr;
 
     // A new working folder (entered when the test opens files by relative names) and the program on it.
     void startProgram(const std::string& folderPrefix, TempFolder::Enter enter = TempFolder::Enter::No) {
@@ -34,7 +37,10 @@ struct ProgramFixture : ::testing::Test {
         document = std::make_unique<ui::Document>(host, dir);
         form = std::make_unique<ui::TMainForm>(*document);
     }
+    // Every window and its wiring, as the program's entry gives them to the main window.
+    void composeProgram(const ui::ProgramWindows& windows = {}) { startPage = ui::composeMainWindow(*form, windows); }
     void closeProgram() {
+        startPage = nullptr;
         form.reset();
         document.reset();
     }

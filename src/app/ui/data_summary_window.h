@@ -2,7 +2,7 @@
 // data comment. The data window itself replaces it.
 #pragma once
 
-#include "app/ui/child_windows.h"
+#include "store/ui/child_windows.h"
 #include "store/workspace.h"
 
 class QLabel;

@@ -20,6 +20,7 @@
 #include "files/solution_commands.h"
 #include "tables/working_tables.h"
 #include "store/workspace.h"
+#include "store/ui/shell.h"
 
 class QAction;
 class QComboBox;
@@ -55,7 +56,7 @@ private:
     bool picture_ = true;
 };
 
-class TMainForm : public QMainWindow, private ShellWindows {
+class TMainForm : public QMainWindow, public Shell, private ShellWindows {
     Q_OBJECT
 public:
     static constexpr int kSolutionPlaces = 10;
@@ -65,12 +66,13 @@ public:
     explicit TMainForm(Document& document, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    Document& document() { return document_; }
-    Workspace& workspace() { return *workspace_; }
-    MainMdiArea* mdiArea() const { return mdi_; }
+    Document& document() override { return document_; }
+    Workspace& workspace() override { return *workspace_; }
+    MainMdiArea* mdiArea() const override { return mdi_; }
+    QMainWindow& mainWindow() override { return *this; }
 
     // A command of the menus and tool bars by its name ("NuevosDatos", "PonerTodas", ...).
-    QAction* action(const QString& name) const { return actions_.value(name); }
+    QAction* action(const QString& name) const override { return actions_.value(name); }
     QStringList actionNames() const { return actions_.keys(); }
 
     // The data-file commands.
@@ -128,11 +130,11 @@ public:
     // Shown configuration.
     const QFont& mainFont() const { return mainFont_; }
     void setMainFont(const QFont& f);
-    Configuration& configuration() { return config_; }
-    DayHourNames& names() { return config_.names; }
-    std::array<CellLayout, kCellLayoutCount>& cellLayouts() { return config_.layouts; }
+    Configuration& configuration() override { return config_; }
+    DayHourNames& names() override { return config_.names; }
+    std::array<CellLayout, kCellLayoutCount>& cellLayouts() override { return config_.layouts; }
     BackupClock& backupClock() { return clock_; }
-    WorkingTables* workingTables() const { return tables_.get(); }
+    WorkingTables* workingTables() const override { return tables_.get(); }
     // One pass of the backup clock at the given time in whole seconds (the idle handler uses now).
     bool backupTick(int64_t now);
 

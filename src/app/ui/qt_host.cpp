@@ -20,9 +20,6 @@
 
 namespace sestavan::ui {
 
-QString qs(const std::string& cp1252) { return QString::fromStdString(toUtf8(cp1252)); }
-std::string cp(const QString& text) { return fromUtf8(text.toStdString()); }
-
 int QtHost::message(const std::string& text, const std::string& title, MessageIcon icon, Buttons b) {
     // The placement report is read in its own dialog, with the editor's answers as its buttons.
     if (isPlacementReport(title)) {
@@ -75,23 +72,6 @@ void QtHost::setStatus(int panel, const std::string& text) {
 void QtHost::setBusy(bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-QString qtFilter(const std::string& filter) {
-    // "description|*.ext|description|*.ext" as the dialogs of the system write them. Qt reads the
-    // pattern from the last parentheses of each line; patterns match upper and lower case alike.
-    const QStringList parts = qs(filter).split('|');
-    QStringList lines;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& pat : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
-            patterns << pat.trimmed().toLower();
-            if (pat.trimmed().toUpper() != pat.trimmed().toLower()) patterns << pat.trimmed().toUpper();
-        }
-        lines << parts[i] + " (" + patterns.join(' ') + ")";
-    }
-    if (parts.size() == 1 && !parts[0].isEmpty()) lines << parts[0];
-    return lines.join(";;");
 }
 
 namespace {

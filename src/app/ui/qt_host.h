@@ -4,16 +4,11 @@
 #include <QString>
 
 #include "store/host.h"
+#include "store/ui/qt_text.h"
 
 class QMainWindow;
 
 namespace sestavan::ui {
-
-// Windows-1252 text of the core to a QString, and back.
-QString qs(const std::string& cp1252);
-std::string cp(const QString& text);
-// A file filter "description|*.ext" (Windows-1252) as a Qt name filter, matching either case.
-QString qtFilter(const std::string& filter);
 
 class QtHost : public Host {
 public:

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 

@@ -8,7 +8,7 @@
 
 #include "dataentry/ui/data_colours.h"
 #include "dataentry/ui/table_model.h"
-#include "solution/ui/cell_config_dialog.h"
+#include "dataentry/ui/colour_dialog.h"
 
 namespace sestavan::ui {
 

@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/ui/data_colours.h"
 #include "store/text_encoding.h"
 

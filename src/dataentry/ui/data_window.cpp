@@ -31,9 +31,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/ui/document.h"
-#include "app/ui/main_form.h"
-#include "app/ui/qt_host.h"
+#include "store/ui/document.h"
+#include "store/ui/shell.h"
+#include "tables/working_tables.h"
+#include "store/ui/qt_text.h"
 #include "files/config_file.h"
 #include "dataentry/column_order.h"
 #include "dataentry/connection_view.h"
@@ -153,7 +154,7 @@ void postPending(DbfView& v) {
 
 }  // namespace
 
-TMarcoDatos::TMarcoDatos(TMainForm& form, bool fromTables)
+TMarcoDatos::TMarcoDatos(Shell& form, bool fromTables)
     : form_(form), document_(form.document()), ws_(form.workspace()), wt_(*form.workingTables()) {
     setObjectName("TMarcoDatos");
     setWindowTitle(QStringLiteral("Datos"));

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/child_windows.h"
+#include "store/ui/child_windows.h"
 #include "dataentry/editing_rules.h"
 #include "dataentry/ui/data_grid.h"
 #include "dataentry/ui/table_model.h"
@@ -37,7 +37,7 @@ class Document;
 class SummaryPage;
 class TFormBuscar;
 class TFormPref;
-class TMainForm;
+class Shell;
 
 class TMarcoDatos : public DataWindowBase {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
                kTabCount };
 
     // Fills the working tables from the store, or (fromTables, after an import) the store from the tables.
-    TMarcoDatos(TMainForm& form, bool fromTables);
+    TMarcoDatos(Shell& form, bool fromTables);
     ~TMarcoDatos() override;
 
     void commit() override;
@@ -140,7 +140,7 @@ private:
     // The line grid shows the lines of the current connection.
     void followConnection();
 
-    TMainForm& form_;
+    Shell& form_;
     Document& document_;
     Workspace& ws_;
     WorkingTables& wt_;

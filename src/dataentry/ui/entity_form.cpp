@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/entity_forms.h"
 #include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/table_model.h"

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
 

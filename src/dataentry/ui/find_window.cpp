@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/find_replace.h"
 #include "dataentry/ui/table_model.h"
 

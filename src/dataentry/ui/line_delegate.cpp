@@ -10,7 +10,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/field_input.h"
 #include "dataentry/ui/input_guard.h"
 #include "dataentry/ui/table_model.h"

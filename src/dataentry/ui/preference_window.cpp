@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/ui/data_colours.h"
 
 namespace sestavan::ui {

@@ -4,7 +4,7 @@
 
 #include <QBrush>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "dataentry/field_input.h"
 #include "dataentry/ui/data_colours.h"
 

@@ -22,14 +22,11 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "app/ui/qt_host.h"
 #include "engine/completion_search.h"
 #include "engine/ui/weight_sets_dialog.h"
 #include "output/report_pages.h"
-#include "output/ui/print_dialogs.h"
-#include "output/ui/print_dispatch.h"
 #include "solution/saved_states.h"
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
 #include "tables/dbf_view.h"
 #include "tables/working_tables.h"
@@ -627,7 +624,9 @@ void startGeneration(Workspace& ws, RunMode mode, QWidget* parent, const Generat
     }
     if (hooks.afterRun) hooks.afterRun();
     if (!incidents.empty()) {
-        TFormIncidencias dialog(incidents, parent, [&] { printIncidents(&dialog, ws); });
+        TFormIncidencias dialog(incidents, parent,
+                                hooks.printIncidents ? std::function<void()>([&] { hooks.printIncidents(&dialog); })
+                                                     : std::function<void()>());
         dialog.exec();
     }
 }

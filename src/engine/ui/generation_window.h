@@ -134,6 +134,8 @@ public:
 struct GenerationHooks {
     std::function<bool()> saveSolution;    // writes the solution under its name
     std::function<void()> afterRun;        // refresh the windows (and open a solution window)
+    // prints the incidents of the run; without it the incidents dialog offers no printing
+    std::function<void(QWidget* parent)> printIncidents;
 };
 
 // Runs a generation in a mode with the window "Generar", then shows the incidents when there are any.

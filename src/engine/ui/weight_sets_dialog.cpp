@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
 #include "tables/dbf_view.h"
 #include "store/ui/qt_text.h"
 

@@ -24,10 +24,12 @@
 
 #include "files/config_file.h"
 #include "output/cell_texts.h"
+#include "output/report_pages.h"
 #include "output/ui/page_renderer.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
-#include "output/ui/selection_fields.h"
+#include "tables/working_tables.h"
+#include "store/ui/selection_fields.h"
 #include "store/ui/qt_text.h"
 
 namespace sestavan::ui {
@@ -254,6 +256,14 @@ PrintFont listFont() {
     if (!f.family().isEmpty()) p.face = fromUtf8(f.family().toStdString());
     if (f.pointSizeF() > 0) p.points = std::clamp(f.pointSizeF(), 6.0, 14.0);
     return p;
+}
+
+void printIncidents(QWidget* parent, Workspace& ws) {
+    if (!ws.tables || !ws.tables->table(TableId::Inciden).isOpen()) return;
+    DbfView& view = ws.tables->view(TableId::Inciden);
+    printReport(parent, ws, [&view](const PrintOptions& o) {
+        return buildReport(tableListReport(view, tableListTitle(TableId::Inciden), {{"TEXTO", "Advertencias", 100}}, o), o);
+    });
 }
 
 }  // namespace sestavan::ui

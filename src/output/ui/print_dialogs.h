@@ -85,6 +85,9 @@ void printReport(QWidget* parent, const Workspace& ws, const ReportTable& table,
 // The same for a report whose pages depend on the options chosen (paper, the table font it measures in).
 void printReport(QWidget* parent, const Workspace& ws, const std::function<PrintDocument(const PrintOptions&)>& build,
                  bool portraitOnCancel = false);
+// The incidents of the last generation ("Incidencias"), from the incidents table: the paper dialog,
+// then the preview.
+void printIncidents(QWidget* parent, Workspace& ws);
 // The font the list reports print in: the application's table font.
 PrintFont listFont();
 

@@ -11,7 +11,7 @@
 
 #include "store/cell_layout.h"
 #include "store/text_encoding.h"
-#include "output/ui/selection_fields.h"
+#include "store/ui/selection_fields.h"
 #include "store/ui/qt_text.h"
 
 namespace sestavan::ui {

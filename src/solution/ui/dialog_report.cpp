@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_host.h"
+#include "store/ui/qt_text.h"
 #include "solution/solution_editor.h"
 
 namespace sestavan::ui {

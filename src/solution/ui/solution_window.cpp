@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QMainWindow>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
@@ -25,14 +26,14 @@
 #include <memory>
 #include <cstdio>
 
-#include "app/ui/main_form.h"
+#include "store/ui/shell.h"
 #include "solution/ui/cell_config_dialog.h"
 #include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/exchange_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
 #include "files/comments_file.h"
 #include "output/clipboard_text.h"
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/data_commands.h"
 #include "files/config_file.h"
 #include "store/notations.h"
@@ -72,13 +73,13 @@ const char* const kNavigatorCaptions[9] = {"|◀", "◀◀", "◀", "▶", "▶�
 
 // The commands that act on the solution on screen: the "&Mover" menu, "Sesión &editada" and "Sesión
 // &actual (de lista de no colocadas)". The generation modes only where the program can run them.
-void enableSolutionCommands(TMainForm& form, bool on) {
+void enableSolutionCommands(Shell& form, bool on) {
     const bool canGenerate = form.action("PonerTodas") && form.action("PonerTodas")->isEnabled();
     for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "PonerEditada"})
         if (QAction* a = form.action(n)) a->setEnabled(on && canGenerate);
     for (const char* n : {"MoverActual", "PonerActual"})
         if (QAction* a = form.action(n)) a->setEnabled(on);
-    for (QMenu* m : form.findChildren<QMenu*>())
+    for (QMenu* m : form.mainWindow().findChildren<QMenu*>())
         if (m->title() == QString::fromUtf8("&Mover")) m->menuAction()->setEnabled(on);
 }
 
@@ -131,7 +132,7 @@ void TMarcoSoluc::refreshAll() {
     if (!registry().empty()) registry().front()->form_.document().notifySessionsChanged();
 }
 
-TMarcoSoluc::TMarcoSoluc(TMainForm& form, QWidget* parent) : SolutionWindowBase(parent), form_(form), ws_(form.workspace()) {
+TMarcoSoluc::TMarcoSoluc(Shell& form, QWidget* parent) : SolutionWindowBase(parent), form_(form), ws_(form.workspace()) {
     setObjectName("MarcoSoluc");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -840,7 +841,8 @@ void TMarcoSoluc::showEvent(QShowEvent* e) {
     desk.setBottom(desk.bottom() - 30);
     const QRect saved(r.left, r.top, r.width(), r.height());
     if (r.width() < 300 || r.height() < 300 || !desk.contains(saved)) {
-        const QSize client = form_.centralWidget() ? form_.centralWidget()->size() : form_.size();
+        QMainWindow& main = form_.mainWindow();
+        const QSize client = main.centralWidget() ? main.centralWidget()->size() : main.size();
         frame->setGeometry(50, 50, std::max(300, client.width() - 70), std::max(300, client.height() - 120));
     } else {
         frame->setGeometry(saved);
@@ -867,7 +869,7 @@ void TMarcoSoluc::closeEvent(QCloseEvent* e) {
                 if (QAction* a = form_.action("SalvarSol")) a->trigger();
         }
         p.solutionDirty = 0;
-        form_.setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
+        form_.mainWindow().setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
         for (const char* n : {"SalvarSol", "SalvarSolComo"})
             if (QAction* a = form_.action(n)) a->setEnabled(false);
         // No solution on screen: nothing is edited any more.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/child_windows.h"
+#include "store/ui/child_windows.h"
 #include "output/clipboard_text.h"
 #include "solution/entity_navigator.h"
 #include "solution/ui/session_lists.h"
@@ -29,12 +29,12 @@ class QToolButton;
 
 namespace sestavan::ui {
 
-class TMainForm;
+class Shell;
 
 class TMarcoSoluc : public SolutionWindowBase {
     Q_OBJECT
 public:
-    explicit TMarcoSoluc(TMainForm& form, QWidget* parent = nullptr);
+    explicit TMarcoSoluc(Shell& form, QWidget* parent = nullptr);
     ~TMarcoSoluc() override;
 
     // Every open solution window.
@@ -147,7 +147,7 @@ private:
     EntityKind commentTable() const;
     int commentRow() const;
 
-    TMainForm& form_;
+    Shell& form_;
     Workspace& ws_;
     QTabWidget* tabs_ = nullptr;
     QTabWidget* reports_ = nullptr;

@@ -13,7 +13,7 @@
 #include <QUndoStack>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"
@@ -42,8 +42,7 @@ struct OneDocument : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-document", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         QApplication::setActiveWindow(form.get());

@@ -34,9 +34,7 @@ struct HelpPictures : test::ProgramFixture {
         startProgram("sestavan-help-pictures");
     }
     void start() {
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        connectHelpCommands(*form);
-        new StartPage(*form);
+        composeProgram();
         form->setGeometry(0, 0, 1280, 800);
         form->show();
         settle();

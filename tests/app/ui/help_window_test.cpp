@@ -53,8 +53,7 @@ bool pageExists(const QString& page) {
 struct HelpTest : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-help");
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        connectHelpCommands(*form);
+        composeProgram();
         form->show();
     }
     void TearDown() override {
@@ -92,7 +91,7 @@ TEST_F(HelpTest, EveryWindowHasAChapterThatExists) {
 
 TEST_F(HelpTest, F1OpensTheChapterOfTheWindowInUse) {
     EXPECT_EQ(f1On(form.get()), "index.html");
-    auto* start = new StartPage(*form);
+    StartPage* start = startPage;
     EXPECT_EQ(f1On(start->findChild<QWidget*>("InicioNuevosDatos")), "primeros-pasos.html");
     form->NuevosDatosClick();
     ASSERT_NE(form->dataWindow(), nullptr);

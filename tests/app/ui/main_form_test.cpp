@@ -30,9 +30,9 @@
 
 #include "app/ui/backup_dialog.h"
 #include "app/ui/dialog_placement.h"
-#include "app/ui/child_windows.h"
+#include "store/ui/child_windows.h"
 #include "app/ui/day_hour_names_dialog.h"
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"

@@ -15,7 +15,7 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/backup_dialog.h"
 #include "app/ui/day_hour_names_dialog.h"
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/general_parameters_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"

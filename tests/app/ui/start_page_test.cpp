@@ -30,8 +30,8 @@ struct StartPageTest : test::ProgramFixture {
     }
     // The program as main() makes it.
     void start() {
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        page = new StartPage(*form);
+        composeProgram();
+        page = startPage;
         form->resize(1000, 700);
         form->show();
     }

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "dataentry/ui/cross_page.h"
@@ -55,7 +55,7 @@ struct DataWindowTest : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-datawin", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
+        composeProgram();
         form->setWindowState(Qt::WindowNoState);  // a first start fills the screen; these tests want this size
         form->resize(1280, 800);
         form->show();

@@ -26,7 +26,6 @@
 #include "dataentry/ui/data_grid.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"
-#include "engine/ui/generation_entry.h"
 #include "engine/ui/generation_window.h"
 #include "engine/generation_run.h"
 #include "store/text_encoding.h"
@@ -74,7 +73,7 @@ struct KeyboardEntryTest : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-keyboard", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -400,7 +399,6 @@ TEST_F(KeyboardEntryTest, EveryGridHasTheEditingCommandsInItsPopUpMenu) {
 
 // The small school typed from "Nuevos datos" with the keyboard alone, then its timetable generated.
 TEST_F(KeyboardEntryTest, ASmallSchoolIsTypedWithTheKeyboardAloneAndGenerated) {
-    connectGenerationEntryPoints(*form);
     newData();
     kb.steps = 0;
     // A list typed down a grid: each row's fields with Tab between them, then Down for the next row;

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "engine/generation_run.h"
-#include "engine/ui/generation_entry.h"
 #include "engine/ui/generation_window.h"
 #include "files/data_file.h"
 #include "solution/ui/dialog_report.h"
@@ -28,7 +27,7 @@ struct EntryPoints : test::ProgramFixture {
     std::vector<RunMode> shown;
     void SetUp() override {
         startProgram("sestavan-entry", test::TempFolder::Enter::Yes);
-        connectGenerationEntryPoints(*form);
+        composeProgram();
         test::readAndSolve(ws(), test::exampleFile("musica.DAT"), 4);
     }
     void TearDown() override {

@@ -21,7 +21,7 @@
 #include <QTreeWidget>
 
 #include "engine/ui/generation_window.h"
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "files/data_file.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "output/exchange_folder.h"
 #include "output/ui/exchange_folder_dialog.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "import/fet_school.h"
 #include "import/ui/fet_report_dialog.h"

@@ -12,7 +12,7 @@
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/summary_page.h"
 #include "output/ui/print_dialogs.h"
-#include "output/ui/print_dispatch.h"
+#include "app/ui/print_dispatch.h"
 #include "solution/ui/solution_window.h"
 #include "store/text_encoding.h"
 #include "support/program_fixture.h"
@@ -30,8 +30,7 @@ struct PrintDispatch : test::ProgramFixture {
 
     void SetUp() override {
         startProgram("sestavan-printing", test::TempFolder::Enter::Yes);
-        form->setDataWindowFactory([](TMainForm& f, bool fromTables) { return new TMarcoDatos(f, fromTables); });
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        composeProgram();
         form->resize(1280, 800);
         form->show();
         ASSERT_TRUE(form->openDataFileAtStart(QString(SESTAVAN_SOURCE_DIR) + "/examples/instituto.DAT"));

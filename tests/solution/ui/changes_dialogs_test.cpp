@@ -12,7 +12,7 @@
 #include "files/data_file.h"
 #include "output/cell_texts.h"
 #include "solution/placement_check.h"
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
 #include "support/solved_example.h"

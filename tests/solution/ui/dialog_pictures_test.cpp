@@ -13,7 +13,7 @@
 #include "files/data_file.h"
 #include "solution/placement_check.h"
 #include "solution/solution_editor.h"
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "solution/ui/dialog_report.h"
 #include "solution/ui/states_dialog.h"
 #include "store/scripted_host.h"

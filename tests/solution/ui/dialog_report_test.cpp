@@ -10,7 +10,7 @@
 #include "app/ui/qt_host.h"
 #include "engine/generation_run.h"
 #include "files/data_file.h"
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "store/scripted_host.h"
 #include "solution/solution_editor.h"
 #include "solution/ui/dialog_report.h"

@@ -27,7 +27,8 @@ namespace {
 struct PermuteExchange : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-permute", test::TempFolder::Enter::Yes);
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        // The solution window alone: no data window fills the tables, a run goes without "Generar".
+        composeProgram({.dataWindow = false, .generationWindow = false, .startPage = false});
         test::readAndSolve(ws(), test::exampleFile("musica.DAT"), 9);
     }
     // Clicks a button of the dialog "Permutar" once it shows.

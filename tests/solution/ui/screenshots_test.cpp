@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
+#include "app/ui/composition.h"
 #include "app/ui/main_form.h"
 #include "app/ui/qt_host.h"
 #include "solution/ui/session_editor_dialog.h"
@@ -42,7 +43,7 @@ TEST(Screenshots, SolutionWindow) {
     Document document(host, std::filesystem::current_path());
     TMainForm form(document);
     host.setMainWindow(&form);
-    form.setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+    composeMainWindow(form, {.dataWindow = false, .generationWindow = false, .startPage = false});
     form.resize(1280, 800);
     form.show();
     ASSERT_TRUE(form.openDataFileAtStart(example));

@@ -24,12 +24,13 @@
 #include <filesystem>
 #include <algorithm>
 
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 #include "app/ui/main_form.h"
 #include "files/comments_file.h"
 #include "prepare/connection_keys.h"
 #include "prepare/session_table.h"
 #include "solution/ui/cell_config_dialog.h"
+#include "dataentry/ui/colour_dialog.h"
 #include "solution/ui/clipboard_dialog.h"
 #include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
@@ -51,7 +52,8 @@ namespace {
 struct SolutionWindowTest : test::ProgramFixture {
     void SetUp() override {
         startProgram("sestavan-solwin", test::TempFolder::Enter::Yes);
-        form->setSolutionWindowFactory([](TMainForm& f) { return new TMarcoSoluc(f); });
+        // The solution window alone: no data window fills the tables, a run goes without "Generar".
+        composeProgram({.dataWindow = false, .generationWindow = false, .startPage = false});
         form->resize(1280, 800);
     }
     TimetableStore& st() { return ws().store; }

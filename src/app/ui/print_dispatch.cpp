@@ -1,4 +1,4 @@
-#include "output/ui/print_dispatch.h"
+#include "app/ui/print_dispatch.h"
 
 #include <QTabWidget>
 #include <QTableView>
@@ -218,14 +218,6 @@ bool canPrint(QWidget* child) {
     if (auto* s = qobject_cast<TMarcoSoluc*>(child)) return s->activeTabCaption() != u("Comentarios");
     // The data window's pages that have no list (the comment) print nothing.
     return qobject_cast<TMarcoDatos*>(child) != nullptr;
-}
-
-void printIncidents(QWidget* parent, Workspace& ws) {
-    if (!ws.tables || !ws.tables->table(TableId::Inciden).isOpen()) return;
-    DbfView& view = ws.tables->view(TableId::Inciden);
-    printReport(parent, ws, [&view](const PrintOptions& o) {
-        return buildReport(tableListReport(view, tableListTitle(TableId::Inciden), {{"TEXTO", "Advertencias", 100}}, o), o);
-    });
 }
 
 }  // namespace sestavan::ui

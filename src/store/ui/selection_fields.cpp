@@ -1,4 +1,4 @@
-#include "output/ui/selection_fields.h"
+#include "store/ui/selection_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "solution/ui/changes_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ui/qt_host.h"
 #include "output/cell_texts.h"
 #include "solution/placement_check.h"
 #include "store/text_encoding.h"

@@ -1,8 +1,9 @@
-#include "engine/ui/generation_entry.h"
+#include "app/ui/generation_entry.h"
 
 #include "app/ui/main_form.h"
 #include "engine/ui/generation_window.h"
-#include "solution/ui/changes_dialogs.h"
+#include "output/ui/print_dialogs.h"
+#include "engine/ui/changes_dialogs.h"
 #include "solution/ui/dialog_report.h"
 #include "solution/ui/solution_window.h"
 
@@ -14,6 +15,7 @@ void runInWindow(TMainForm& form, RunMode mode) {
     GenerationHooks hooks;
     hooks.saveSolution = [&form] { return form.saveSolutionNow(); };
     hooks.afterRun = [&form] { form.refreshAfterGeneration(); };
+    hooks.printIncidents = [&form](QWidget* parent) { printIncidents(parent, form.workspace()); };
     // The run is one step of the undo history, recorded by whoever started it: the history before it
     // stays.
     const TMarcoSoluc::GenerationRun running;

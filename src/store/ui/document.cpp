@@ -1,4 +1,4 @@
-#include "app/ui/document.h"
+#include "store/ui/document.h"
 
 #include <QTimer>
 #include <QUndoCommand>
