@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "app/ui/document.h"
 #include "app/ui/generation_entry.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
@@ -12,6 +11,7 @@
 #include "solution/ui/dialog_report.h"
 #include "solution/ui/session_editor_dialog.h"
 #include "solution/ui/solution_window.h"
+#include "store/ui/document.h"
 
 namespace sestavan::ui {
 
