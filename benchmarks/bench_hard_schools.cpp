@@ -9,12 +9,14 @@
 // a week (2 unless given); --check-planted only tells whether the placement rules accept the timetable
 // each school was planted with; --vocational N makes N of the groups vocational (modules of three to six
 // hours in a row in their one workshop); --max-seconds S bounds the completion (it then runs until every
-// ring is placed or S seconds pass) and --progress shows its gains. Run by hand:
+// ring is placed or S seconds pass) and --progress shows its gains; --option-lines N lets a plain option
+// block take up to N lines across its groups (6 unless given) and --teacher-load N caps every teacher at
+// N lessons a week (the rest of their week unavailable). Run by hand:
 //
 //   bench_hard_schools [--groups 72,80] [--hours 6,7] [--seeds 1,2,3] [--staged-seconds 60] [--no-staged]
 //                      [--threads N] [--tight-shared-rooms | --tight-rooms] [--no-clear-rooms]
 //                      [--block-hours N] [--vocational N] [--max-seconds S] [--progress] [--check-planted]
-//                      [--save DIR]
+//                      [--option-lines N] [--teacher-load N] [--save DIR]
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     int stagedSeconds = 60, threads = 1, maxSeconds = 0;
     bool progress = false;
     int vocational = 0;
+    int optionLines = 6, teacherLoad = 0;
     std::string saveDir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
         else if (a == "--max-seconds" && i + 1 < argc) maxSeconds = std::atoi(argv[++i]);
         else if (a == "--progress") progress = true;
         else if (a == "--vocational" && i + 1 < argc) vocational = std::atoi(argv[++i]);
+        else if (a == "--option-lines" && i + 1 < argc) optionLines = std::atoi(argv[++i]);
+        else if (a == "--teacher-load" && i + 1 < argc) teacherLoad = std::atoi(argv[++i]);
         else if (a == "--no-staged") staged = false;
         else if (a == "--tight-rooms") tightRooms = true;
         else if (a == "--tight-shared-rooms") tightSharedRooms = true;
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
                 shape.tightSharedRooms = tightSharedRooms;
                 shape.blockHours = blockHours;
                 shape.vocationalGroups = vocational;
+                shape.optionLinesMax = optionLines;
+                shape.teacherLoad = teacherLoad;
                 const hardschool::Made made = hardschool::build(ws.store, shape);
                 std::fprintf(stderr,
                              "school %d groups 5x%d seed %d: %d teachers, %d rooms (%d shared), %d lines (%d in "

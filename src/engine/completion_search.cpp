@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     CompletionFigures figures_;
     bool stopped_ = false;
     bool stoppedByTime_ = false;  // the time limit, not the stop flag, ended it
+    unsigned clockChecks_ = 0;    // the clock is read at every 32nd check: reading it costs as much as a slot
 
     std::vector<int> heads_;         // every ring with a subject line, by its head
     std::vector<int> waiting_;       // heads of the rings still to place
@@ -79,11 +81,16 @@ private:
     std::vector<long> tabu_;
     std::vector<int> denseOf_;  // per head: its row in tabu_
     std::vector<int> list_, otherList_, pairTeachers_;
-    std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_;
+    std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_, fullSlots_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
+    // Fruitless returns to the best timetable before each return also shakes it (or, with several
+    // threads, takes another thread's better one).
+    static constexpr long kickAfter_ = 2;
     long step_ = 0;
-    TimetableStore best_;     // the best timetable seen, once the search has left it
+    // The best timetable seen, once the search has left it; with several threads also on their board.
+    std::shared_ptr<const TimetableStore> best_;
     bool bestSaved_ = false;  // best_ holds the best timetable seen
+    int bestWaiting_ = 0;     // the sessions it leaves waiting
     bool atBest_ = true;      // the store is the best timetable seen
 
     std::vector<int> size_;  // per head: the real sessions of its ring
@@ -92,6 +99,8 @@ private:
     // Per session: fixed (or held by the placement search) when the search began. Read where every room
     // of a pool is scanned, so it is kept apart from the session records to stay in the cache.
     std::vector<uint8_t> pinned_;
+    // Per (subject, group): the real sessions that give the group the subject.
+    std::unordered_map<uint64_t, std::vector<int>> subjectSessions_;
 
     int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
 
@@ -112,7 +121,7 @@ private:
         if (stopped_) return true;
         if ((control_.stop && control_.stop->load(std::memory_order_relaxed)) || ctx_.stopRequested) {
             stopped_ = true;
-        } else if (control_.deadline && Clock::now() >= *control_.deadline) {
+        } else if (control_.deadline && (++clockChecks_ & 31) == 0 && Clock::now() >= *control_.deadline) {
             stopped_ = true;
             stoppedByTime_ = true;
         }
@@ -137,7 +146,11 @@ private:
     }
 
     void prepare() {
+        heads_.clear();
+        waiting_.clear();
         if (!ctx_.indexed()) ctx_.indexSessions();
+        // Rings stay whole while the search runs: the rules read them from an index.
+        ctx_.indexRings();
         ctx_.sizeWorkingArrays();
         // The data do not change while the search runs: the derived grids are built once.
         ctx_.settleData();
@@ -169,6 +182,11 @@ private:
             fixed_[static_cast<size_t>(head)] = ringFixed(head);
             forEachMember(store_, head, [&](int, Session& m) { size_[static_cast<size_t>(head)] += m.line >= 0; });
             if (!ringPlaced(store_, head) && !ringFixed(head)) waiting_.push_back(head);
+        }
+        subjectSessions_.clear();
+        for (int i = 0; i <= store_.lastSessionIndex && i < static_cast<int>(n); ++i) {
+            const Session& m = store_.sessions[static_cast<size_t>(i)];
+            if (m.line >= 0 && isReal(m.group)) subjectSessions_[subjectKey(m)].push_back(i);
         }
         pinned_.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
@@ -310,11 +328,38 @@ private:
         return cost + ctx_.random(300);
     }
 
+    // The cost of start slot t (the k-th candidate), whose rings in the way fill more than one list, once
+    // they are all taken out; -1 when that does not make it fit. The rings that make way first are left
+    // in holders_, the rest in the way are taken out as usual.
+    long crowdedCost(int head, int t, int k) {
+        holders_.clear();
+        if (tabooed(head, t)) return -1;
+        DisplacedList displaced;
+        forgetRooms(head);
+        SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+        for (int round = 0; round < 16 && v.fits && v.displacedRings >= kDisplacedEntries; ++round) {
+            for (int d : displaced) {
+                if (d < 0) continue;
+                d = ringOf(d);
+                if (fixed_[static_cast<size_t>(d)]) return -1;
+                if (std::find(holders_.begin(), holders_.end(), d) == holders_.end()) holders_.push_back(d);
+            }
+            v = judgeWithout(head, t, holders_, displaced);
+        }
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
+        const long moved = displacedCost(displaced);
+        if (moved < 0) return -1;
+        long cost = k + moved + ctx_.random(300);
+        for (int d : holders_) cost += evictionCost(d);
+        return cost;
+    }
+
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
     // order of candidates, or else the one whose evictions cost least (rings often evicted cost more),
     // counting the slots that open when siblings or the holders of its rooms make way.
     int chooseSlot(int head) {
         clearFirst_.clear();
+        fullSlots_.clear();
         const int n = candidateSlots(ctx_, head, list_);
         int best = -1;
         long bestCost = 0;
@@ -324,8 +369,13 @@ private:
             forgetRooms(head);
             DisplacedList displaced;
             const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
-            // A full list may leave rings in the way unlisted: such a slot is not taken.
-            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+            if (!v.fits) continue;
+            // A full list may leave rings in the way unlisted: such a slot is weighed below, with every
+            // ring in the way counted.
+            if (v.displacedRings >= kDisplacedEntries) {
+                fullSlots_.push_back(k);
+                continue;
+            }
             if (v.displacedRings == 0) return t;
             if (tabooed(head, t)) continue;
             const long moved = displacedCost(displaced);
@@ -335,6 +385,19 @@ private:
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
+            }
+        }
+        // A ring of many lines may have more rings in its way than one list holds (a connection across
+        // a whole year): the rings listed make way first, and the slot is judged again, until the rest
+        // fit in one list.
+        for (int k : fullSlots_) {
+            if (shouldStop()) break;
+            const int t = list_[static_cast<size_t>(k)];
+            const long cost = crowdedCost(head, t, k);
+            if (cost >= 0 && (best < 0 || cost < bestCost)) {
+                best = t;
+                bestCost = cost;
+                clearFirst_ = holders_;
             }
         }
         // Slots refused outright may open with more moves, and those are weighed against the cheapest
@@ -357,17 +420,27 @@ private:
         return best;
     }
 
-    // The placed rings other than head that share a subject line with it and may move.
+    // The placed rings other than head that may move and give one of its groups the same subject: its
+    // own line's other sessions, and those of the group's other lines of that subject (a subject taught
+    // in two lines, or split in parts), which the once-a-day rule counts alike.
     void movableSiblings(int head, std::vector<int>& siblings) {
         siblings.clear();
+        auto add = [&](int j) {
+            const int h = ringOf(j);
+            if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) return;
+            if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
+        };
         forEachMember(store_, head, [&](int, Session& m) {
             if (m.line < 0) return;
-            for (int j : ctx_.sessionsOfLine(m.line)) {
-                const int h = ringOf(j);
-                if (h == head || !ringPlaced(store_, h) || fixed_[static_cast<size_t>(h)]) continue;
-                if (std::find(siblings.begin(), siblings.end(), h) == siblings.end()) siblings.push_back(h);
-            }
+            for (int j : ctx_.sessionsOfLine(m.line)) add(j);
+            const auto same = subjectSessions_.find(subjectKey(m));
+            if (same != subjectSessions_.end())
+                for (int j : same->second) add(j);
         });
+    }
+
+    static uint64_t subjectKey(const Session& m) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(m.subjectName)) << 32) | static_cast<uint32_t>(m.group);
     }
 
     // The n candidate start slots in list_ that fit once the ring's siblings on that day are taken out:
@@ -462,18 +535,53 @@ private:
         ++figures_.moves;
     }
 
+    // Puts this thread's best timetable on the board the threads share when no thread has had fewer
+    // sessions waiting. The copy kept to return to serves, so sharing copies nothing more.
+    void publish() {
+        CompletionExchange* board = control_.exchange;
+        if (!board || !best_ || bestWaiting_ >= board->waiting.load()) return;
+        std::lock_guard<std::mutex> lock(board->mutex);
+        if (bestWaiting_ >= board->waiting.load()) return;
+        board->store = best_;
+        board->thread = control_.thread;
+        board->waiting.store(bestWaiting_);
+    }
+
+    // Takes the board's timetable when another thread published one with fewer sessions waiting than
+    // best; the search then starts afresh on it (another thread's first stage may have arranged its
+    // connections otherwise, so its rings are read again). True when it did.
+    bool adopt(int best) {
+        CompletionExchange* board = control_.exchange;
+        if (!board || board->waiting.load() >= best) return false;
+        std::shared_ptr<const TimetableStore> other;
+        {
+            std::lock_guard<std::mutex> lock(board->mutex);
+            if (board->thread == control_.thread || board->waiting.load() >= best) return false;
+            other = board->store;
+        }
+        store_ = *other;
+        best_.reset();
+        bestSaved_ = false;
+        atBest_ = true;
+        ctx_.indexSessions();
+        prepare();
+        ++figures_.adopted;
+        return true;
+    }
+
     // The best timetable seen is copied only when the search is about to leave it: a ring placed without
     // taking others out always gains, so runs that need few evictions copy the store seldom or never.
     void keepBest() {
         if (atBest_ && !bestSaved_) {
-            best_ = store_;
+            best_ = std::make_shared<const TimetableStore>(store_);
             bestSaved_ = true;
+            publish();
         }
         atBest_ = false;
     }
 
     void backToBest(const std::vector<int>& bestList) {
-        if (!atBest_) store_ = best_;
+        if (!atBest_) store_ = *best_;
         waiting_ = bestList;
         atBest_ = true;
     }
@@ -484,6 +592,7 @@ private:
         atBest_ = true;
         bestSaved_ = false;
         int bestWaiting = waitingSessions();
+        bestWaiting_ = bestWaiting;
         std::vector<int> bestList = waiting_;
         long lastGain = 0;
         long restartsWithoutGain = 0;
@@ -518,6 +627,7 @@ private:
                 bestList = waiting_;
                 lastGain = step_;
                 restartsWithoutGain = 0;
+                bestWaiting_ = bestWaiting;
                 if (control_.onProgress) control_.onProgress(static_cast<int>(bestWaiting));
             } else if ((step_ & 4095) == 0 && control_.onProgress) {
                 // Also while nothing is gained, so that the person sees the search is still at work.
@@ -529,16 +639,24 @@ private:
                 ++restartsWithoutGain;
                 // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
+                // Another thread's better timetable is a better place to go on from than this one's own.
+                if (restartsWithoutGain > kickAfter_ && adopt(bestWaiting)) {
+                    bestWaiting = bestWaiting_ = waitingSessions();
+                    bestList = waiting_;
+                    restartsWithoutGain = 0;
+                    lastGain = step_;
+                    continue;
+                }
                 backToBest(bestList);
                 std::fill(tabu_.begin(), tabu_.end(), 0L);
                 // A few plain returns first; after that every return also shakes the best timetable, the
                 // harder the longer the stall lasts.
-                if (restartsWithoutGain > 2) kick(static_cast<int>(restartsWithoutGain - 2));
+                if (restartsWithoutGain > kickAfter_) kick(static_cast<int>(restartsWithoutGain - kickAfter_));
                 lastGain = step_;
             }
         }
         if (waitingSessions() > bestWaiting) backToBest(bestList);
-        best_ = TimetableStore();
+        best_.reset();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
     }
@@ -841,6 +959,7 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     }
     std::atomic<int> winner{-1};
     std::atomic<int> running{threads};
+    CompletionExchange board;
     auto stopAll = [&] {
         for (auto& w : workers) w->stop.store(true);
     };
@@ -856,6 +975,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 c.deadline = control.deadline;
                 c.reduceGaps = control.reduceGaps;
                 c.clearRooms = control.clearRooms;
+                c.exchange = &board;
+                c.thread = k;
                 // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
                 c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
                 c.onComplete = [&, k] {
@@ -922,6 +1043,8 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     result.complete = result.end == CompletionEnd::Complete;
     result.stopped = result.end == CompletionEnd::Stopped || result.end == CompletionEnd::TimeLimit;
     result.threads = threads;
+    result.adopted = 0;
+    for (const auto& w : workers) result.adopted += w->figures.adopted;
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }

@@ -16,20 +16,34 @@
 //
 // Everything it decides follows from the data, the options and the seed, never from the clock: the same
 // start and seed give the same timetable. It can be stopped at any moment (the stop flag, the time limit,
-// or another thread's win) and then leaves every ring it placed valid and the rest unplaced.
+// or another thread's win) and then leaves every ring it placed valid and the rest unplaced. Threads of a
+// parallel completion share their best timetables: one that would shake its own best takes another's
+// better one instead (which, depending on when the threads get there, no single thread repeats).
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "engine/generation_options.h"
 #include "store/workspace.h"
 
 namespace sestavan {
+
+// The best timetable of a parallel completion's threads, which they share: a thread publishes its
+// timetable whenever it has fewer sessions waiting than any thread has had, and a thread whose returns to
+// its own best have stopped paying takes the published one instead when it is better than its own.
+struct CompletionExchange {
+    std::mutex mutex;
+    std::atomic<int> waiting{std::numeric_limits<int>::max()};  // sessions the published timetable leaves
+    int thread = -1;                                            // the thread that published it
+    std::shared_ptr<const TimetableStore> store;
+};
 
 // What the caller controls while a completion runs.
 struct CompletionControl {
@@ -51,6 +65,9 @@ struct CompletionControl {
     // Called on the searching thread the moment every ring is placed (before the gap-reducing pass); with
     // several threads, on the winning thread only.
     std::function<void()> onComplete;
+    // Set by a parallel completion: the board its threads share and this thread's number on it.
+    CompletionExchange* exchange = nullptr;
+    int thread = 0;
 };
 
 // Why a completion ended.
@@ -75,6 +92,7 @@ struct CompletionFigures {
     long moves = 0;              // rings put on a slot
     long evictions = 0;          // rings taken out to make room
     long restarts = 0;           // returns to the best timetable seen
+    long adopted = 0;            // times a thread took another thread's better timetable (all threads)
     long gapMoves = 0;           // rings the gap-reducing pass moved
     int gapsBefore = 0;          // teacher gaps when the gap-reducing pass started
     int gapsAfter = 0;

@@ -75,6 +75,23 @@ int displacedCount(const DisplacedList& list) {
     return n;
 }
 
+int addDisplaced(const GenerationContext& ctx, DisplacedList& list, int s) {
+    if (!ctx.ringIndexed(s)) return addDisplaced(ctx.store, list, s);
+    // A listed ring is named by the head of its block, a member of the ring: the ring is listed when a
+    // session among the first ten listed belongs to it (the ones the walk looks at).
+    const int ring = ctx.ringIdOf(s);
+    for (int i = 0; i < 10; ++i) {
+        const int v = list[static_cast<size_t>(i)];
+        if (v >= 0 && ctx.ringIndexed(v) && ctx.ringIdOf(v) == ring) return 0;
+    }
+    for (int& v : list)
+        if (v < 0) {
+            v = ctx.blockHeadOf(s);
+            return 1;
+        }
+    return 0;
+}
+
 int addDisplaced(const TimetableStore& store, DisplacedList& list, int s) {
     const int head = store.blockHead(s);
     bool present = false;
@@ -95,7 +112,12 @@ int addDisplaced(const TimetableStore& store, DisplacedList& list, int s) {
     return 0;
 }
 
-SameSubject sameSubjectRule(const TimetableStore& store, int unit, int t) {
+namespace {
+
+// The rule over the day of t in the unit's grid; ringHas tells whether the ring of an occupant has a
+// member of the unit's subject and group that the rule counts.
+template <typename RingHas>
+SameSubject sameSubjectOver(const TimetableStore& store, int unit, int t, RingHas ringHas) {
     const Session& u = sessionAtIndex(store, unit);
     if (u.hourType == 'G') return SameSubject::Pass;
     const int32_t* grid = nullptr;
@@ -111,21 +133,36 @@ SameSubject sameSubjectRule(const TimetableStore& store, int unit, int t) {
         if (occ < 0 || occ >= static_cast<int>(store.sessions.size())) continue;
         if (occ == lastRing) continue;
         lastRing = occ;
-        bool refuse = false;
-        const int limit = static_cast<int>(store.sessions.size());
-        int p = occ;
-        for (int guard = 0; guard < limit; ++guard) {
-            const Session& m = sessionAtIndex(store, p);
-            if (m.subjectName == u.subjectName && m.group == u.group && !(u.hourType == 'B' && m.hourType == 'B')) {
-                refuse = true;
-                break;
-            }
-            p = m.next;
-            if (p == occ || p < 0 || p >= limit) break;
-        }
-        if (refuse) return SameSubject::Refuse;
+        if (ringHas(u, occ)) return SameSubject::Refuse;
     }
     return SameSubject::Pass;
+}
+
+// Walks the ring of occ from occ.
+bool ringWalkHas(const TimetableStore& store, const Session& u, int occ) {
+    const int limit = static_cast<int>(store.sessions.size());
+    int p = occ;
+    for (int guard = 0; guard < limit; ++guard) {
+        const Session& m = sessionAtIndex(store, p);
+        if (m.subjectName == u.subjectName && m.group == u.group && !(u.hourType == 'B' && m.hourType == 'B'))
+            return true;
+        p = m.next;
+        if (p == occ || p < 0 || p >= limit) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+SameSubject sameSubjectRule(const TimetableStore& store, int unit, int t) {
+    return sameSubjectOver(store, unit, t, [&store](const Session& u, int occ) { return ringWalkHas(store, u, occ); });
+}
+
+SameSubject sameSubjectRule(const GenerationContext& ctx, int unit, int t) {
+    return sameSubjectOver(ctx.store, unit, t, [&ctx](const Session& u, int occ) {
+        return ctx.ringIndexed(occ) ? ctx.ringHasSubject(occ, u.subjectName, u.group, u.hourType == 'B')
+                                    : ringWalkHas(ctx.store, u, occ);
+    });
 }
 
 bool dayRules(const Parameters& p, const Session& unit, int t) {
@@ -183,7 +220,7 @@ bool buildingRule(GenerationContext& ctx, int unit, int t, DisplacedList& displa
         if (!otherBuilding) continue;
         // Moving a fixed session, or one the search has just put there, is never allowed.
         if (locked) return false;
-        addDisplaced(store, displaced, occ);
+        addDisplaced(ctx, displaced, occ);
     }
     return true;
 }

@@ -22,12 +22,16 @@ enum class Refusal {
 
 // Adds the ring of session s to a displaced list (its head); 1 added, 0 already there or full.
 int addDisplaced(const TimetableStore& store, DisplacedList& list, int s);
+// The same, reading the context's index of the rings where it has one.
+int addDisplaced(const GenerationContext& ctx, DisplacedList& list, int s);
 int displacedCount(const DisplacedList& list);
 
 enum class SameSubject { Pass, Refuse, NoGrid };
 // A group gets a subject at most once a day, except between two 'B' sessions. NoGrid: the unit has none
 // of the grids the rule looks at, and is accepted without further checks.
 SameSubject sameSubjectRule(const TimetableStore& store, int unit, int t);
+// The same, reading the context's index of the rings where it has one.
+SameSubject sameSubjectRule(const GenerationContext& ctx, int unit, int t);
 
 // The block stays within the start day and does not cross a cut of the day (unless it is longer than
 // every stretch between cuts). true = passes.

@@ -148,6 +148,64 @@ void GenerationContext::indexSessions() {
         if (l >= 0 && l < static_cast<int>(lineSessions_.size())) lineSessions_[static_cast<size_t>(l)].push_back(i);
     }
     indexedLast_ = store.lastSessionIndex;
+    ringId_.clear();
+    blockHead_.clear();
+    ringSubjects_.clear();
+    ringSubjectsNotB_.clear();
+}
+
+namespace {
+uint64_t subjectKey(int32_t subject, int32_t group) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(subject)) << 32) | static_cast<uint32_t>(group);
+}
+}  // namespace
+
+void GenerationContext::indexRings() {
+    const int n = static_cast<int>(store.sessions.size());
+    ringId_.assign(static_cast<size_t>(n), -1);
+    blockHead_.assign(static_cast<size_t>(n), -1);
+    ringSubjects_.assign(static_cast<size_t>(n), {});
+    ringSubjectsNotB_.assign(static_cast<size_t>(n), {});
+    std::vector<int> members;
+    // Per session, the last walk that reached it: a walk that comes back to a session of its own other
+    // than where it began, or reaches an indexed ring, began outside any closed list (unused sessions
+    // point at session 0) and stops there, so that the index is built in one pass over the members.
+    std::vector<int> walk(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (ringId_[static_cast<size_t>(i)] >= 0) continue;
+        members.clear();
+        bool closed = false;
+        int p = i;
+        while (true) {
+            members.push_back(p);
+            walk[static_cast<size_t>(p)] = i;
+            p = store.sessions[static_cast<size_t>(p)].next;
+            if (p == i) {
+                closed = true;
+                break;
+            }
+            if (p < 0 || p >= n || walk[static_cast<size_t>(p)] == i || ringId_[static_cast<size_t>(p)] >= 0) break;
+        }
+        if (!closed) continue;
+        const int id = *std::min_element(members.begin(), members.end());
+        std::vector<uint64_t>& all = ringSubjects_[static_cast<size_t>(id)];
+        std::vector<uint64_t>& notB = ringSubjectsNotB_[static_cast<size_t>(id)];
+        for (int m : members) {
+            const Session& ms = store.sessions[static_cast<size_t>(m)];
+            ringId_[static_cast<size_t>(m)] = id;
+            blockHead_[static_cast<size_t>(m)] = store.blockHead(m);
+            all.push_back(subjectKey(ms.subjectName, ms.group));
+            if (ms.hourType != 'B') notB.push_back(subjectKey(ms.subjectName, ms.group));
+        }
+        std::sort(all.begin(), all.end());
+        std::sort(notB.begin(), notB.end());
+    }
+}
+
+bool GenerationContext::ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const {
+    const size_t id = static_cast<size_t>(ringId_[static_cast<size_t>(s)]);
+    const std::vector<uint64_t>& keys = notB ? ringSubjectsNotB_[id] : ringSubjects_[id];
+    return std::binary_search(keys.begin(), keys.end(), subjectKey(subject, group));
 }
 
 const std::vector<int>& GenerationContext::sessionsOfLine(int line) const {

@@ -180,6 +180,22 @@ public:
     void forgetCachedGrids() { ++epoch_; }
     bool settled = false;
 
+    // The rings as they stand, for a search that keeps every ring whole from start to end (the completion
+    // search): per session its ring and the head of its block, and per ring the subjects and groups of its
+    // members, so that the rules read a ring without walking its members at every cell. Built by
+    // indexRings; forgotten when the session table is indexed again. A session whose ring is not a closed
+    // list is left out and read by walking, as before.
+    void indexRings();
+    bool ringIndexed(int s) const {
+        return s >= 0 && s < static_cast<int>(ringId_.size()) && ringId_[static_cast<size_t>(s)] >= 0;
+    }
+    // For an indexed session: its ring, named by its lowest member, and the head of its block.
+    int ringIdOf(int s) const { return ringId_[static_cast<size_t>(s)]; }
+    int blockHeadOf(int s) const { return blockHead_[static_cast<size_t>(s)]; }
+    // Whether the ring of an indexed session has a member of that subject and group; with notB, only
+    // members of an hour type other than 'B' count.
+    bool ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const;
+
     // Rooms and teachers whose tallies the evaluation of a slot set, so that the next one resets only those.
     std::vector<int> touchedRooms, touchedTeachers;
     // Every room and teacher tally back to none, for a search that starts on a timetable it did not build.
@@ -215,6 +231,10 @@ private:
     std::vector<CachedGrid> gridCache_, lineMarkCache_, entityCache_[3];  // by kindIndex
     std::vector<std::vector<int>> roomCache_;
     std::vector<long> roomCached_;
+    std::vector<int> ringId_, blockHead_;
+    // Per ring (by its lowest member): its members' (subject, group) keys, sorted, of every member and of
+    // those not of hour type 'B'.
+    std::vector<std::vector<uint64_t>> ringSubjects_, ringSubjectsNotB_;
     long epoch_ = 0;
     int pumpCalls_ = 0;
     Clock::time_point totalStart_{}, sessionStart_{}, lastPump_{};

@@ -86,17 +86,19 @@ bool chooseWildcardRoom(GenerationContext& ctx, int unit, int h, const UnitPlace
         const EntityRecord& room = store.rooms[static_cast<size_t>(r)];
         if (room.occupancy.empty()) continue;
         RoomTally& tally = ctx.roomTally[static_cast<size_t>(r)];
+        if (!cellsFree(room.occupancy.data(), up.s, end)) continue;
+        bool allowed = true;
+        for (int i = up.s; i < end && allowed; ++i)
+            if (i < static_cast<int>(room.availability.size()) && room.availability[static_cast<size_t>(i)] > limit) allowed = false;
+        if (!allowed || tally.teacher != NO_ENTITY) continue;
+        // The week's load counts only for a room that could be chosen: in a busy pool most are taken at
+        // the hour, and counting theirs made a choice cost more the more rooms the pool has.
         if (!lineHasRoom) {
             int used = 0;
             for (int i = 0; i < week; ++i)
                 if (room.occupancy[static_cast<size_t>(i)] >= 0) ++used;
             tally.load = used;
         }
-        if (!cellsFree(room.occupancy.data(), up.s, end)) continue;
-        bool allowed = true;
-        for (int i = up.s; i < end && allowed; ++i)
-            if (i < static_cast<int>(room.availability.size()) && room.availability[static_cast<size_t>(i)] > limit) allowed = false;
-        if (!allowed || tally.teacher != NO_ENTITY) continue;
         if (room.maxPupils() == 0 || !isReal(u.teacher)) tally.spare = 29999;
         else tally.spare = room.maxPupils() - ctx.teacherTally[static_cast<size_t>(u.teacher)];
     }
@@ -133,7 +135,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
     TimetableStore& store = ctx.store;
     const Parameters& par = store.params;
     Session& u = at(store, unit);
-    const SameSubject same = sameSubjectRule(store, unit, slot);
+    const SameSubject same = sameSubjectRule(ctx, unit, slot);
     if (same == SameSubject::NoGrid) return {Refusal::None, displacedCount(displaced)};
     if (same == SameSubject::Refuse) return {Refusal::SameSubject};
     if (!dayRules(par, u, slot)) return {Refusal::DayOrCut};
@@ -163,7 +165,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
             if (occ < 0 || occ == previous[k] || occ >= static_cast<int>(store.sessions.size())) continue;
             previous[k] = occ;
             if (at(store, occ).flags & (kSessionFixed | kSessionTransient)) return {Refusal::FixedInWay};
-            addDisplaced(store, displaced, occ);
+            addDisplaced(ctx, displaced, occ);
         }
     }
     if (!isReal(u.teacherR) && u.teacher == WILDCARD_ENTITY && !isReal(u.teacher2) &&

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "engine/completion_search.h"
+#include "engine/conditions.h"
 #include "engine/generation_run.h"
 #include "engine/generation_stages.h"
 #include "engine/session_rings.h"
@@ -101,6 +102,50 @@ TEST(CompletionSearch, CompletesWhatTheFirstStageLeftAndKeepsEveryRuleAndFixedSe
 // each was planted with, on the rings its data make (a first run that keeps the first arrangement of
 // every flexible connection builds them). Shapes with busy shared rooms, three-hour option blocks and
 // vocational groups whose modules run three to six hours in a row too.
+// The completion search reads rings from an index instead of walking their members: on a school with
+// connections, the once-a-day rule and the list of rings in the way read the same from both, for every
+// session at every slot (and a session whose ring is not a closed list is read by walking).
+TEST(CompletionSearch, TheIndexOfRingsReadsThemAsWalkingDoes) {
+    Started s(3, 2, 18);
+    TimetableStore& st = s.ws.store;
+    GenerationContext ctx(s.ws, s.options, 1);
+    ctx.indexSessions();
+    ctx.indexRings();
+    int connected = 0, refused = 0;
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& u = st.sessions[static_cast<size_t>(i)];
+        if (u.line < 0) continue;
+        ASSERT_TRUE(ctx.ringIndexed(i)) << i;
+        connected += st.sessions[static_cast<size_t>(u.next)].next != i && u.next != i;
+        for (int t = 0; t < static_cast<int>(st.params.weekSlots()); ++t) {
+            const SameSubject walked = sameSubjectRule(st, i, t);
+            ASSERT_EQ(sameSubjectRule(ctx, i, t), walked) << i << " " << t;
+            refused += walked == SameSubject::Refuse;
+        }
+    }
+    EXPECT_GT(connected, 0);
+    EXPECT_GT(refused, 0);
+    // Displaced lists built session by session: a ring enters once, named by the same session.
+    DisplacedList walked, indexed;
+    walked.fill(-1);
+    indexed.fill(-1);
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        if (st.sessions[static_cast<size_t>(i)].line < 0) continue;
+        ASSERT_EQ(addDisplaced(ctx, indexed, i), addDisplaced(st, walked, i)) << i;
+        ASSERT_EQ(indexed, walked) << i;
+        if (displacedCount(walked) == kDisplacedEntries) {
+            walked.fill(-1);
+            indexed.fill(-1);
+        }
+    }
+    // A list that does not close on itself is left out of the index.
+    const int open = st.lastSessionIndex + 1;
+    st.sessions[static_cast<size_t>(open)].next = 0;
+    ctx.indexRings();
+    EXPECT_FALSE(ctx.ringIndexed(open));
+    EXPECT_TRUE(ctx.ringIndexed(0));
+}
+
 TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
     struct Case {
         int groups, hoursPerDay;
@@ -108,10 +153,13 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         bool tightSharedRooms;
         int blockHours;
         int vocational = 0;
+        int optionLines = 6, teacherLoad = 0;
     };
+    // The last two: options taken across groups by up to eight lines at once, teachers at 22 lessons.
     for (const Case c : {Case{12, 6, 1, false, 2}, Case{12, 7, 2, false, 2}, Case{24, 6, 3, true, 2},
                          Case{24, 7, 1, false, 3}, Case{18, 6, 2, true, 3}, Case{18, 6, 4, false, 2, 4},
-                         Case{18, 7, 5, true, 3, 3}}) {
+                         Case{18, 7, 5, true, 3, 3}, Case{24, 6, 6, false, 2, 0, 8, 22},
+                         Case{18, 6, 7, true, 3, 2, 8, 22}}) {
         QuietHost host;
         Workspace ws{host};
         ws.store.allocateStore();
@@ -122,7 +170,12 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         shape.tightSharedRooms = c.tightSharedRooms;
         shape.blockHours = c.blockHours;
         shape.vocationalGroups = c.vocational;
+        shape.optionLinesMax = c.optionLines;
+        shape.teacherLoad = c.teacherLoad;
         const hardschool::Made made = hardschool::build(ws.store, shape);
+        if (c.teacherLoad > 0) {
+            EXPECT_LE(made.teacherHours, made.teachers * c.teacherLoad);
+        }
         if (c.vocational > 0) {
             EXPECT_GE(made.longBlocks, 5 * c.vocational);
         }
@@ -130,6 +183,10 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
         GenerationRun run(ws, options, RunMode::PlaceAll, c.seed);
         run.ctx.anotherCombination = nullptr;
         run.runToEnd();
+        // The run built every hour's session (a school the checks refuse has none to judge).
+        int real = 0;
+        for (int i = 0; i <= ws.store.lastSessionIndex; ++i) real += ws.store.sessions[static_cast<size_t>(i)].line >= 0;
+        EXPECT_EQ(real, made.hours) << c.groups << " groups, seed " << c.seed;
         EXPECT_EQ(testing::plantedFaults(ws, options, made.plantedSlots), "")
             << c.groups << " groups, " << c.hoursPerDay << " hours, seed " << c.seed;
     }
@@ -214,6 +271,18 @@ TEST(CompletionSearch, TheWinningSeedOfTwoThreadsIsRepeatedByOne) {
     EXPECT_EQ(placements(one.store), placements(ws.store));
 }
 
+// One group, a day of two hours and three rings of one hour (the second taught by secondTeacher): one
+// ring is always left unplaced.
+void overfullDay(School& s, const char* secondTeacher) {
+    s.group("1A");
+    for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
+    for (const char* r : {"A1", "A2", "A3"}) s.room(r);
+    for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
+    s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
+    s.ring(s.line("LEN", "1A", secondTeacher, "A2", "1"));
+    s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+}
+
 // Three lessons of one group in a week of two hours: one can never be placed. A search that can be
 // stopped goes on until its time limit (or its stop), on one thread or two, and says so; one that nothing
 // could stop ends on the stall instead of running forever. Every way leaves two lessons placed, no rule
@@ -230,13 +299,7 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
                          Case{"nothing to stop it", 1, false, false, CompletionEnd::Stalled},
                          Case{"asked to give up", 1, true, true, CompletionEnd::Stalled}}) {
         School s(1, 2);
-        s.group("1A");
-        for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
-        for (const char* r : {"A1", "A2", "A3"}) s.room(r);
-        for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
-        s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
-        s.ring(s.line("LEN", "1A", "T2", "A2", "1"));
-        s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+        overfullDay(s, "T2");
         CompletionControl control;
         control.giveUpOnStall = c.giveUp;
         // Long enough for many stalls on this school; the test only waits for it when the search goes on.
@@ -256,6 +319,80 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
         EXPECT_EQ(unplaced(s.store()), 1) << c.name;
         EXPECT_EQ(testing::ruleFaults(s.store()), "") << c.name;
     }
+}
+
+// Two threads share their best timetable: one whose teacher T1 is away all week (in its own copy of the
+// data) cannot place two of the three rings, and takes the other thread's timetable, which leaves one
+// unplaced, when its own returns stop paying. Three rings for two hours, so neither can complete.
+TEST(CompletionSearch, AThreadTakesAnotherThreadsBetterTimetable) {
+    School s(1, 2);
+    overfullDay(s, "T1");
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    auto start = [](Workspace& w, GenerationOptions&, uint32_t, int thread) {
+        if (thread == 1)
+            for (char& c : w.store.teachers[0].availability) c = 'x';
+        return true;
+    };
+    auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
+    const CompletionFigures f = completeInParallel(s.ws, s.options, 4, 2, control, start, quiet);
+    EXPECT_GE(f.adopted, 1);
+    EXPECT_EQ(f.unplacedAfter, 1);
+    EXPECT_EQ(unplaced(s.store()), 1);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
+}
+
+// A connection of one line in each of 42 groups meets 21 rings at either hour, more than one list of
+// rings in the way holds: all of them make way at once, and they go to the other hour (not after the
+// search has shaken the timetable until fewer are in the way).
+TEST(CompletionSearch, ARingWithMoreRingsInItsWayThanOneListHoldsIsPlaced) {
+    const int groups = 42;
+    School s(1, 2);
+    s.subject("OPT");
+    s.subject("MAT");
+    std::vector<int> connection;
+    for (int g = 0; g < groups; ++g) {
+        const std::string n = std::to_string(g);
+        s.group("G" + n);
+        s.teacher("C" + n);
+        s.teacher("S" + n);
+    }
+    for (int g = 0; g < groups; ++g) connection.push_back(s.ring(s.line("OPT", "G" + std::to_string(g), "C" + std::to_string(g), "", "1")));
+    // One ring: the lowest member points to the highest, every other to the one below.
+    for (int g = 0; g < groups; ++g) s.session(connection[static_cast<size_t>(g)]).next = connection[static_cast<size_t>(g == 0 ? groups - 1 : g - 1)];
+    for (int g = 0; g < groups; ++g)
+        placeRing(s.store(), s.ring(s.line("MAT", "G" + std::to_string(g), "S" + std::to_string(g), "", "1")), (g % 2) * s.unit());
+    ASSERT_EQ(unplaced(s.store()), groups);
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const CompletionFigures f = completeTimetable(s.ws, s.options, 1, control);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.restarts, 0);
+    EXPECT_EQ(f.kicks, 0);
+    EXPECT_EQ(unplaced(s.store()), 0);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
+}
+
+// A group has mathematics in two lines, once a day: the second line's teacher is there only on the first
+// day, which the first line holds, so the first line moves to the other day and makes way at once.
+TEST(CompletionSearch, AnotherLineOfTheSameSubjectMakesWayOnItsDay) {
+    School s(2, 1);
+    s.group("1A");
+    s.teacher("T1");
+    const int t2 = s.teacher("T2");
+    s.subject("MAT");
+    const int first = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    s.ring(s.line("MAT", "1A", "T2", "", "1"));
+    const int perDay = s.params().slotsPerDay();
+    for (int i = perDay; i < 2 * perDay; ++i) s.store().teachers[static_cast<size_t>(t2)].availability[static_cast<size_t>(i)] = 'x';
+    placeRing(s.store(), first, 0);
+    CompletionControl control;
+    control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const CompletionFigures f = completeTimetable(s.ws, s.options, 1, control);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.restarts, 0);
+    EXPECT_EQ(s.session(first).slot, perDay);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
 }
 
 // Two lab lines and one lab: the second line's teacher is free only at the hour the first line holds the

@@ -43,6 +43,9 @@ struct Shape {
     // How many of the groups are vocational: no options, every day in one workshop (their only room) in
     // modules of three to six hours in a row, taught by the vocational department.
     int vocationalGroups = 0;
+    // Most lines of a plain option block (from 3): with 8, options are taken across the cluster's groups
+    // by up to eight lines at once, most of them in laboratories.
+    int optionLinesMax = 6;
 };
 
 // What was made, for the benchmark's description of each school.
@@ -110,7 +113,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
         return std::string("O") + static_cast<char>('A' + block) + static_cast<char>('A' + k);
     };
     for (int b = 0; b < 2; ++b)
-        for (int k = 0; k < 6; ++k) subjectName(optionName(b, k), 3);
+        for (int k = 0; k < std::max(6, shape.optionLinesMax); ++k) subjectName(optionName(b, k), 3);
 
     // Groups by year, each with its home room.
     const int years = 6;
@@ -192,7 +195,7 @@ inline Made build(TimetableStore& st, const Shape& shape) {
                 std::sort(hours.begin(), hours.end());
                 if (b == 0) {
                     // A plain connection: every line at every hour of the block.
-                    const int lines = std::max(size, 3 + rnd(4));
+                    const int lines = std::max(size, 3 + rnd(std::max(1, shape.optionLinesMax - 2)));
                     ++plainNumber;
                     ++made.plainBlocks;
                     for (int k = 0; k < lines; ++k) {
