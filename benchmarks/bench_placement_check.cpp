@@ -80,7 +80,7 @@ void BM_CheckPlacement(benchmark::State& state) {
     int slot = 0;
     for (auto _ : state) {
         DisplacedList d = emptyDisplaced();
-        benchmark::DoNotOptimize(checkPlacement(s.ws, s.probe, slot, d, false));
+        benchmark::DoNotOptimize(checkPlacement(s.ws.store, s.probe, slot, d));
         slot = (slot + 2) % s.ws.store.params.weekSlots();
     }
 }

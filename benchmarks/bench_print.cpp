@@ -97,7 +97,7 @@ void BM_BuildTeacherPages(benchmark::State& state) {
     FullSchool& s = school();
     size_t pages = 0;
     for (auto _ : state) {
-        const PrintDocument d = buildSingleTimetables(s.ws.store, s.names, s.layout, LayoutEntity::Teachers, s.options);
+        const PrintDocument d = buildSingleTimetables(s.ws.store, s.names, s.layout, EntityKind::Teacher, s.options);
         pages = d.pages.size();
     }
     state.counters["pages"] = static_cast<double>(pages);
@@ -111,7 +111,7 @@ void BM_TeacherTimetablesToPdf(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const PrintDocument d = buildSingleTimetables(s.ws.store, s.names, s.layout, LayoutEntity::Teachers, s.options);
+        const PrintDocument d = buildSingleTimetables(s.ws.store, s.names, s.layout, EntityKind::Teacher, s.options);
         const std::string error = pdfWriter()(d, s.file);
         if (!error.empty()) state.SkipWithError(error.c_str());
     }

@@ -12,7 +12,7 @@ using namespace sestavan;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     static const char* const abbrevs[] = {"GAR", "1A", "LAB", "", "A01"};
-    for (CommentTable t : {CommentTable::Teachers, CommentTable::Groups, CommentTable::Rooms})
+    for (EntityKind t : kEntityKinds)
         for (const char* a : abbrevs) {
             std::string text;
             const int k = findCommentRecord(bytes, t, a, &text);

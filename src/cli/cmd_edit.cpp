@@ -67,7 +67,7 @@ std::string whyNotApplied(const EditHost& host, size_t shownBefore, const EditOu
         why = why.substr(0, why.find_first_of("\r\n"));
         return toUtf8(why);
     }
-    if (r.answer == 2) return "no se acept\xC3\xB3 el informe de arriba";
+    if (r.answer == EditAnswer::Refused) return "no se acept\xC3\xB3 el informe de arriba";
     if (name == "deshacer") return "no hay nada que deshacer";
     if (name == "rehacer") return "no hay nada que rehacer";
     if (name == "recuperar-estado") return "ese estado no se ha podido recuperar";
@@ -94,13 +94,10 @@ std::string parseCell(const Workspace& ws, const std::vector<std::string>& words
     if (i + 4 > words.size()) return "falta una celda (TIPO CODIGO DIA HORA)";
     const std::string& kind = words[i];
     const TimetableStore& st = ws.store;
-    const std::vector<EntityRecord>* table;
-    int count;
-    if (kind == "profesor") cell.kind = EntityKind::Teacher, table = &st.teachers, count = st.teacherCount;
-    else if (kind == "grupo") cell.kind = EntityKind::Group, table = &st.groups, count = st.groupCount;
-    else if (kind == "aula") cell.kind = EntityKind::Room, table = &st.rooms, count = st.roomCount;
-    else return "tipo de celda desconocido: " + kind + " (profesor, grupo o aula)";
-    cell.row = findEntityByAbbrev(*table, count, fromUtf8(words[i + 1]));
+    const std::optional<EntityKind> named = entityKindNamed(kind);
+    if (!named) return "tipo de celda desconocido: " + kind + " (profesor, grupo o aula)";
+    cell.kind = *named;
+    cell.row = findEntityByAbbrev(entityTable(st, cell.kind), entityCount(st, cell.kind), fromUtf8(words[i + 1]));
     if (cell.row < 0) return "c\xC3\xB3" "digo desconocido: " + words[i + 1];
     int day = 0;
     if (!parseInt(words[i + 2], 1, st.params.days, day)) return "d\xC3\xAD" "a fuera de la semana: " + words[i + 2];
@@ -142,7 +139,7 @@ std::string validate(const Workspace& ws, const Op& op) {
             if (!parseInt(w[k], 0, k % 2 ? ws.store.params.days : ws.store.params.hoursPerDay, v))
                 return "d\xC3\xAD" "a u hora fuera de la semana: " + w[k];
         for (size_t i = 5; i < w.size(); i += 2)
-            if (w[i] != "profesor" && w[i] != "grupo" && w[i] != "aula") return "filtro desconocido: " + w[i];
+            if (!entityKindNamed(w[i])) return "filtro desconocido: " + w[i];
         return {};
     }
     if (name == "intercambiar-profesores") return w.size() == 7 ? std::string() : "se esperan ASIG1 GRUPO1 PROF1 ASIG2 GRUPO2 PROF2";
@@ -228,7 +225,8 @@ int runEdit(const std::vector<std::string>& argsIn) {
             q.hour2 = std::atoi(w[4].c_str()) - 1;
             for (size_t i = 5; i + 1 < w.size(); i += 2) {
                 const std::string code = fromUtf8(w[i + 1]);
-                (w[i] == "profesor" ? q.teacherFilter : w[i] == "grupo" ? q.groupFilter : q.roomFilter) = code;
+                const EntityKind kind = entityKindNamed(w[i]).value_or(EntityKind::Room);
+                (kind == EntityKind::Teacher ? q.teacherFilter : kind == EntityKind::Group ? q.groupFilter : q.roomFilter) = code;
             }
             r = editor.exchangeDaysHours(q);
         } else if (name == "intercambiar-profesores") {

@@ -75,8 +75,8 @@ bool crossKind(const std::string& text, CrossAxis& kind) {
     return true;
 }
 
-LayoutEntity tableEntity(TableId id) {
-    return id == TableId::Prof ? LayoutEntity::Teachers : id == TableId::Grup ? LayoutEntity::Groups : LayoutEntity::Rooms;
+EntityKind tableEntity(TableId id) {
+    return id == TableId::Prof ? EntityKind::Teacher : id == TableId::Grup ? EntityKind::Group : EntityKind::Room;
 }
 
 bool number(const std::string& text, int& value) {
@@ -211,7 +211,7 @@ int runPrint(const std::vector<std::string>& input) {
             layout.withComments = comments;
             layout.teacherList = list;
             layout.onePerPage = onePerPage;
-            const LayoutEntity kind = kCellLayoutViews[static_cast<size_t>(v.layout)].entity;
+            const EntityKind kind = kCellLayoutViews[static_cast<size_t>(v.layout)].entity;
             if (comments) options.comment = entityComments(ws, kind);
             doc = v.kind == View::Overview ? buildOverview(ws.store, config.names, layout, kind, options)
                                            : buildSingleTimetables(ws.store, config.names, layout, kind, options);

@@ -254,10 +254,10 @@ double PreferenceEditor::realHours() const {
     const EntityRecord* e = storeEntity();
     if (!e) return 0;
     const TimetableStore& st = ws_.store;
-    const std::vector<EntityRecord>& t =
-        mode_ == PreferenceMode::Teacher ? st.teachers : mode_ == PreferenceMode::Group ? st.groups : st.rooms;
-    const int kind = mode_ == PreferenceMode::Group ? 1 : mode_ == PreferenceMode::Teacher ? 2 : 3;
-    return 0.5 * classHoursOf(ws_, kind, static_cast<int>(e - t.data()));
+    const EntityKind kind = mode_ == PreferenceMode::Teacher ? EntityKind::Teacher
+                            : mode_ == PreferenceMode::Group ? EntityKind::Group
+                                                             : EntityKind::Room;
+    return 0.5 * classHoursOf(ws_, kind, static_cast<int>(e - entityTable(st, kind).data()));
 }
 
 double PreferenceEditor::availableHours() const {

@@ -434,13 +434,14 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
     const int ids[3] = {effectiveGroup(s), effectiveTeacher(s), effectiveRoom(s)};
     const int counts[3] = {store.groupCount, store.teacherCount, store.roomCount};
     const std::vector<EntityRecord>* tables[3] = {&store.groups, &store.teachers, &store.rooms};
+    constexpr EntityKind kinds[3] = {EntityKind::Group, EntityKind::Teacher, EntityKind::Room};
     const char* marks[3] = {nullptr, nullptr, nullptr};
     bool floating[3] = {false, false, false};
     bool anyFloating = false;
     for (int k = 0; k < 3; ++k)
         if (isReal(ids[k]) && ids[k] < counts[k]) {
-            marks[k] = ctx.entityMarks(k, ids[k]);
-            floating[k] = ctx.hasFloatingCodes(k, ids[k]);
+            marks[k] = ctx.entityMarks(kinds[k], ids[k]);
+            floating[k] = ctx.hasFloatingCodes(kinds[k], ids[k]);
             anyFloating = anyFloating || floating[k];
         }
     const char* line = ctx.lineMarks(s.line);

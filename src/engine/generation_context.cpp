@@ -224,10 +224,10 @@ const char* GenerationContext::candidateGrid(int line) {
     return g.cells.data();
 }
 
-const char* GenerationContext::entityMarks(int kind, int e) {
-    CachedGrid& g = cached(entityCache_[kind], e);
+const char* GenerationContext::entityMarks(EntityKind kind, int e) {
+    CachedGrid& g = cached(entityCache_[kindIndex(kind)], e);
     if (!settled || g.epoch != epoch_) {
-        const EntityRecord& rec = (kind == 0 ? store.groups : kind == 1 ? store.teachers : store.rooms)[static_cast<size_t>(e)];
+        const EntityRecord& rec = entityTable(store, kind)[static_cast<size_t>(e)];
         g.cells.assign(kMaxWeekSlots, '.');
         const size_t n = std::min(rec.availability.size(), static_cast<size_t>(store.params.weekSlots()));
         std::copy(rec.availability.begin(), rec.availability.begin() + static_cast<long>(n), g.cells.begin());
@@ -240,9 +240,9 @@ const char* GenerationContext::entityMarks(int kind, int e) {
     return g.cells.data();
 }
 
-bool GenerationContext::hasFloatingCodes(int kind, int e) {
+bool GenerationContext::hasFloatingCodes(EntityKind kind, int e) {
     entityMarks(kind, e);
-    return entityCache_[kind][static_cast<size_t>(e)].floating;
+    return entityCache_[kindIndex(kind)][static_cast<size_t>(e)].floating;
 }
 
 const char* GenerationContext::lineMarks(int line) {

@@ -164,10 +164,10 @@ public:
     // being placed. Outside a placement (settled is false) every call builds them afresh.
     // The availability of a line combined for its candidate slots (both passes).
     const char* candidateGrid(int line);
-    // An entity's availability with its codes written straight over it (kind 0 group, 1 teacher, 2 room).
-    const char* entityMarks(int kind, int e);
+    // An entity's availability with its codes written straight over it.
+    const char* entityMarks(EntityKind kind, int e);
     // Whether an entity has floating codes ("on n days").
-    bool hasFloatingCodes(int kind, int e);
+    bool hasFloatingCodes(EntityKind kind, int e);
     // A line's own codes (kinds '.', 'p', 'x', 'z') over an all-'.' grid.
     const char* lineMarks(int line);
     // Rooms that match the room text of a line, in index order.
@@ -228,7 +228,7 @@ private:
         if (static_cast<int>(table.size()) <= i) table.resize(static_cast<size_t>(i) + 1);
         return table[static_cast<size_t>(i)];
     }
-    std::vector<CachedGrid> gridCache_, lineMarkCache_, entityCache_[3];
+    std::vector<CachedGrid> gridCache_, lineMarkCache_, entityCache_[3];  // by kindIndex
     std::vector<std::vector<int>> roomCache_;
     std::vector<long> roomCached_;
     std::vector<int> ringId_, blockHead_;

@@ -28,13 +28,16 @@ struct TableRef {
     int count;
 };
 
-TableRef tableOf(const TimetableStore& st, CommentTable t) {
+TableRef tableOf(const TimetableStore& st, EntityKind t) { return {&entityTable(st, t), entityCount(st, t)}; }
+
+// The letter a record of the file starts with: P teacher, G group, A room.
+char kindLetter(EntityKind t) {
     switch (t) {
-        case CommentTable::Teachers: return {&st.teachers, st.teacherCount};
-        case CommentTable::Groups: return {&st.groups, st.groupCount};
-        case CommentTable::Rooms: return {&st.rooms, st.roomCount};
+        case EntityKind::Teacher: return 'P';
+        case EntityKind::Group: return 'G';
+        case EntityKind::Room: break;
     }
-    return {&st.teachers, 0};
+    return 'A';
 }
 
 // The records of a comments file, as loaded in memory.
@@ -42,11 +45,11 @@ size_t recordCount(std::string_view bytes) {
     return bytes.size() < kHeaderSize ? 0 : (bytes.size() - kHeaderSize) / kRecordSize;
 }
 
-int findRecord(std::string_view bytes, CommentTable t, std::string_view abbrev) {
+int findRecord(std::string_view bytes, EntityKind t, std::string_view abbrev) {
     const size_t n = recordCount(bytes);
     for (size_t k = 0; k < n; ++k) {
         const char* r = bytes.data() + kHeaderSize + k * kRecordSize;
-        if (r[0] == static_cast<char>(t) && fieldText(r + 1, 5) == abbrev) return static_cast<int>(k);
+        if (r[0] == kindLetter(t) && fieldText(r + 1, 5) == abbrev) return static_cast<int>(k);
     }
     return kCommentNoRecord;
 }
@@ -57,10 +60,10 @@ struct CommentsFile {
     size_t records() const { return recordCount(bytes); }
     const char* record(size_t k) const { return bytes.data() + kHeaderSize + k * kRecordSize; }
     char* record(size_t k) { return bytes.data() + kHeaderSize + k * kRecordSize; }
-    int find(CommentTable t, std::string_view abbrev) const { return findRecord(bytes, t, abbrev); }
+    int find(EntityKind t, std::string_view abbrev) const { return findRecord(bytes, t, abbrev); }
 
     // Sets the comment of an entity: in place when it has a record, appended otherwise.
-    void set(CommentTable t, std::string_view abbrev, std::string_view text) {
+    void set(EntityKind t, std::string_view abbrev, std::string_view text) {
         if (bytes.size() < kHeaderSize) {
             bytes.assign(kFileMagic);
             bytes += ' ';
@@ -74,7 +77,7 @@ struct CommentsFile {
         }
         char* r = record(static_cast<size_t>(k));
         std::memset(r, 0, kRecordSize);
-        r[0] = static_cast<char>(t);
+        r[0] = kindLetter(t);
         setField(r + 1, 5, abbrev);
         setField(r + kTextOffset, kEntityCommentSize, text.substr(0, kEntityCommentMaxChars));
     }
@@ -86,7 +89,7 @@ std::string_view storedComment(const TimetableStore& st) {
 
 }  // namespace
 
-int findCommentRecord(std::string_view bytes, CommentTable table, std::string_view abbrev, std::string* text) {
+int findCommentRecord(std::string_view bytes, EntityKind table, std::string_view abbrev, std::string* text) {
     const int k = findRecord(bytes, table, abbrev);
     if (k >= 0 && text) {
         const char* r = bytes.data() + kHeaderSize + static_cast<size_t>(k) * kRecordSize;
@@ -100,7 +103,7 @@ std::filesystem::path commentsPath(const Workspace& ws) {
     return siblingWithExtension(ws.dataPath, ".KOM");
 }
 
-int readEntityComment(Workspace& ws, CommentTable table, int row) {
+int readEntityComment(Workspace& ws, EntityKind table, int row) {
     TimetableStore& st = ws.store;
     st.entityComment.fill(0);
     const std::filesystem::path path = commentsPath(ws);
@@ -119,7 +122,7 @@ int readEntityComment(Workspace& ws, CommentTable table, int row) {
     return k;
 }
 
-int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_view pattern) {
+int writeEntityCommentForPattern(Workspace& ws, EntityKind table, std::string_view pattern) {
     TimetableStore& st = ws.store;
     const std::string text(storedComment(st));
     const std::filesystem::path path = commentsPath(ws);
@@ -145,7 +148,7 @@ int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_
     return written;
 }
 
-bool writeEntityComment(Workspace& ws, CommentTable table, int row) {
+bool writeEntityComment(Workspace& ws, EntityKind table, int row) {
     TimetableStore& st = ws.store;
     const TableRef t = tableOf(st, table);
     if (row < 0 || row >= t.count) return false;

@@ -11,8 +11,6 @@
 
 namespace sestavan {
 
-enum class CommentTable : char { Teachers = 'P', Groups = 'G', Rooms = 'A' };
-
 inline constexpr int kCommentNoRecord = -1;
 inline constexpr int kCommentNoFile = -2;
 
@@ -20,16 +18,16 @@ std::filesystem::path commentsPath(const Workspace& ws);
 
 // The index of an entity's first record in the bytes of a comments file (kCommentNoRecord when it has
 // none), with its text (at most 300 characters) when `text` is given.
-int findCommentRecord(std::string_view fileBytes, CommentTable table, std::string_view abbrev, std::string* text);
+int findCommentRecord(std::string_view fileBytes, EntityKind table, std::string_view abbrev, std::string* text);
 
 // Loads the comment of row `row` of a table into the store's entityComment (cleared first). Answers the
 // record's index, kCommentNoRecord when the file has none for it, kCommentNoFile when there is no file.
-int readEntityComment(Workspace& ws, CommentTable table, int row);
+int readEntityComment(Workspace& ws, EntityKind table, int row);
 // Stores entityComment (at most 300 characters) as the comment of that row.
-bool writeEntityComment(Workspace& ws, CommentTable table, int row);
+bool writeEntityComment(Workspace& ws, EntityKind table, int row);
 // Stores entityComment for every row of the table whose abbreviation fits the pattern ("*" for all,
 // "A*", "*1" or one abbreviation), in one rewrite of the file. Answers how many rows took it, or -1
 // when the file could not be written.
-int writeEntityCommentForPattern(Workspace& ws, CommentTable table, std::string_view pattern);
+int writeEntityCommentForPattern(Workspace& ws, EntityKind table, std::string_view pattern);
 
 }  // namespace sestavan

@@ -153,14 +153,13 @@ bool placeFetTimetable(Workspace& ws, FetMapping& mapping, const FetTimetable& t
         // The placement check of manual moves: a clash or a hard rule broken means the imported data are
         // stricter than FET, which the report must say.
         DisplacedList displaced = emptyDisplaced();
-        const int code = checkPlacement(ws, found, start, displaced, false);
-        const int bits = placement::bits(code);
-        if (placement::count(code) > 0 || (bits & (placement::DoesNotFit | placement::FixedInWay))) {
+        const PlacementCheck check = checkPlacement(ws.store, found, start, displaced);
+        if (check.displaced > 0 || check.has(placement::DoesNotFit | placement::FixedInWay)) {
             rep.omitted(item, w("choca con otra clase ya colocada"));
             continue;
         }
-        if (bits & placement::SameDay) rep.omitted(faults, w("la asignatura ya la tiene el grupo ese día"));
-        if (bits & placement::TeacherHours) rep.omitted(faults, w("pasa del máximo de horas del profesor en el día"));
+        if (check.has(placement::SameDay)) rep.omitted(faults, w("la asignatura ya la tiene el grupo ese día"));
+        if (check.has(placement::TeacherHours)) rep.omitted(faults, w("pasa del máximo de horas del profesor en el día"));
         placeRing(st, found, start);
         rep.exact(item);
         for (int i = found;;) {

@@ -28,29 +28,13 @@ int sessionRoom(const Session& s) {
     return NO_ENTITY;
 }
 
-int sessionEntity(const Session& s, LayoutEntity kind) {
+int sessionEntity(const Session& s, EntityKind kind) {
     switch (kind) {
-        case LayoutEntity::Teachers: return sessionTeacher(s);
-        case LayoutEntity::Groups: return sessionGroup(s);
-        case LayoutEntity::Rooms: return sessionRoom(s);
+        case EntityKind::Teacher: return sessionTeacher(s);
+        case EntityKind::Group: return sessionGroup(s);
+        case EntityKind::Room: return sessionRoom(s);
     }
     return NO_ENTITY;
-}
-
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, LayoutEntity kind) {
-    switch (kind) {
-        case LayoutEntity::Teachers: return store.teachers;
-        case LayoutEntity::Groups: return store.groups;
-        case LayoutEntity::Rooms: break;
-    }
-    return store.rooms;
-}
-
-int entityCount(const TimetableStore& store, LayoutEntity kind) {
-    const int n = kind == LayoutEntity::Teachers ? store.teacherCount
-                  : kind == LayoutEntity::Groups ? store.groupCount
-                                                 : store.roomCount;
-    return std::clamp(n, 0, static_cast<int>(entityTable(store, kind).size()));
 }
 
 bool CellLine::empty() const {
@@ -75,13 +59,13 @@ const EntityRecord* recordAt(const std::vector<EntityRecord>& table, int count, 
 }  // namespace
 
 CellTexts::CellTexts(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
-                     LayoutEntity kind)
+                     EntityKind kind)
     : store_(store), names_(names), layout_(layout), kind_(kind) {
     // An element whose code is shorter than two characters is empty; the last real one bounds the loop.
     for (int k = 0; k < kCellElements; ++k)
         if (layout_.code(k).size() >= 2 && layout_.slotUsed(k)) lastElement_ = k;
     layout_.lineCount = std::clamp(layout_.lineCount, 1, kCellElements);
-    merge_ = layout_.mergeGroups && kind == LayoutEntity::Teachers;
+    merge_ = layout_.mergeGroups && kind == EntityKind::Teacher;
 }
 
 std::vector<int> CellTexts::sessionsStartingAt(int entity, int slot) const {
@@ -104,19 +88,8 @@ std::vector<int> CellTexts::sessionsStartingAt(int entity, int slot) const {
 }
 
 const FreeText* CellTexts::freeTextAt(int entity, int slot) const {
-    const EntityRecord* e = recordAt(entityTable(store_, kind_), entityCount(store_, kind_), entity);
-    if (!e) return nullptr;
-    const std::string_view abbrev = fieldText(e->abbrev);
-    const int n = std::min(store_.freeTextCount, static_cast<int>(store_.freeTexts.size()));
-    for (int i = 0; i < n; ++i) {
-        const FreeText& f = store_.freeTexts[static_cast<size_t>(i)];
-        if (f.slot != slot) continue;
-        const std::string_view owner = kind_ == LayoutEntity::Teachers ? fieldText(f.teacherAbbrev)
-                                       : kind_ == LayoutEntity::Groups ? fieldText(f.groupAbbrev)
-                                                                       : fieldText(f.roomAbbrev);
-        if (!owner.empty() && owner == abbrev) return &f;
-    }
-    return nullptr;
+    const int i = freeTextIndex(store_, kind_, entity, slot);
+    return i >= 0 ? &store_.freeTexts[static_cast<size_t>(i)] : nullptr;
 }
 
 char CellTexts::preferenceMark(int entity, int slot) const {

@@ -24,11 +24,7 @@ int sessionTeacher(const Session& s);
 int sessionGroup(const Session& s);
 int sessionRoom(const Session& s);
 // The session's entity of a kind.
-int sessionEntity(const Session& s, LayoutEntity kind);
-
-// The table and count of a kind's entities.
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, LayoutEntity kind);
-int entityCount(const TimetableStore& store, LayoutEntity kind);
+int sessionEntity(const Session& s, EntityKind kind);
 
 // One line of a cell.
 struct CellLine {
@@ -61,7 +57,7 @@ std::string hiddenMark(int hidden);
 // so a whole page or week is cheap to fill.
 class CellTexts {
 public:
-    CellTexts(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout, LayoutEntity kind);
+    CellTexts(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout, EntityKind kind);
 
     // The cell of `entity` at week slot `slot` (the first slot of the hour, or with half hours either
     // half). Without half hours a cell covers the hour's two slots.
@@ -76,7 +72,7 @@ public:
     static std::string joined(const CellLine& line);
 
     const CellLayout& layout() const { return layout_; }
-    LayoutEntity kind() const { return kind_; }
+    EntityKind kind() const { return kind_; }
     // Slots of one step of the cell grid: 1 with half hours, 2 without.
     int step() const { return store_.params.halfHours ? 1 : 2; }
 
@@ -90,7 +86,7 @@ private:
     const TimetableStore& store_;
     const DayHourNames& names_;
     CellLayout layout_;
-    LayoutEntity kind_;
+    EntityKind kind_;
     int lastElement_ = -1;
     bool merge_ = false;
     mutable std::vector<std::string> prefGrids_;  // per entity, built on first use

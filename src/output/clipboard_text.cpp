@@ -47,7 +47,7 @@ std::string hourLabel(const DayHourNames& names, int hour0) {
 ClipboardText clipboardText(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
                             int view, int currentEntity, const ClipboardOptions& options) {
     if (view < 0 || view >= kCellLayoutCount) return {};
-    const LayoutEntity kind = kCellLayoutViews[static_cast<size_t>(view)].entity;
+    const EntityKind kind = kCellLayoutViews[static_cast<size_t>(view)].entity;
     const bool single = view % 2 == 0;
     const int count = entityCount(store, kind);
     if (currentEntity < 0 || currentEntity >= count) return {};
@@ -120,7 +120,7 @@ ClipboardText clipboardText(const TimetableStore& store, const DayHourNames& nam
     for (int e = 0; e < count; ++e) {
         const EntityRecord& rec = table[static_cast<size_t>(e)];
         if (!copySelects(sel, rec, e + 1)) continue;
-        const std::string label(kind == LayoutEntity::Teachers ? fieldText(rec.text) : fieldText(rec.abbrev));
+        const std::string label(kind == EntityKind::Teacher ? fieldText(rec.text) : fieldText(rec.abbrev));
         for (int half = 0; half < halves; ++half)
             for (int line = 0; line < linesOf[half]; ++line) {
                 std::vector<std::string> r{half == 0 && line == 0 ? label : std::string()};

@@ -526,11 +526,11 @@ constexpr double kA4PortraitRight = 718;  // the printable width the column posi
 
 }  // namespace
 
-BlockReport structureReport(const DbfView& entities, LayoutEntity kind, const DbfTable& lines,
+BlockReport structureReport(const DbfView& entities, EntityKind kind, const DbfTable& lines,
                             const DbfTable& subjectNames) {
     BlockReport r;
-    r.title = kind == LayoutEntity::Teachers ? "Lista de profesores"
-              : kind == LayoutEntity::Groups ? "Lista de grupos"
+    r.title = kind == EntityKind::Teacher ? "Lista de profesores"
+              : kind == EntityKind::Group ? "Lista de grupos"
                                              : "Lista de aulas";
     r.header = blockHeader(59);
     static const double hx[13] = {3, 35, 229, 265, 301, 335, 357, 382, 482, 495, 527, 572, 617};
@@ -545,7 +545,7 @@ BlockReport structureReport(const DbfView& entities, LayoutEntity kind, const Db
         if (a >= 0 && n >= 0)
             for (int rec : subjectNames.naturalOrder()) names.emplace(subjectNames.value(rec, a), subjectNames.value(rec, n));
     }
-    const char* key = kind == LayoutEntity::Teachers ? "PROF" : kind == LayoutEntity::Groups ? "GRUP" : "AULA";
+    const char* key = kind == EntityKind::Teacher ? "PROF" : kind == EntityKind::Group ? "GRUP" : "AULA";
     const std::vector<int> fields = lineFieldIndices(lines);
     std::map<std::string, std::vector<int>, std::less<>> byEntity;
     if (const int k = lines.fieldIndex(key); k >= 0)
@@ -561,7 +561,7 @@ BlockReport structureReport(const DbfView& entities, LayoutEntity kind, const Db
         if (rec < 0) continue;
         ReportBlock b;
         b.caption = value(rec, "ABREV");
-        if (kind == LayoutEntity::Groups) {
+        if (kind == EntityKind::Group) {
             for (const char* part : {"TURNO", "NIVEL", "CURSO", "GRUPO"}) {
                 if (!b.name.empty()) b.name += "  ";
                 b.name += value(rec, part);

@@ -128,7 +128,7 @@ PrintDocument buildBlockReport(const BlockReport& report, const PrintOptions& op
 
 // The entities of the view (teachers, groups or rooms, in the order shown) with their subject lines
 // from the lines table, the subject's full name under "Asig".
-BlockReport structureReport(const DbfView& entities, LayoutEntity kind, const DbfTable& lines,
+BlockReport structureReport(const DbfView& entities, EntityKind kind, const DbfTable& lines,
                             const DbfTable& subjectNames);
 // The connections of the view with their lines: a flexible connection by NCONFLEX, the others by NCON.
 BlockReport connectionReport(const DbfView& connections, const DbfTable& lines, const TimetableStore& store);

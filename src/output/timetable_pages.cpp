@@ -23,12 +23,12 @@ std::string schoolNameOf(const TimetableStore& store) {
 
 namespace {
 
-const char* kindTitle(LayoutEntity kind) {
-    return kind == LayoutEntity::Teachers ? "PROFESOR" : kind == LayoutEntity::Groups ? "GRUPO" : "AULA";
+const char* kindTitle(EntityKind kind) {
+    return kind == EntityKind::Teacher ? "PROFESOR" : kind == EntityKind::Group ? "GRUPO" : "AULA";
 }
 
-int titleIndex(LayoutEntity kind) {
-    return kind == LayoutEntity::Teachers ? kTitleTeacher : kind == LayoutEntity::Groups ? kTitleGroup : kTitleRoom;
+int titleIndex(EntityKind kind) {
+    return kind == EntityKind::Teacher ? kTitleTeacher : kind == EntityKind::Group ? kTitleGroup : kTitleRoom;
 }
 
 std::string hourLabel(const DayHourNames& names, int position) {
@@ -36,8 +36,8 @@ std::string hourLabel(const DayHourNames& names, int position) {
                                                       : std::string();
 }
 
-std::string entityName(const EntityRecord& e, LayoutEntity kind) {
-    if (kind != LayoutEntity::Groups) return std::string(fieldText(e.text));
+std::string entityName(const EntityRecord& e, EntityKind kind) {
+    if (kind != EntityKind::Group) return std::string(fieldText(e.text));
     std::string out;
     for (std::string_view part : {fieldText(e.shift(), 2), fieldText(e.level(), 6), fieldText(e.course(), 4),
                                   fieldText(e.groupLetter(), 2)}) {
@@ -187,7 +187,7 @@ void pageHeader(PrintDocument& doc, const Measures& m, const PrintOptions& optio
 
 }  // namespace
 
-std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntity kind, int entity) {
+std::vector<SubjectListRow> subjectList(const TimetableStore& store, EntityKind kind, int entity) {
     std::vector<SubjectListRow> rows;
     std::set<int> lines;
     std::set<std::tuple<int, int, int>> seen;  // subject, teacher, group
@@ -205,9 +205,9 @@ std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntit
         if (isReal(s.subjectName) && s.subjectName < store.subjectNameCount)
             r.subjectName = fieldText(store.subjectNames[static_cast<size_t>(s.subjectName)].name);
         const int g = sessionGroup(s), t = sessionTeacher(s);
-        if (kind != LayoutEntity::Groups && isReal(g) && g < store.groupCount)
+        if (kind != EntityKind::Group && isReal(g) && g < store.groupCount)
             r.group = fieldText(store.groups[static_cast<size_t>(g)].abbrev);
-        if (kind != LayoutEntity::Teachers && isReal(t) && t < store.teacherCount)
+        if (kind != EntityKind::Teacher && isReal(t) && t < store.teacherCount)
             r.teacher = fieldText(store.teachers[static_cast<size_t>(t)].text);
         rows.push_back(std::move(r));
     }
@@ -215,7 +215,7 @@ std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntit
 }
 
 PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
-                                    LayoutEntity kind, const PrintOptions& options) {
+                                    EntityKind kind, const PrintOptions& options) {
     PrintDocument doc;
     doc.paper = options.paper;
     doc.landscape = options.landscape;
@@ -241,8 +241,8 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
         for (int i = 0; i < store.lineCount; ++i) {
             const SubjectLine& l = store.lines[static_cast<size_t>(i)];
             if (!l.inUse()) continue;
-            const std::string_view a = kind == LayoutEntity::Teachers ? fieldText(l.teacher)
-                                       : kind == LayoutEntity::Groups ? fieldText(l.group)
+            const std::string_view a = kind == EntityKind::Teacher ? fieldText(l.teacher)
+                                       : kind == EntityKind::Group ? fieldText(l.group)
                                                                       : fieldText(l.room);
             listSize = std::max(listSize, ++perEntity[std::string(a)]);
         }
@@ -348,7 +348,7 @@ PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNa
 }
 
 PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
-                            LayoutEntity kind, const PrintOptions& options) {
+                            EntityKind kind, const PrintOptions& options) {
     PrintDocument doc;
     doc.paper = options.paper;
     doc.landscape = options.landscape;
@@ -359,7 +359,7 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
     const int count = entityCount(store, kind);
     auto nameOf = [&](int e) {
         const EntityRecord& r = table[static_cast<size_t>(e)];
-        return std::string(kind == LayoutEntity::Teachers ? fieldText(r.text) : fieldText(r.abbrev));
+        return std::string(kind == EntityKind::Teacher ? fieldText(r.text) : fieldText(r.abbrev));
     };
     // Every entity is selected once, by its place in the store, so each column page shows the same rows.
     std::vector<int> chosen;
@@ -476,22 +476,19 @@ PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& nam
 
 namespace sestavan {
 
-std::function<std::string(int entity)> entityComments(const Workspace& ws, LayoutEntity kind) {
+std::function<std::string(int entity)> entityComments(const Workspace& ws, EntityKind kind) {
     std::string bytes;
     const std::filesystem::path path = commentsPath(ws);
     if (!path.empty()) {
         std::ifstream in(path, std::ios::binary);
         if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const CommentTable table = kind == LayoutEntity::Teachers ? CommentTable::Teachers
-                               : kind == LayoutEntity::Groups ? CommentTable::Groups
-                                                              : CommentTable::Rooms;
     const TimetableStore* store = &ws.store;
-    return [bytes = std::move(bytes), table, kind, store](int e) {
+    return [bytes = std::move(bytes), kind, store](int e) {
         std::string text;
         if (bytes.empty() || e < 0 || e >= entityCount(*store, kind)) return text;
         const EntityRecord& r = entityTable(*store, kind)[static_cast<size_t>(e)];
-        findCommentRecord(bytes, table, fieldText(r.abbrev), &text);
+        findCommentRecord(bytes, kind, fieldText(r.abbrev), &text);
         return text;
     };
 }

@@ -32,18 +32,18 @@ std::string schoolNameOf(const TimetableStore& store);
 // One timetable per selected entity of the kind, laid out by the view's layout and its print flags
 // (draft, colour, lines, comments, subject list, one per sheet).
 PrintDocument buildSingleTimetables(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
-                                    LayoutEntity kind, const PrintOptions& options);
+                                    EntityKind kind, const PrintOptions& options);
 // The overview: one row per selected entity, a column per day and hour shown, as many column pages as
 // the columns need.
 PrintDocument buildOverview(const TimetableStore& store, const DayHourNames& names, const CellLayout& layout,
-                            LayoutEntity kind, const PrintOptions& options);
+                            EntityKind kind, const PrintOptions& options);
 
 // The subject lines listed under an entity's timetable: subject abbreviation, group, subject name and
 // teacher, one row per subject line that has sessions for it, at most 50.
 struct SubjectListRow {
     std::string subject, group, subjectName, teacher;
 };
-std::vector<SubjectListRow> subjectList(const TimetableStore& store, LayoutEntity kind, int entity);
+std::vector<SubjectListRow> subjectList(const TimetableStore& store, EntityKind kind, int entity);
 
 }  // namespace sestavan
 
@@ -51,5 +51,5 @@ namespace sestavan {
 struct Workspace;
 // The individual comments of a kind's entities, read once from the data's comments file; an entity
 // without one gets an empty text.
-std::function<std::string(int entity)> entityComments(const Workspace& ws, LayoutEntity kind);
+std::function<std::string(int entity)> entityComments(const Workspace& ws, EntityKind kind);
 }  // namespace sestavan

@@ -29,12 +29,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-bool printSelects(const TimetableSelection& sel, LayoutEntity kind, const EntityRecord& e, int count) {
+bool printSelects(const TimetableSelection& sel, EntityKind kind, const EntityRecord& e, int count) {
     const std::string_view abbrev = fieldText(e.abbrev);
     if (sel.onlyCurrent) return abbrev == sel.currentAbbrev;
     if (sel.from >= 1 && sel.to >= 1) return sel.from <= count && count <= sel.to;
     if (listEmpty(sel.abbrevList)) {
-        if (kind == LayoutEntity::Teachers && !sel.department.empty())
+        if (kind == EntityKind::Teacher && !sel.department.empty())
             return equalsIgnoringCase(fieldText(e.department(), sizeof e.text2), sel.department);
         return true;
     }

@@ -22,7 +22,7 @@ struct TimetableSelection {
 
 // The print rule: the first rule that applies decides — only the current one; else the range when both
 // ends are given; else, without a list, the department (teachers) or everything; else the list.
-bool printSelects(const TimetableSelection& sel, LayoutEntity kind, const EntityRecord& e, int count);
+bool printSelects(const TimetableSelection& sel, EntityKind kind, const EntityRecord& e, int count);
 // The copy rule: the range, the list and the current one must all agree; the department plays no part.
 bool copySelects(const TimetableSelection& sel, const EntityRecord& e, int count);
 

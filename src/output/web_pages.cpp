@@ -66,16 +66,16 @@ uint32_t readableInk(uint32_t back, uint32_t ink) {
 namespace {
 
 struct Kind {
-    LayoutEntity entity;
+    EntityKind entity;
     int view;
     const char* file;     // file name stem
     const char* heading;  // the index's section
     const char* title;    // UTF-8
 };
 const Kind kKinds[] = {
-    {LayoutEntity::Teachers, kViewTeacher, "profesor", "Profesores", "PROFESOR"},
-    {LayoutEntity::Groups, kViewGroup, "grupo", "Grupos", "GRUPO"},
-    {LayoutEntity::Rooms, kViewRoom, "aula", "Aulas", "AULA"},
+    {EntityKind::Teacher, kViewTeacher, "profesor", "Profesores", "PROFESOR"},
+    {EntityKind::Group, kViewGroup, "grupo", "Grupos", "GRUPO"},
+    {EntityKind::Room, kViewRoom, "aula", "Aulas", "AULA"},
 };
 
 // Plain pages that read on a phone (the timetable scrolls sideways inside its own box and its cells
@@ -114,7 +114,7 @@ std::string entityPage(const TimetableStore& store, const DayHourNames& names, c
     const EntityRecord& rec = entityTable(store, kind.entity)[static_cast<size_t>(e)];
     const std::string abbrev = h(fieldText(rec.abbrev));
     std::string name;
-    if (kind.entity == LayoutEntity::Groups) {
+    if (kind.entity == EntityKind::Group) {
         for (std::string_view part : {fieldText(rec.shift(), 2), fieldText(rec.level(), 6), fieldText(rec.course(), 4),
                                       fieldText(rec.groupLetter(), 2)}) {
             if (part.empty()) continue;
@@ -229,7 +229,7 @@ std::vector<WebPage> buildWebPages(const TimetableStore& store, const DayHourNam
             const EntityRecord& rec = entityTable(store, k.entity)[static_cast<size_t>(e)];
             const std::string file = pageName(k, e);
             std::string text = h(fieldText(rec.abbrev));
-            if (k.entity != LayoutEntity::Groups && rec.text[0]) text += " &middot; " + h(fieldText(rec.text));
+            if (k.entity != EntityKind::Group && rec.text[0]) text += " &middot; " + h(fieldText(rec.text));
             index += "<li><a href=\"" + file + "\">" + text + "</a></li>\n";
             pages.push_back({file, entityPage(store, names, layout, k, e, school)});
         }

@@ -50,8 +50,8 @@ bool teacherWeekBeyondDayMaximum(const TimetableStore& st, int t, int classHours
     return week < load;
 }
 
-int resolvedIndex(const LineKeys& k, int kind) {
-    return kind == 1 ? k.groupIndex : kind == 2 ? k.teacherIndex : k.roomIndex;
+int resolvedIndex(const LineKeys& k, EntityKind kind) {
+    return kind == EntityKind::Group ? k.groupIndex : kind == EntityKind::Teacher ? k.teacherIndex : k.roomIndex;
 }
 
 template <typename T>
@@ -124,9 +124,9 @@ LineSummaries::LineSummaries(const TimetableStore& st) : params_(st.params) {
             }
             unit = it->second;
         }
-        members_[0][std::string(fieldText(l.group))].push_back(unit);
-        members_[1][std::string(fieldText(l.teacher))].push_back(unit);
-        members_[2][std::string(fieldText(l.room))].push_back(unit);
+        members_[kindIndex(EntityKind::Group)][std::string(fieldText(l.group))].push_back(unit);
+        members_[kindIndex(EntityKind::Teacher)][std::string(fieldText(l.teacher))].push_back(unit);
+        members_[kindIndex(EntityKind::Room)][std::string(fieldText(l.room))].push_back(unit);
     }
     // A connection counts once for an entity however many of its lines name it.
     for (auto& kind : members_)
@@ -136,10 +136,10 @@ LineSummaries::LineSummaries(const TimetableStore& st) : params_(st.params) {
         }
 }
 
-bool LineSummaries::summary(int kind, std::string_view abbrev, std::vector<HourCounts>& counts) const {
-    if (kind < 1 || kind > 3 || abbrev.find('*') != std::string_view::npos) return false;
+bool LineSummaries::summary(EntityKind kind, std::string_view abbrev, std::vector<HourCounts>& counts) const {
+    if (abbrev.find('*') != std::string_view::npos) return false;
     counts.assign(static_cast<size_t>(params_.days * params_.hoursPerDay), HourCounts{0, 0, 0, 0});
-    const auto& map = members_[kind - 1];
+    const auto& map = members_[kindIndex(kind)];
     const auto it = map.find(std::string(abbrev));
     if (it == map.end()) return true;
     for (int unit : it->second) {
@@ -180,8 +180,7 @@ int assignmentHours(Workspace& ws, std::string_view subject, std::string_view le
     return 0;
 }
 
-int classHoursOf(Workspace& ws, int kind, int index) {
-    if (kind < 1 || kind > 3) return 0;
+int classHoursOf(Workspace& ws, EntityKind kind, int index) {
     TimetableStore& st = ws.store;
     if (st.lineKeys.empty()) return 0;
     std::vector<char> contributed(kConnectionCount, 0);
@@ -218,7 +217,7 @@ int classHoursOf(Workspace& ws, int kind, int index) {
         if (sum > 0) contributed[n] = 1;
         total += sum;
     }
-    if (kind == 2 && index >= 0 && index < st.teacherCount && st.teachers[index].abbrev[0] != 0) {
+    if (kind == EntityKind::Teacher && index >= 0 && index < st.teacherCount && st.teachers[index].abbrev[0] != 0) {
         const std::string_view abbrev = fieldText(st.teachers[index].abbrev);
         for (int a = 0; a < st.assignmentCount; ++a) {
             const Assignment& as = st.assignments[a];
@@ -289,9 +288,9 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
                 return 0;
             }
         }
-        for (int g = 0; g < st.groupCount; ++g) prep.classHoursGroups[g] = classHoursOf(ws, 1, g);
-        for (int t = 0; t < st.teacherCount; ++t) prep.classHoursTeachers[t] = classHoursOf(ws, 2, t);
-        for (int r = 0; r < st.roomCount; ++r) prep.classHoursRooms[r] = classHoursOf(ws, 3, r);
+        for (int g = 0; g < st.groupCount; ++g) prep.classHoursGroups[g] = classHoursOf(ws, EntityKind::Group, g);
+        for (int t = 0; t < st.teacherCount; ++t) prep.classHoursTeachers[t] = classHoursOf(ws, EntityKind::Teacher, t);
+        for (int r = 0; r < st.roomCount; ++r) prep.classHoursRooms[r] = classHoursOf(ws, EntityKind::Room, r);
         ws.keysEnabled = true;
 
         char grid[kMaxWeekSlots];
@@ -399,15 +398,16 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
         // The lines of one entity, summed as availabilitySummary sums them; an abbreviation with '*' is a
         // pattern and goes the long way.
-        auto summarise = [&](int kind, const std::string& abbrev) {
+        auto summarise = [&](EntityKind kind, const std::string& abbrev) {
             if (summaries->summary(kind, abbrev, counts)) return;
-            availabilitySummary(st, host, "*", kind == 1 ? abbrev : "*", kind == 2 ? abbrev : "*",
-                                kind == 3 ? abbrev : "*", 0, counts);
+            availabilitySummary(st, host, "*", kind == EntityKind::Group ? abbrev : "*",
+                                kind == EntityKind::Teacher ? abbrev : "*", kind == EntityKind::Room ? abbrev : "*",
+                                std::nullopt, counts);
         };
         for (int g = 0; g < st.groupCount; ++g) {
             const Group& grp = st.groups[g];
             const std::string abbrev(fieldText(grp.abbrev));
-            summarise(1, abbrev);
+            summarise(EntityKind::Group, abbrev);
             int permitted = 0;
             for (int d = 0; d < p.days; ++d)
                 for (int h = 0; h < p.hoursPerDay; ++h) {
@@ -437,7 +437,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         };
         for (int t = 0; t < st.teacherCount; ++t) {
             const std::string abbrev(fieldText(st.teachers[t].abbrev));
-            summarise(2, abbrev);
+            summarise(EntityKind::Teacher, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (!none && permitted < prep.classHoursTeachers[t])
@@ -448,7 +448,7 @@ int preGenerationChecks(Workspace& ws, const DayHourNames* names) {
         }
         for (int r = 0; r < st.roomCount; ++r) {
             const std::string abbrev(fieldText(st.rooms[r].abbrev));
-            summarise(3, abbrev);
+            summarise(EntityKind::Room, abbrev);
             bool none;
             const int permitted = permittedHours(none);
             if (permitted < prep.classHoursRooms[r])

@@ -19,8 +19,8 @@ struct DayHourNames;
 // 1 when the build may go on, 0 when it must stop. Shows its own messages. Day names for the messages
 // come from names, or the default names when none are given.
 int preGenerationChecks(Workspace& ws, const DayHourNames* names = nullptr);
-// Class hours in slots of a group (kind 1), teacher (2) or room (3); 0 for any other kind.
-int classHoursOf(Workspace& ws, int kind, int index);
+// Class hours in slots of a teacher, group or room.
+int classHoursOf(Workspace& ws, EntityKind kind, int index);
 // Hours in slots of the first line with teacher "*" teaching this subject to a group of this level and
 // course; 0 when there is none.
 int assignmentHours(Workspace& ws, std::string_view subject, std::string_view level, std::string_view course);
@@ -30,14 +30,14 @@ int assignmentHours(Workspace& ws, std::string_view subject, std::string_view le
 class LineSummaries {
 public:
     explicit LineSummaries(const TimetableStore& st);
-    // Counts for the entity of kind 1 (group), 2 (teacher) or 3 (room) with this abbreviation; false, with
-    // counts untouched, when the abbreviation is a pattern (holds '*').
-    bool summary(int kind, std::string_view abbrev, std::vector<HourCounts>& counts) const;
+    // Counts for the teacher, group or room with this abbreviation; false, with counts untouched, when
+    // the abbreviation is a pattern (holds '*').
+    bool summary(EntityKind kind, std::string_view abbrev, std::vector<HourCounts>& counts) const;
 
 private:
     Parameters params_;
     std::vector<std::vector<HourCounts>> units_;  // one per unconnected line or connection
-    std::unordered_map<std::string, std::vector<int>> members_[3];
+    std::unordered_map<std::string, std::vector<int>> members_[3];  // by kindIndex
 };
 
 // Sizes and zeroes the working arrays of the numbering for the current counts (the checks fill them).

@@ -14,15 +14,6 @@ TableId tableOf(EntityKind kind) {
     return kind == EntityKind::Group ? TableId::Grup : kind == EntityKind::Room ? TableId::Aula : TableId::Prof;
 }
 
-const std::vector<EntityRecord>& recordsOf(const TimetableStore& st, EntityKind kind) {
-    return kind == EntityKind::Group ? st.groups : kind == EntityKind::Room ? st.rooms : st.teachers;
-}
-
-int countOf(const TimetableStore& st, EntityKind kind) {
-    const int n = kind == EntityKind::Group ? st.groupCount : kind == EntityKind::Room ? st.roomCount : st.teacherCount;
-    return std::clamp(n, 0, static_cast<int>(recordsOf(st, kind).size()));
-}
-
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = upperCp1252(c);
@@ -54,9 +45,9 @@ bool EntityNavigator::usesTable() {
 void EntityNavigator::standOn(int entity) {
     // Still on the record of the entity shown (or on one that names nobody while the first is shown).
     if (view_->position() >= 0 && entityOfRecord() == entity) return;
-    const int n = countOf(ws_.store, kind_);
+    const int n = entityCount(ws_.store, kind_);
     if (entity >= 0 && entity < n) {
-        const std::string abbrev(fieldText(recordsOf(ws_.store, kind_)[static_cast<size_t>(entity)].abbrev));
+        const std::string abbrev(fieldText(entityTable(ws_.store, kind_)[static_cast<size_t>(entity)].abbrev));
         const int field = view_->table().fieldIndex("ABREV");
         for (int r = 0, rows = view_->rowCount(); r < rows && field >= 0; ++r)
             if (trimmed(view_->table().value(view_->recordAt(r), field)) == abbrev) {
@@ -69,7 +60,7 @@ void EntityNavigator::standOn(int entity) {
 }
 
 int EntityNavigator::entityOfRecord() const {
-    const int found = findEntityByAbbrev(recordsOf(ws_.store, kind_), countOf(ws_.store, kind_), trimmed(view_->text("ABREV")));
+    const int found = findEntityByAbbrev(entityTable(ws_.store, kind_), entityCount(ws_.store, kind_), trimmed(view_->text("ABREV")));
     return found >= 0 ? found : 0;
 }
 
@@ -87,7 +78,7 @@ std::string EntityNavigator::recordName(int rec) const {
 int EntityNavigator::currentRecord() const { return view_ && view_->position() >= 0 ? view_->currentRecord() : -1; }
 
 int EntityNavigator::move(Button button, int current) {
-    const int n = countOf(ws_.store, kind_);
+    const int n = entityCount(ws_.store, kind_);
     if (n == 0) return 0;
     if (!usesTable()) {
         // No table to walk: the entities in their own order.
@@ -134,8 +125,8 @@ int EntityNavigator::search(std::string_view text) {
     const std::string key = upper(trimmed(std::string(text)));
     if (key.empty()) return -1;
     if (!usesTable()) {
-        const auto& records = recordsOf(ws_.store, kind_);
-        const int n = countOf(ws_.store, kind_);
+        const auto& records = entityTable(ws_.store, kind_);
+        const int n = entityCount(ws_.store, kind_);
         for (int i = 0; i < n; ++i)
             if (upper(fieldText(records[static_cast<size_t>(i)].abbrev)) == key) return i;
         for (int i = 0; i < n; ++i)

@@ -14,16 +14,6 @@
 namespace sestavan {
 
 namespace {
-RoomChooser& roomChooser() {
-    static RoomChooser chooser;
-    return chooser;
-}
-}  // namespace
-
-void setRoomChooser(RoomChooser chooser) { roomChooser() = std::move(chooser); }
-
-
-namespace {
 
 const Session& at(const TimetableStore& store, int i) { return store.sessions[static_cast<size_t>(i)]; }
 
@@ -64,8 +54,17 @@ bool otherBuildingAt(const TimetableStore& store, const int32_t* grid, int p, ch
     return !isBlank(ob) && ob != b;
 }
 
-// The placement code; with ws set a busy chosen wildcard room is asked for through the Host.
-int placementCode(const TimetableStore& store, int si, int start, DisplacedList& displaced, Workspace* ws) {
+// Whether a room is free over a block's cells.
+bool roomFreeAt(const TimetableStore& store, int r, int first, int size) {
+    const int32_t* g = occupancyOf(store.rooms, r);
+    if (!g) return false;
+    for (int p = first; p < first + size; ++p)
+        if (g[p] >= 0) return false;
+    return true;
+}
+
+// The check of one session; a busy wildcard room only marks the answer (the caller asks for another).
+PlacementCheck placementCheck(const TimetableStore& store, int si, int start, DisplacedList& displaced) {
     const Parameters& par = store.params;
     const Session& s = at(store, si);
     const int H = par.slotsPerDay(), c = par.unitSlots();
@@ -74,15 +73,16 @@ int placementCode(const TimetableStore& store, int si, int start, DisplacedList&
     const int st = start + s.connOffset * c;
     const int sh = ((st % H) + H) % H;
     const int limit = store.lastSessionIndex + 1;
-    int E = 0;
+    PlacementCheck out;
+    int& E = out.conditions;
 
     // The same subject that day.
     if (s.hourType != 'G') {
         const seams::SameDay same = seams::sameSubjectThatDay(store, si, start);
-        if (same == seams::SameDay::NoGrid) return 0;
+        if (same == seams::SameDay::NoGrid) return {};
         if (same == seams::SameDay::Taught) E |= placement::SameDay;
     } else if (!isReal(s.group) && !isReal(s.groupR) && !isReal(s.teacher) && !isReal(s.room)) {
-        return 0;
+        return {};
     }
     // Fit in the day, then the cuts the block could avoid.
     const bool fits = sh + size <= H && st / H <= day;
@@ -114,75 +114,23 @@ int placementCode(const TimetableStore& store, int si, int start, DisplacedList&
             // The session's own ring (still in its old cells while it is dragged) is never in its way.
             if (o < 0 || store.blockHead(o) == ownHead) continue;
             const Session& os = at(store, o);
-            if (os.flags & (kSessionFixed | kSessionTransient)) return (E | placement::FixedInWay) << 8;
+            if (os.flags & (kSessionFixed | kSessionTransient)) {
+                E |= placement::FixedInWay;
+                return out;
+            }
             if (seams::addDisplacedRing(store, displaced, o) && k == 1 && os.hourType != 'G') freedTeacher += os.length;
         }
     }
-    // The wildcard room: the chosen one when it is free, else the one the timetabler names.
-    if (!isReal(s.roomR) && s.room == WILDCARD_ENTITY && fits) {
-        auto roomFree = [&](int r) {
-            const int32_t* g = occupancyOf(store.rooms, r);
-            if (!g) return false;
-            for (int p = st; p < st + size; ++p)
-                if (g[p] >= 0) return false;
-            return true;
-        };
-        if (!isReal(s.room2) || !roomFree(s.room2)) {
-            if (!ws) {
-                E |= placement::DoesNotFit;
-            } else {
-                const SubjectLine* line = s.line >= 0 ? &store.lines[static_cast<size_t>(s.line)] : nullptr;
-                const std::string subject = line ? std::string(fieldText(line->subject)) : std::string();
-                const std::string pattern = line ? std::string(fieldText(line->room)) : std::string("*");
-                std::string text = isReal(s.room2) ? "El aula " + std::string(abbrevOf(store.rooms, s.room2)) + " est\xE1 ocupada."
-                                                   : "La asignatura " + subject + " no tiene aula:\n";
-                std::string list;
-                for (int r = 0; r < store.roomCount; ++r)
-                    if (patternMatches(pattern, abbrevOf(store.rooms, r), true) && roomFree(r))
-                        list += std::string(abbrevOf(store.rooms, r)) + ", ";
-                std::string value(abbrevOf(store.rooms, s.room2));
-                bool ok;
-                if (roomChooser()) {
-                    RoomQuestion q;
-                    q.title = kTitleAttention;
-                    q.prompt = text;
-                    q.anyFree = !list.empty();
-                    q.freeRooms = list.empty() ? "A esa hora, no hay aula disponible para la asignatura " + subject
-                                               : "Puede intentar poner " + subject + " en una de las siguientes:\n" + list;
-                    ok = roomChooser()(q, value) && q.anyFree;
-                } else if (list.empty()) {
-                    ws->ui().message(text + "\nA esa hora, no hay aula disponible para la asignatura " + subject,
-                                     kTitleAttention, MessageIcon::Warning, buttons::Ok);
-                    ok = false;
-                } else {
-                    text += "\nPuede intentar poner " + subject + " en una de las siguientes:\n" + list;
-                    ok = ws->ui().askText(kTitleAttention, text, value);
-                }
-                if (!ok) {
-                    E |= placement::DoesNotFit;
-                } else {
-                    std::string code = value;
-                    trimLeft(code);
-                    trimRight(code);
-                    const int r = findEntityByAbbrev(store.rooms, store.roomCount, code);
-                    if (r >= 0 && patternMatches(pattern, code, true)) {
-                        TimetableStore& ms = ws->store;
-                        const int teacher = teachingTeacher(s);
-                        forEachMember(ms, si, [&](int, Session& m) {
-                            if (m.line >= 0 && (m.teacher == teacher || m.teacher2 == teacher)) m.room2 = r;
-                        });
-                        if (!roomFree(r)) E |= placement::DoesNotFit;
-                    } else {
-                        E |= placement::DoesNotFit;
-                    }
-                }
-            }
-        }
+    // The wildcard room: the chosen one when it is free, else the timetabler is to name one.
+    if (!isReal(s.roomR) && s.room == WILDCARD_ENTITY && fits && (!isReal(s.room2) || !roomFreeAt(store, s.room2, st, size))) {
+        E |= placement::DoesNotFit;
+        out.needsRoom = true;
     }
     // The teacher's hours that day.
     if (isReal(s.teacher) && s.hourType != 'G' && !seams::withinTeacherMaximum(store, s, start, freedTeacher))
         E |= placement::TeacherHours;
-    return (E << 8) + displacedCount(displaced);
+    out.displaced = displacedCount(displaced);
+    return out;
 }
 
 int entityIndex(const std::vector<EntityRecord>& table, int count, const char (&abbrev)[5]) {
@@ -255,9 +203,54 @@ std::string placeText(const Workspace& ws, int slot) {
     return dayNameOf(ws, slot / p.slotsPerDay()) + "(" + hourText(p, slot) + ")";
 }
 
-int checkPlacement(Workspace& ws, int s, int start, DisplacedList& displaced, bool askRoom) {
-    if (!validSession(ws.store, s) || start < 0) return 0;
-    return placementCode(ws.store, s, start, displaced, askRoom ? &ws : nullptr);
+PlacementCheck checkPlacement(const TimetableStore& store, int s, int start, DisplacedList& displaced) {
+    if (!validSession(store, s) || start < 0) return {};
+    return placementCheck(store, s, start, displaced);
+}
+
+namespace {
+// The line's subject and room pattern of a session ("*" without a line).
+std::pair<std::string, std::string> subjectAndRoomPattern(const TimetableStore& store, const Session& s) {
+    if (s.line < 0) return {std::string(), std::string("*")};
+    const SubjectLine& line = store.lines[static_cast<size_t>(s.line)];
+    return {std::string(fieldText(line.subject)), std::string(fieldText(line.room))};
+}
+}  // namespace
+
+RoomQuestion wildcardRoomQuestion(const TimetableStore& store, int si, int start) {
+    RoomQuestion q;
+    if (!validSession(store, si)) return q;
+    const Session& s = at(store, si);
+    const Parameters& par = store.params;
+    const int st = start + s.connOffset * par.unitSlots();
+    const int size = blockSpan(par, s);
+    const auto [subject, pattern] = subjectAndRoomPattern(store, s);
+    std::string list;
+    for (int r = 0; r < store.roomCount; ++r)
+        if (patternMatches(pattern, abbrevOf(store.rooms, r), true) && roomFreeAt(store, r, st, size))
+            list += std::string(abbrevOf(store.rooms, r)) + ", ";
+    q.title = kTitleAttention;
+    q.prompt = isReal(s.room2) ? "El aula " + std::string(abbrevOf(store.rooms, s.room2)) + " est\xE1 ocupada."
+                               : "La asignatura " + subject + " no tiene aula:\n";
+    q.anyFree = !list.empty();
+    q.freeRooms = list.empty() ? "A esa hora, no hay aula disponible para la asignatura " + subject
+                               : "Puede intentar poner " + subject + " en una de las siguientes:\n" + list;
+    q.chosenRoom = std::string(abbrevOf(store.rooms, s.room2));
+    return q;
+}
+
+bool chooseWildcardRoom(TimetableStore& store, int si, std::string code) {
+    if (!validSession(store, si)) return false;
+    const Session& s = at(store, si);
+    trimLeft(code);
+    trimRight(code);
+    const int r = findEntityByAbbrev(store.rooms, store.roomCount, code);
+    if (r < 0 || !patternMatches(subjectAndRoomPattern(store, s).second, code, true)) return false;
+    const int teacher = teachingTeacher(s);
+    forEachMember(store, si, [&](int, Session& m) {
+        if (m.line >= 0 && (m.teacher == teacher || m.teacher2 == teacher)) m.room2 = r;
+    });
+    return true;
 }
 
 int checkCells(const TimetableStore& store, int si, int start) {
@@ -290,8 +283,12 @@ int checkCells(const TimetableStore& store, int si, int start) {
     return cell::Acceptable;
 }
 
-int checkTextPlacement(const TimetableStore& store, const FreeText& text, int slot, DisplacedList& displaced) {
-    if (slot < 0 || slot >= store.params.weekSlots()) return placement::DoesNotFit << 8;
+PlacementCheck checkTextPlacement(const TimetableStore& store, const FreeText& text, int slot, DisplacedList& displaced) {
+    PlacementCheck out;
+    if (slot < 0 || slot >= store.params.weekSlots()) {
+        out.conditions = placement::DoesNotFit;
+        return out;
+    }
     const int ids[3] = {entityIndex(store.groups, store.groupCount, text.groupAbbrev),
                         entityIndex(store.teachers, store.teacherCount, text.teacherAbbrev),
                         entityIndex(store.rooms, store.roomCount, text.roomAbbrev)};
@@ -299,10 +296,14 @@ int checkTextPlacement(const TimetableStore& store, const FreeText& text, int sl
     for (int k = 0; k < 3; ++k) {
         const int o = occupant(occupancyOf(*tables[k], ids[k]), slot, store.lastSessionIndex + 1);
         if (o < 0) continue;
-        if (at(store, o).flags & (kSessionFixed | kSessionTransient)) return placement::FixedInWay << 8;
+        if (at(store, o).flags & (kSessionFixed | kSessionTransient)) {
+            out.conditions = placement::FixedInWay;
+            return out;
+        }
         seams::addDisplacedRing(store, displaced, o);
     }
-    return displacedCount(displaced);
+    out.displaced = displacedCount(displaced);
+    return out;
 }
 
 int checkTextCells(const TimetableStore& store, const FreeText& text, int slot) {
@@ -375,7 +376,7 @@ void displacedLines(Workspace& ws, PlacementReport& report, const DisplacedList&
 }  // namespace
 
 void reportPlacement(Workspace& ws, int e, const FreeText& editedText, PlacementReport& report, int slot,
-                     DisplacedList& displaced) {
+                     DisplacedList& displaced, const RoomAsker& askRoom) {
     TimetableStore& store = ws.store;
     const Parameters& p = store.params;
     if (validSession(store, e)) {
@@ -390,9 +391,19 @@ void reportPlacement(Workspace& ws, int e, const FreeText& editedText, Placement
             if (stop || m.unitIndex >= 1) return;
             const std::string d = sessionDescription(store, mi);
             if (m.line >= 0 && m.unitIndex == 0) report.add("Para poner " + d + " en " + placeText(ws, slot));
-            const int code = m.line >= 0 ? checkPlacement(ws, mi, slot, displaced) : 0;
-            const int bits = placement::bits(code);
-            if (placement::count(code) > 9) {
+            const DisplacedList before = displaced;
+            PlacementCheck check = m.line >= 0 ? checkPlacement(store, mi, slot, displaced) : PlacementCheck{};
+            if (check.needsRoom && askRoom) {
+                // The timetabler names another room; the check is made again with it.
+                const RoomQuestion q = wildcardRoomQuestion(store, mi, slot);
+                std::string code = q.chosenRoom;
+                if (askRoom(q, code) && q.anyFree && chooseWildcardRoom(store, mi, code)) {
+                    displaced = before;
+                    check = checkPlacement(store, mi, slot, displaced);
+                }
+            }
+            const int bits = check.conditions;
+            if (check.displaced > 9) {
                 report.add("Exceso de sesiones para desplazar.");
                 report.impossible = true;
             }
@@ -443,15 +454,15 @@ void reportPlacement(Workspace& ws, int e, const FreeText& editedText, Placement
         return;
     }
     // A free text.
-    const int code = checkTextPlacement(store, editedText, slot, displaced);
+    const PlacementCheck check = checkTextPlacement(store, editedText, slot, displaced);
     ws.changeLog.logEntry(kFreeTextEntry, slot, -1);
     report.add("Para poner texto en " + placeText(ws, slot));
-    if (placement::count(code) > 9) {
+    if (check.displaced > 9) {
         report.add("Exceso de sesiones para desplazar.");
         report.impossible = true;
     }
-    if (placement::bits(code) & placement::DoesNotFit) report.impossible = true;
-    if (placement::bits(code) & placement::FixedInWay) {
+    if (check.has(placement::DoesNotFit)) report.impossible = true;
+    if (check.has(placement::FixedInWay)) {
         report.impossible = true;
         for (int i = 0; i <= store.lastSessionIndex && i < kSessionCapacity; ++i) {
             const Session& f = at(store, i);
@@ -509,9 +520,9 @@ DropVerdict dropVerdict(const TimetableStore& store, int session, int start) {
         const Session& m = at(store, p);
         if (m.line >= 0 && m.unitIndex < 1) {
             // The session's own cells do not count as occupied: a dragged session leaves them.
-            const int code = placementCode(store, p, start, displaced, nullptr);
-            const int bits = placement::bits(code);
-            if (placement::count(code) > 9 || (bits & (placement::DoesNotFit | placement::FixedInWay))) {
+            const PlacementCheck check = placementCheck(store, p, start, displaced);
+            const int bits = check.conditions;
+            if (check.impossible()) {
                 impossible = true;
                 break;
             }

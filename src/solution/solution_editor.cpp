@@ -56,46 +56,28 @@ SolutionEditor::SolutionEditor(Workspace& w) : ws(w) {
 
 bool SolutionEditor::validCell(const CursorCell& c) const {
     const TimetableStore& s = ws.store;
-    const int count = c.kind == EntityKind::Teacher ? s.teacherCount : c.kind == EntityKind::Group ? s.groupCount : s.roomCount;
+    const int count = entityCount(s, c.kind);
     return c.row >= 0 && c.row < count && c.day >= 0 && c.day < s.params.days && c.halfHour >= 0 &&
            c.halfHour < s.params.slotsPerDay();
 }
 
-namespace {
-const std::vector<EntityRecord>& tableOf(const TimetableStore& s, EntityKind k) {
-    return k == EntityKind::Teacher ? s.teachers : k == EntityKind::Group ? s.groups : s.rooms;
-}
-}  // namespace
-
 int SolutionEditor::sessionAt(const CursorCell& c) const {
     if (!validCell(c)) return -1;
-    const int32_t* g = occupancyOf(tableOf(ws.store, c.kind), c.row);
+    const int32_t* g = occupancyOf(entityTable(ws.store, c.kind), c.row);
     if (!g) return -1;
     const int o = g[slotOf(c)];
     return o >= 0 && o <= ws.store.lastSessionIndex ? o : -1;
 }
 
 int SolutionEditor::freeTextAt(const CursorCell& c) const {
-    if (!validCell(c)) return -1;
-    const TimetableStore& s = ws.store;
-    const std::string_view code = abbrevOf(tableOf(s, c.kind), c.row);
-    const int slot = slotOf(c);
-    for (size_t i = 0; i < s.freeTexts.size(); ++i) {
-        const FreeText& t = s.freeTexts[i];
-        if (t.slot != slot) continue;
-        const std::string_view tc = c.kind == EntityKind::Teacher ? fieldText(t.teacherAbbrev)
-                                    : c.kind == EntityKind::Group ? fieldText(t.groupAbbrev)
-                                                                  : fieldText(t.roomAbbrev);
-        if (!code.empty() && tc == code) return static_cast<int>(i);
-    }
-    return -1;
+    return validCell(c) ? freeTextIndex(ws.store, c.kind, c.row, slotOf(c)) : -1;
 }
 
-EditOutcome SolutionEditor::finishOperation(const ChangeRecorder& before, int answer) {
+EditOutcome SolutionEditor::finishOperation(const ChangeRecorder& before, EditAnswer answer) {
     EditOutcome out;
     out.answer = answer;
     out.change = before.finish(ws);
-    if (answer == 0 || answer == 2) {
+    if (!isDone(answer)) {
         // All or nothing: a refused or impossible operation leaves the store exactly as it found it.
         revertChange(ws, out.change);
         out.change = EditChange{};
@@ -111,7 +93,7 @@ EditOutcome SolutionEditor::finishFlags(const ChangeRecorder& before) {
     // The solution file keeps which sessions are fixed and marked: a change of them is a change of the
     // solution that closing must offer to save.
     if (!before.finish(ws).empty()) ws.store.params.solutionDirty = 1;
-    return finishOperation(before, 1);
+    return finishOperation(before, EditAnswer::Done);
 }
 
 void SolutionEditor::toggle(const CursorCell& c, uint8_t bit) {
@@ -137,7 +119,7 @@ void SolutionEditor::setFixedOrMarked(const CursorCell& c, uint8_t bit, bool who
             if (at(store, i).slot >= 0) apply(at(store, i));
         return;
     }
-    const int32_t* g = occupancyOf(tableOf(store, c.kind), c.row);
+    const int32_t* g = occupancyOf(entityTable(store, c.kind), c.row);
     const int week = store.params.weekSlots();
     int last = -1;
     for (int p = 0; p < week; ++p) {
@@ -210,10 +192,10 @@ EditOutcome SolutionEditor::remove(const CursorCell& c) {
     if (!validCell(c)) return {};
     ChangeRecorder before(ws);
     removeCell(c);
-    return finishOperation(before, 1);
+    return finishOperation(before, EditAnswer::Done);
 }
 
-int SolutionEditor::showReport(const PlacementReport& report, bool displacesLines) {
+EditAnswer SolutionEditor::showReport(const PlacementReport& report, bool displacesLines) {
     lastReport.lines = report.lines;
     lastReport.impossible = report.impossible;
     lastReport.canPlaceDisplaced = !report.impossible && displacesLines;
@@ -231,10 +213,19 @@ int SolutionEditor::showReport(const PlacementReport& report, bool displacesLine
             b &= ~kReportSaveState;
             continue;
         }
-        if (a == answer::Ok && !report.impossible) return answer::Accept;
-        if (a == answer::Yes && lastReport.canPlaceDisplaced) return answer::AcceptAndPlace;
-        return answer::Refuse;
+        if (a == answer::Ok && !report.impossible) return EditAnswer::Done;
+        if (a == answer::Yes && lastReport.canPlaceDisplaced) return EditAnswer::DoneAndPlaceDisplaced;
+        return EditAnswer::Refused;
     }
+}
+
+bool SolutionEditor::askRoom(const RoomQuestion& q, std::string& code) {
+    if (chooseRoom) return chooseRoom(q, code);
+    if (!q.anyFree) {
+        ws.ui().message(q.prompt + "\n" + q.freeRooms, q.title, MessageIcon::Warning, buttons::Ok);
+        return false;
+    }
+    return ws.ui().askText(q.title, q.prompt + "\n" + q.freeRooms, code);
 }
 
 void SolutionEditor::saveStateBeforeOperation() {
@@ -270,7 +261,7 @@ int firstUnusedText(const TimetableStore& store) {
 }
 }  // namespace
 
-int SolutionEditor::placeEdited(int day, int halfHour) {
+EditAnswer SolutionEditor::placeEdited(int day, int halfHour) {
     ws.changeLog.newOperation();
     if (carriedEntry_) {
         ws.changeLog.logEntry(carriedEntry_->session, carriedEntry_->to, carriedEntry_->from);
@@ -278,11 +269,11 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
     }
     TimetableStore& store = ws.store;
     const Parameters& p = store.params;
-    if (day < 0 || day >= p.days || halfHour < 0 || halfHour >= p.slotsPerDay()) return 0;
+    if (day < 0 || day >= p.days || halfHour < 0 || halfHour >= p.slotsPerDay()) return EditAnswer::Nothing;
     const int target = day * p.slotsPerDay() + halfHour;
     int e = ws.editedSession;
     if (e > store.lastSessionIndex) e = -1;
-    if (e < 0 && editedText_.slot < 0) return 1;
+    if (e < 0 && editedText_.slot < 0) return EditAnswer::Done;
     if (e >= 0 && at(store, e).slot >= 0) {
         // Placed already: the next unplaced session identical to it takes its turn.
         const Session& es = at(store, e);
@@ -294,22 +285,23 @@ int SolutionEditor::placeEdited(int day, int halfHour) {
         }
         if (found < 0) {
             ws.ui().message(kAllIdenticalPlaced, kTitleAttention, MessageIcon::Warning, buttons::Ok);
-            return 0;
+            return EditAnswer::Nothing;
         }
         e = found;
         ws.editedSession = e;
     }
     PlacementReport report;
     DisplacedList displaced = emptyDisplaced();
-    int answerCode = answer::Accept;
+    EditAnswer answerCode = EditAnswer::Done;
     {
         BusyScope busy(ws.ui(), kOneMoment);
         clearTransientFlags();
-        reportPlacement(ws, e, editedText_, report, target, displaced);
+        reportPlacement(ws, e, editedText_, report, target, displaced,
+                        [this](const RoomQuestion& q, std::string& code) { return askRoom(q, code); });
         if (report.impossible) report.add(kImpossiblePlace);
         if (report.impossible || report.remarks) answerCode = showReport(report, collectDisplacedLines(ws) > 0);
     }
-    if (report.impossible || answerCode == answer::Refuse) return answer::Refuse;
+    if (report.impossible || answerCode == EditAnswer::Refused) return EditAnswer::Refused;
     for (int x : displaced)
         if (x >= 0) removeRing(store, x, target);
     if (e >= 0) {
@@ -368,31 +360,31 @@ void SolutionEditor::redescribe() {
 }
 
 namespace {
-int byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
+bool byGeneration(SolutionEditor& e, int session, bool placed, RunMode mode) {
     Workspace& ws = e.ws;
     if (session < 0 || session > ws.store.lastSessionIndex || ws.store.sessions[static_cast<size_t>(session)].line < 0 ||
         (ws.store.sessions[static_cast<size_t>(session)].slot >= 0) != placed)
-        return 0;
+        return false;
     e.describeSession(session);
     e.runAsGenerationStep([&] {
         if (e.runGenerationMode) e.runGenerationMode(mode);
         else runStage(ws, e.generationOptions, mode, e.generationSeed, {});
     });
-    return 1;
+    return true;
 }
 }  // namespace
 
-int SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, RunMode::PlaceEdited); }
-int SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, RunMode::MoveEdited); }
+bool SolutionEditor::placeByGeneration(int session) { return byGeneration(*this, session, false, RunMode::PlaceEdited); }
+bool SolutionEditor::moveByGeneration(int session) { return byGeneration(*this, session, true, RunMode::MoveEdited); }
 
 EditOutcome SolutionEditor::place(const CursorCell& c) {
     if (!validCell(c)) return {};
     ChangeRecorder before(ws);
     const OperationScope scope(operationStart_, before);
-    const int a = placeEdited(c.day, c.halfHour);
-    if (a == answer::Accept || a == answer::AcceptAndPlace) deleteCoveredTexts();
+    const EditAnswer a = placeEdited(c.day, c.halfHour);
+    if (isDone(a)) deleteCoveredTexts();
     EditOutcome out = finishOperation(before, a);
-    if (a == answer::AcceptAndPlace) runPlaceDisplaced();
+    if (a == EditAnswer::DoneAndPlaceDisplaced) runPlaceDisplaced();
     return out;
 }
 
@@ -417,11 +409,11 @@ EditOutcome SolutionEditor::drag(const CursorCell& from, const CursorCell& to) {
     // The drag's own entry opens the record of the placement, before its report is shown.
     const ChangeRecord dragEntry = ws.changeLog.current();
     if (dragEntry.count > 0) carriedEntry_ = dragEntry.entries[0];
-    const int a = placeEdited(to.day, to.halfHour);
+    const EditAnswer a = placeEdited(to.day, to.halfHour);
     carriedEntry_.reset();
-    if (a == answer::Accept || a == answer::AcceptAndPlace) deleteCoveredTexts();
-    EditOutcome out = finishOperation(before, a == 0 ? answer::Refuse : a);
-    if (out.answer == answer::Refuse) {
+    if (isDone(a)) deleteCoveredTexts();
+    EditOutcome out = finishOperation(before, a == EditAnswer::Nothing ? EditAnswer::Refused : a);
+    if (out.answer == EditAnswer::Refused) {
         // Back where it was: a session leaves nothing edited, a text is the edited text again.
         if (s >= 0) {
             ws.editedSession = -1;
@@ -430,7 +422,7 @@ EditOutcome SolutionEditor::drag(const CursorCell& from, const CursorCell& to) {
             if (back >= 0) describeText(back);
         }
     }
-    if (a == answer::AcceptAndPlace) runPlaceDisplaced();
+    if (a == EditAnswer::DoneAndPlaceDisplaced) runPlaceDisplaced();
     return out;
 }
 
@@ -463,7 +455,8 @@ bool SolutionEditor::checkAndPlace(int ring, int target, PlacementReport& report
     TimetableStore& store = ws.store;
     ws.editedSession = ring;
     DisplacedList displaced = emptyDisplaced();
-    reportPlacement(ws, ring, editedText_, report, target, displaced);
+    reportPlacement(ws, ring, editedText_, report, target, displaced,
+                    [this](const RoomQuestion& q, std::string& code) { return askRoom(q, code); });
     if (report.impossible) return false;
     for (int x : displaced)
         if (x >= 0) removeRing(store, x, ringStart(store, x) >= 0 ? ringStart(store, x) : target);
@@ -471,12 +464,12 @@ bool SolutionEditor::checkAndPlace(int ring, int target, PlacementReport& report
     return true;
 }
 
-// The answer to the report of several moves: shown when impossible or with remarks; 2 when impossible.
-int SolutionEditor::answerMoves(PlacementReport& report) {
+// The answer to the report of several moves: shown when impossible or with remarks; refused when impossible.
+EditAnswer SolutionEditor::answerMoves(PlacementReport& report) {
     if (report.impossible) report.add(kImpossibleChanges);
-    int a = answer::Accept;
+    EditAnswer a = EditAnswer::Done;
     if (report.impossible || report.remarks) a = showReport(report, collectDisplacedLines(ws) > 0);
-    return report.impossible ? answer::Refuse : a;
+    return report.impossible ? EditAnswer::Refused : a;
 }
 
 // --- Permutation ---
@@ -533,14 +526,14 @@ EditOutcome SolutionEditor::permute() {
     for (int i = 1; i <= k && !report.impossible; ++i)
         checkAndPlace(permutation[static_cast<size_t>(i)].session, permutation[static_cast<size_t>(i == k ? 1 : i + 1)].slot,
                       report);
-    const int a = answerMoves(report);
-    if (a != answer::Refuse) {
+    const EditAnswer a = answerMoves(report);
+    if (a != EditAnswer::Refused) {
         recountAssignments();
         deleteCoveredTexts();
     }
     EditOutcome out = finishOperation(before, a);
-    if (a != answer::Refuse) permutationClear();
-    if (a == answer::AcceptAndPlace) runPlaceDisplaced();
+    if (a != EditAnswer::Refused) permutationClear();
+    if (a == EditAnswer::DoneAndPlaceDisplaced) runPlaceDisplaced();
     return out;
 }
 
@@ -612,14 +605,14 @@ EditOutcome SolutionEditor::exchangeDaysHours(ExchangeRequest r) {
     for (const auto* list : {&band1, &band2})
         for (const Move& m : *list)
             if (!report.impossible) checkAndPlace(m.ring, m.to, report);
-    const int a = answerMoves(report);
-    if (a != answer::Refuse) {
+    const EditAnswer a = answerMoves(report);
+    if (a != EditAnswer::Refused) {
         store.params.solutionDirty = 1;
         recountAssignments();
         deleteCoveredTexts();
     }
     EditOutcome out = finishOperation(before, a);
-    if (a == answer::AcceptAndPlace) runPlaceDisplaced();
+    if (a == EditAnswer::DoneAndPlaceDisplaced) runPlaceDisplaced();
     return out;
 }
 
@@ -691,8 +684,8 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
     for (const auto* list : {&list1, &list2})
         for (const Move& m : *list)
             if (!report.impossible && m.from >= 0) checkAndPlace(m.ring, m.to, report);
-    const int a = answerMoves(report);
-    if (a != answer::Refuse) {
+    const EditAnswer a = answerMoves(report);
+    if (a != EditAnswer::Refused) {
         for (const Move& m : list1) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t2);
         for (const Move& m : list2) setField(store.lines[static_cast<size_t>(at(store, m.ring).line)].teacher, t1);
         ws.dataModified = true;
@@ -701,7 +694,7 @@ EditOutcome SolutionEditor::exchangeTeachers(const ExchangeRequest& r) {
         deleteCoveredTexts();
     }
     EditOutcome out = finishOperation(before, a);
-    if (a == answer::AcceptAndPlace) runPlaceDisplaced();
+    if (a == EditAnswer::DoneAndPlaceDisplaced) runPlaceDisplaced();
     return out;
 }
 

@@ -15,11 +15,10 @@
 #include "engine/run_mode.h"
 #include "solution/edit_history.h"
 #include "solution/placement_check.h"
+#include "store/entity_kind.h"
 #include "store/workspace.h"
 
 namespace sestavan {
-
-enum class EntityKind { Teacher = 0, Group = 1, Room = 2 };
 
 // A cell of a solution window's grid: the row of the entity table, the day and the half-hour within it.
 struct CursorCell {
@@ -46,6 +45,12 @@ struct PermutationEntry {
 };
 using PermutationList = std::array<PermutationEntry, 10>;
 
+// The buttons of the permutation dialog: "&Permutar", "&Cerrar" (also on closing), "&Marcar" the cell's
+// session, "&Limpiar" the list.
+enum class PermuteChoice { Permute = 1, Close = 2, Mark = 6, Clear = 7 };
+// The answer of the exchange dialog: OK on the days-and-hours tab or on the teachers' tab, or cancel.
+enum class ExchangeChoice { DaysAndHours = 1, Cancel = 2, Teachers = 6 };
+
 // The request of "Intercambiar": bands of days and hours (-1 = the whole band) with their filters, or
 // two subject/group/teacher triples whose teachers change places.
 struct ExchangeRequest {
@@ -54,9 +59,19 @@ struct ExchangeRequest {
     std::string subject1, group1, teacher1, subject2, group2, teacher2;
 };
 
+// What an operation on the timetable came to. The numbers are the report's answers, which the batch
+// front end's messages and the program's dialogs share.
+enum class EditAnswer {
+    Nothing = 0,                // nothing to do there (or warned why not): nothing changed
+    Done = 1,                   // done, the report (when one was shown) accepted
+    Refused = 2,                // the report refused, or the placement impossible: nothing changed
+    DoneAndPlaceDisplaced = 6,  // done, and the sessions it displaced are placed by generation
+};
+inline bool isDone(EditAnswer a) { return a == EditAnswer::Done || a == EditAnswer::DoneAndPlaceDisplaced; }
+
 // The answer of an operation and what it changed in the store.
 struct EditOutcome {
-    int answer = 0;  // 0 refused or nothing, 1 done, 2 report refused, 6 done and displaced placed by generation
+    EditAnswer answer = EditAnswer::Nothing;
     EditChange change;
     bool changed() const { return !change.empty(); }
 };
@@ -99,9 +114,9 @@ public:
     // Drag from one cell and drop on another; on refusal the source is put back.
     EditOutcome drag(const CursorCell& from, const CursorCell& to);
 
-    // The placement itself: 0 nothing placeable (warned), 1 placed, 2 refused or impossible, 6 placed
-    // and the displaced are for the generation. Changes the store only on 1 and 6.
-    int placeEdited(int day, int halfHour);
+    // The placement itself: Nothing when nothing is placeable (warned), else whether it was placed, refused
+    // or placed with the displaced left to the generation. Changes the store only when done.
+    EditAnswer placeEdited(int day, int halfHour);
 
     // --- Permutation and exchange ---
     PermutationList permutation;
@@ -121,10 +136,10 @@ public:
     int nextIdenticalSession(int i);
 
     // "&Poner (Generar)" on an unplaced session and "Mover (&Generar)" on a placed one: the session is
-    // described and the generation mode "PonerEditada" or "MoverEditada" run on it. 0 when the session
-    // is not one to place (or move), else 1. The run is one step of the history ("Generar").
-    int placeByGeneration(int session);
-    int moveByGeneration(int session);
+    // described and the generation mode "PonerEditada" or "MoverEditada" run on it. False when the
+    // session is not one to place (or move). The run is one step of the history ("Generar").
+    bool placeByGeneration(int session);
+    bool moveByGeneration(int session);
     // Runs a generation as one step of the undo history, named "Generar": undoing it puts back every
     // session the run moved. A run that built a new session table cannot be undone record by record:
     // the history is cleared instead.
@@ -151,6 +166,9 @@ public:
     uint32_t generationSeed = 1;
     // "Salvar estado actual" of the report: saves a state and the report is asked again.
     std::function<void()> saveState;
+    // The room question of the program ("Seleccionar aula"), when a session's wildcard room is busy where
+    // it goes: false on "Cancelar", else the code typed. Without it the Host asks.
+    RoomAsker chooseRoom;
     // The last report shown.
     ShownReport lastReport;
 
@@ -165,18 +183,19 @@ private:
     std::optional<ChangeEntry> carriedEntry_;
     void saveStateBeforeOperation();
 
-    int showReport(const PlacementReport& report, bool displacesLines);
+    EditAnswer showReport(const PlacementReport& report, bool displacesLines);
+    bool askRoom(const RoomQuestion& question, std::string& code);
     void clearTransientFlags();
     void runPlaceDisplaced();
     void recountAssignments();
-    EditOutcome finishOperation(const ChangeRecorder& before, int answer);
+    EditOutcome finishOperation(const ChangeRecorder& before, EditAnswer answer);
     EditOutcome finishFlags(const ChangeRecorder& before);
     void removeCell(const CursorCell& c);
     void restoreRings(const std::vector<std::pair<int, int>>& rings);
     void setFixedOrMarked(const CursorCell& c, uint8_t bit, bool wholeSolution);
     void toggle(const CursorCell& c, uint8_t bit);
     bool checkAndPlace(int ring, int target, PlacementReport& report);
-    int answerMoves(PlacementReport& report);
+    EditAnswer answerMoves(PlacementReport& report);
 };
 
 // The report is shown through the Host as a message titled "Informe" whose buttons stand for the

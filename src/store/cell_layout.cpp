@@ -7,12 +7,12 @@
 namespace sestavan {
 
 const std::array<CellLayoutViewInfo, kCellLayoutCount> kCellLayoutViews = {{
-    {"Grupo", LayoutEntity::Groups, "Configuraci\xF3n de celda de grupo"},
-    {"Grupos", LayoutEntity::Groups, "Configuraci\xF3n de celda de grupos"},
-    {"Prof.", LayoutEntity::Teachers, "Configuraci\xF3n de celda de profesor"},
-    {"Profes.", LayoutEntity::Teachers, "Configuraci\xF3n de celda de profesores"},
-    {"Aula", LayoutEntity::Rooms, "Configuraci\xF3n de celda de aula"},
-    {"Aulas", LayoutEntity::Rooms, "Configuraci\xF3n de celda de aulas"},
+    {"Grupo", EntityKind::Group, "Configuraci\xF3n de celda de grupo"},
+    {"Grupos", EntityKind::Group, "Configuraci\xF3n de celda de grupos"},
+    {"Prof.", EntityKind::Teacher, "Configuraci\xF3n de celda de profesor"},
+    {"Profes.", EntityKind::Teacher, "Configuraci\xF3n de celda de profesores"},
+    {"Aula", EntityKind::Room, "Configuraci\xF3n de celda de aula"},
+    {"Aulas", EntityKind::Room, "Configuraci\xF3n de celda de aulas"},
 }};
 
 const std::array<CellElementKind, 19> kCellElementKinds = {{

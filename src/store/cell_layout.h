@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/entity_kind.h"
+
 namespace sestavan {
 
 inline constexpr int kCellLayoutCount = 6;
@@ -23,12 +25,9 @@ enum CellLayoutView : int {
     kViewRooms = 5,     // several rooms ("Aulas")
 };
 
-// Which entity table a view shows.
-enum class LayoutEntity { Groups, Teachers, Rooms };
-
 struct CellLayoutViewInfo {
     const char* pageCaption;    // Windows-1252
-    LayoutEntity entity;
+    EntityKind entity;
     const char* dialogCaption;  // Windows-1252
 };
 extern const std::array<CellLayoutViewInfo, kCellLayoutCount> kCellLayoutViews;

@@ -293,7 +293,8 @@ int availableSlots(const char* grid, const char* codes, const Parameters& params
 }
 
 void availabilitySummary(const TimetableStore& store, Host& host, std::string_view subject, std::string_view group,
-                         std::string_view teacher, std::string_view room, int kind, std::vector<HourCounts>& counts) {
+                         std::string_view teacher, std::string_view room, std::optional<EntityKind> kind,
+                         std::vector<HourCounts>& counts) {
     BusyScope busy(host, " - Un momento ");
     const Parameters& p = store.params;
     const int n = p.weekSlots();
@@ -307,7 +308,7 @@ void availabilitySummary(const TimetableStore& store, Host& host, std::string_vi
             else if (c == 'x' || c == 'z') ++h[half * 2 + 1];
         }
     };
-    if (kind == 0) {
+    if (!kind) {
         const int lines = std::min<int>(store.lineCount, static_cast<int>(store.lines.size()));
         std::vector<char> visited(static_cast<size_t>(lines), 0);
         auto matches = [&](const SubjectLine& l) {
@@ -334,11 +335,11 @@ void availabilitySummary(const TimetableStore& store, Host& host, std::string_vi
         }
         return;
     }
-    const std::vector<EntityRecord>* table = kind == 1 ? &store.groups : kind == 2 ? &store.teachers : &store.rooms;
-    const int count = kind == 1 ? store.groupCount : kind == 2 ? store.teacherCount : store.roomCount;
-    const std::string_view pattern = kind == 1 ? group : kind == 2 ? teacher : room;
-    for (int i = 0; i < count && i < static_cast<int>(table->size()); ++i) {
-        const EntityRecord& e = (*table)[i];
+    const std::vector<EntityRecord>& table = entityTable(store, *kind);
+    const int count = entityCount(store, *kind);
+    const std::string_view pattern = *kind == EntityKind::Group ? group : *kind == EntityKind::Teacher ? teacher : room;
+    for (int i = 0; i < count; ++i) {
+        const EntityRecord& e = table[static_cast<size_t>(i)];
         if (patternMatches(pattern, fieldText(e.abbrev), false) && static_cast<int>(e.availability.size()) >= n)
             add(e.availability.data());
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -69,10 +70,11 @@ int availableSlots(const char* grid, const char* codes, const Parameters& params
 
 // Per hour of the week: usable and forbidden first half, usable and forbidden second half.
 using HourCounts = std::array<int, 4>;
-// Kind 0 sums the grids of the matching subject lines; kinds 1, 2, 3 those of the matching groups,
-// teachers or rooms. counts gets days x hoursPerDay entries.
+// Sums the grids of the matching teachers, groups or rooms, or with no kind those of the matching
+// subject lines. counts gets days x hoursPerDay entries.
 void availabilitySummary(const TimetableStore& store, Host& host, std::string_view subject, std::string_view group,
-                         std::string_view teacher, std::string_view room, int kind, std::vector<HourCounts>& counts);
+                         std::string_view teacher, std::string_view room, std::optional<EntityKind> kind,
+                         std::vector<HourCounts>& counts);
 
 // The Shell sort used by the session numbering and the placement search; the order it leaves equal
 // items in is part of the behaviour.

@@ -1,5 +1,6 @@
 #include "store/timetable_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -156,6 +157,42 @@ int TimetableStore::blockHead(int s) const {
 void reportOutOfMemory(Host& host, const char* stageLabel) {
     host.message(std::string("MEMORIA INSUFICIENTE ") + stageLabel, kTitleAttention, MessageIcon::Warning,
                  buttons::Ok);
+}
+
+std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind kind) {
+    switch (kind) {
+        case EntityKind::Teacher: return store.teachers;
+        case EntityKind::Group: return store.groups;
+        case EntityKind::Room: break;
+    }
+    return store.rooms;
+}
+
+const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind kind) {
+    return entityTable(const_cast<TimetableStore&>(store), kind);
+}
+
+int entityCount(const TimetableStore& store, EntityKind kind) {
+    const int n = kind == EntityKind::Teacher ? store.teacherCount
+                  : kind == EntityKind::Group ? store.groupCount
+                                              : store.roomCount;
+    return std::clamp(n, 0, static_cast<int>(entityTable(store, kind).size()));
+}
+
+int freeTextIndex(const TimetableStore& store, EntityKind kind, int row, int slot) {
+    if (row < 0 || row >= entityCount(store, kind)) return -1;
+    const std::string_view abbrev = fieldText(entityTable(store, kind)[static_cast<size_t>(row)].abbrev);
+    if (abbrev.empty()) return -1;
+    const int n = std::min(store.freeTextCount, static_cast<int>(store.freeTexts.size()));
+    for (int i = 0; i < n; ++i) {
+        const FreeText& t = store.freeTexts[static_cast<size_t>(i)];
+        if (t.slot != slot) continue;
+        const std::string_view owner = kind == EntityKind::Teacher ? fieldText(t.teacherAbbrev)
+                                       : kind == EntityKind::Group ? fieldText(t.groupAbbrev)
+                                                                   : fieldText(t.roomAbbrev);
+        if (owner == abbrev) return i;
+    }
+    return -1;
 }
 
 }  // namespace sestavan

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/entity_kind.h"
 #include "store/records.h"
 
 namespace sestavan {
@@ -77,6 +78,14 @@ public:
     // The head of a session's ring.
     int blockHead(int s) const;
 };
+
+// The table of a kind's entities, and how many of its rows are in use (never past the table).
+std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind kind);
+const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind kind);
+int entityCount(const TimetableStore& store, EntityKind kind);
+// The free text that entity `row` of a kind has at week slot `slot` (its index), or -1 for none. A free
+// text belongs to the entity whose abbreviation it keeps; an entity without one has none.
+int freeTextIndex(const TimetableStore& store, EntityKind kind, int row, int slot);
 
 // Shows the out-of-memory message for a stage ("EN LEER 1", "EN APILA", ...).
 void reportOutOfMemory(Host& host, const char* stageLabel);

@@ -160,12 +160,381 @@ TableId pageTable(Page page) {
     return TableId::Asig;
 }
 
+namespace {
+
+// --- Store to table: one filler per page, each appending its rows ---
+
+// Appends rows to a table emptied for a page, remembering whether every row went in.
+struct PageFill {
+    DbfTable& t;
+    bool ok = true;
+    void append(RowValues& r) { ok = t.appendRecord(std::move(r.values())) >= 0 && ok; }
+};
+
+void fillSubjectNamesPage(const TimetableStore& s, PageFill& out) {
+    const int n = std::min({s.subjectNameCount, kSubjectNameCapacity, static_cast<int>(s.subjectNames.size())});
+    for (int i = 0; i < n; ++i) {
+        const SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
+        RowValues r(out.t);
+        r.set("N", static_cast<long>(i + 1));
+        r.set("ABREV", fieldText(sn.abbrev));
+        r.set("ABREV8", fieldText(sn.longAbbrev));
+        r.set("NOMBRE", fieldText(sn.name));
+        r.set("POND", static_cast<long>(sn.weight));
+        r.set("COLORFUENT", static_cast<long>(sn.fontColour));
+        r.set("COLORFONDO", static_cast<long>(sn.backColour));
+        r.set("ESTILOFOND", static_cast<long>(sn.backStyle));
+        out.append(r);
+    }
+}
+
+// The rows of a kind's entities: the fields all kinds have, then the kind's own.
+template <typename OwnFields>
+void fillEntityRows(const TimetableStore& s, EntityKind kind, int capacity, PageFill& out, OwnFields own) {
+    const std::vector<EntityRecord>& table = entityTable(s, kind);
+    const int n = std::min(entityCount(s, kind), capacity);
+    for (int i = 0; i < n; ++i) {
+        RowValues r(out.t);
+        fillEntityCommon(r, table[static_cast<size_t>(i)]);
+        own(r, table[static_cast<size_t>(i)]);
+        out.append(r);
+    }
+}
+
+void fillTeachersPage(const TimetableStore& s, PageFill& out) {
+    fillEntityRows(s, EntityKind::Teacher, kTeacherCapacity, out, [](RowValues& r, const EntityRecord& e) {
+        r.set("NOMBRE", fieldText(e.text));
+        r.set("MAXHDIA", static_cast<long>(e.maxHoursPerDay()));
+        r.set("MINHDIA", static_cast<long>(e.minHoursPerDay()));
+        r.set("DEPART", fieldText(e.text2));
+    });
+}
+
+void fillGroupsPage(const TimetableStore& s, PageFill& out) {
+    fillEntityRows(s, EntityKind::Group, kGroupCapacity, out, [](RowValues& r, const EntityRecord& e) {
+        r.set("TURNO", fieldText(e.shift(), 2));
+        r.set("NIVEL", fieldText(e.level(), 6));
+        r.set("CURSO", fieldText(e.course(), 4));
+        r.set("GRUPO", fieldText(e.groupLetter(), 2));
+        r.set("MAXALUM", static_cast<long>(e.limits));
+    });
+}
+
+void fillRoomsPage(const TimetableStore& s, PageFill& out) {
+    fillEntityRows(s, EntityKind::Room, kRoomCapacity, out, [](RowValues& r, const EntityRecord& e) {
+        r.set("NOMBRE", fieldText(e.text));
+        r.set("MAXALUM", static_cast<long>(e.limits));
+        r.set("EDIFICIO", fieldText(e.text2));
+    });
+}
+
+void fillSubjectLinesPage(const TimetableStore& s, PageFill& out) {
+    const int n = std::min({s.lineCount, kSubjectLineCapacity, static_cast<int>(s.lines.size())});
+    for (int i = 0; i < n; ++i) {
+        const SubjectLine& l = s.lines[static_cast<size_t>(i)];
+        if (!l.inUse()) continue;
+        RowValues r(out.t);
+        r.set("N", static_cast<long>(i + 1));
+        r.set("ASIG", fieldText(l.subject));
+        r.set("GRUP", fieldText(l.group));
+        r.set("PROF", fieldText(l.teacher));
+        r.set("AULA", fieldText(l.room));
+        r.set("EDIFICIO", oneChar(l.building));
+        r.set("TIPO", oneChar(l.hourType));
+        r.set("NALUM", decimalOrEmpty(l.pupils));
+        r.set("NHORAS", fieldText(l.hours));
+        r.set("SESI", fieldText(l.sessions));
+        r.set("SESICON", fieldText(l.connectedSessions));
+        r.set("NCON", connectionText(l.connection));
+        r.set("NCONFLEX", connectionText(l.flexConnection));
+        r.set("NIVELCON", l.flexLevel >= 1 && l.flexLevel <= 9 ? std::to_string(l.flexLevel) : std::string());
+        r.set("PREF", formatPreferences(l.preferences));
+        out.append(r);
+    }
+}
+
+void fillAssignmentsPage(const TimetableStore& s, PageFill& out) {
+    const int n = std::min({s.assignmentCount, kAssignmentCapacity, static_cast<int>(s.assignments.size())});
+    for (int i = 0; i < n; ++i) {
+        const Assignment& a = s.assignments[static_cast<size_t>(i)];
+        RowValues r(out.t);
+        r.set("N", static_cast<long>(i + 1));
+        r.set("ASIG", fieldText(a.subject));
+        r.set("NIVEL", fieldText(a.level));
+        r.set("CURSO", fieldText(a.course));
+        for (int k = 0; k < 10; ++k) {
+            r.set("PR" + std::to_string(k + 1), fieldText(a.teachers[k]));
+            r.set("NGR" + std::to_string(k + 1), decimalOrEmpty(a.groupCounts[k]));
+        }
+        out.append(r);
+    }
+}
+
+void fillConnectionsPage(const TimetableStore& s, PageFill& out) {
+    std::set<int> written;
+    const int n = std::min(kConnectionCount, static_cast<int>(s.connections.size()));
+    for (int c = 0; c < n; ++c) {
+        const Connection& con = s.connections[static_cast<size_t>(c)];
+        if (con.members.empty() || !written.insert(c).second) continue;
+        RowValues r(out.t);
+        char abbrev[8];
+        std::snprintf(abbrev, sizeof abbrev, "%03d", c);
+        r.set("ABREV", abbrev);
+        r.set("COLORFUENT", static_cast<long>(con.fontColour));
+        r.set("COLORFONDO", static_cast<long>(con.backColour));
+        r.set("ESTILOFOND", static_cast<long>(con.backStyle));
+        out.append(r);
+    }
+}
+
+using PageFiller = void (*)(const TimetableStore&, PageFill&);
+
+PageFiller pageFiller(Page page) {
+    switch (page) {
+        case Page::SubjectNames: return fillSubjectNamesPage;
+        case Page::Teachers: return fillTeachersPage;
+        case Page::Groups: return fillGroupsPage;
+        case Page::Rooms: return fillRoomsPage;
+        case Page::SubjectLines: return fillSubjectLinesPage;
+        case Page::Assignments: return fillAssignmentsPage;
+        case Page::Connections: break;
+    }
+    return fillConnectionsPage;
+}
+
+// --- Table to store: one reader per page ---
+
+// The rows of a page's table, read field by field.
+struct PageRead {
+    Workspace& ws;
+    DbfTable& t;
+    DbfView& view;
+    std::string_view text(int rec, std::string_view field) const {
+        const int f = t.fieldIndex(field);
+        return f < 0 ? std::string_view() : std::string_view(t.value(rec, f));
+    }
+    long number(int rec, std::string_view field) const { return DbfTable::parseInteger(text(rec, field)); }
+};
+
+void readSubjectNamesPage(PageRead& in) {
+    TimetableStore& s = in.ws.store;
+    RowWalk walk(in.view);
+    const auto& recs = walk.records();
+    const int n = std::min<int>(static_cast<int>(recs.size()), kSubjectNameCapacity);
+    for (int i = 0; i < n; ++i) {
+        const int rec = recs[static_cast<size_t>(i)];
+        SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
+        sn = SubjectName{};
+        setField(sn.abbrev, in.text(rec, "ABREV"));
+        setField(sn.longAbbrev, in.text(rec, "ABREV8"));
+        setField(sn.name, in.text(rec, "NOMBRE"));
+        sn.weight = clampTo<int8_t>(in.number(rec, "POND"));
+        sn.fontColour = clampTo<int32_t>(decimalValue(in.text(rec, "COLORFUENT")));
+        sn.backColour = clampTo<int32_t>(decimalValue(in.text(rec, "COLORFONDO")));
+        sn.backStyle = clampTo<int32_t>(in.number(rec, "ESTILOFOND"));
+    }
+    s.subjectNameCount = n;
+    reportCutIfAny(in.ws, in.t, static_cast<int>(recs.size()), n, kSubjectNameCapacity);
+}
+
+// The rows of a kind's entities: the number, abbreviation, wishes and availability all kinds have, and
+// the kind's own fields.
+template <typename OwnFields>
+void readEntityRows(PageRead& in, EntityKind kind, int capacity, OwnFields own) {
+    TimetableStore& s = in.ws.store;
+    const Parameters& p = s.params;
+    std::vector<EntityRecord>& table = entityTable(s, kind);
+    RowWalk walk(in.view);
+    const auto& recs = walk.records();
+    const int n = std::min({static_cast<int>(recs.size()), capacity, static_cast<int>(table.size())});
+    const int week = p.weekSlots();
+    for (int i = 0; i < n; ++i) {
+        const int rec = recs[static_cast<size_t>(i)];
+        EntityRecord& e = table[static_cast<size_t>(i)];
+        e.number = clampTo<int16_t>(in.number(rec, "N"));
+        setField(e.abbrev, in.text(rec, "ABREV"));
+        std::memcpy(e.preferences, parsePreferences(in.text(rec, "PREF"), p).data(), sizeof e.preferences);
+        own(e, rec);
+        if (!e.hasGrids()) s.allocateGrids(e);
+        if (static_cast<int>(e.availability.size()) < week) e.availability.resize(static_cast<size_t>(week), '.');
+        copyGridPart(e, in.text(rec, "CUAD1"), 0, std::min(kCuad1Slots, week));
+        if (week > kCuad1Slots) copyGridPart(e, in.text(rec, "CUAD2"), kCuad1Slots, week - kCuad1Slots);
+    }
+    (kind == EntityKind::Teacher ? s.teacherCount : kind == EntityKind::Group ? s.groupCount : s.roomCount) = n;
+    reportCutIfAny(in.ws, in.t, static_cast<int>(recs.size()), n, capacity);
+}
+
+void readTeachersPage(PageRead& in) {
+    readEntityRows(in, EntityKind::Teacher, kTeacherCapacity, [&](EntityRecord& e, int rec) {
+        setField(e.text, in.text(rec, "NOMBRE"));
+        setField(e.text2, in.text(rec, "DEPART"));
+        e.setDayLimits(static_cast<int>(in.number(rec, "MAXHDIA")), static_cast<int>(in.number(rec, "MINHDIA")));
+    });
+}
+
+void readGroupsPage(PageRead& in) {
+    readEntityRows(in, EntityKind::Group, kGroupCapacity, [&](EntityRecord& e, int rec) {
+        std::memset(e.text, 0, sizeof e.text);
+        setField(e.shift(), 2, in.text(rec, "TURNO"));
+        setField(e.level(), 6, in.text(rec, "NIVEL"));
+        setField(e.course(), 4, in.text(rec, "CURSO"));
+        setField(e.groupLetter(), 2, in.text(rec, "GRUPO"));
+        e.limits = clampTo<int16_t>(in.number(rec, "MAXALUM"));
+    });
+}
+
+void readRoomsPage(PageRead& in) {
+    readEntityRows(in, EntityKind::Room, kRoomCapacity, [&](EntityRecord& e, int rec) {
+        setField(e.text, in.text(rec, "NOMBRE"));
+        setField(e.text2, in.text(rec, "EDIFICIO"));
+        e.limits = clampTo<int16_t>(in.number(rec, "MAXALUM"));
+    });
+}
+
+// A line taught by a teacher still to be chosen needs an assignment row for its subject and its group's
+// level and course: the missing ones are added to the store and to the assignment table.
+void addMissingAssignmentRows(WorkingTables& wt, TimetableStore& s) {
+    for (int i = 0; i < s.lineCount; ++i) {
+        const SubjectLine& l = s.lines[static_cast<size_t>(i)];
+        if (l.teacher[0] != '*') continue;
+        const int g = findEntityByAbbrev(s.groups, s.groupCount, fieldText(l.group));
+        if (g < 0) continue;
+        const EntityRecord& grp = s.groups[static_cast<size_t>(g)];
+        bool exists = false;
+        for (int a = 0; a < s.assignmentCount && !exists; ++a) {
+            const Assignment& as = s.assignments[static_cast<size_t>(a)];
+            exists = fieldText(as.subject) == fieldText(l.subject) && fieldText(as.level) == fieldText(grp.level(), 6) &&
+                     fieldText(as.course) == fieldText(grp.course(), 4);
+        }
+        if (exists || s.assignmentCount >= kAssignmentCapacity) continue;
+        Assignment& as = s.assignments[static_cast<size_t>(s.assignmentCount++)];
+        as = Assignment{};
+        setField(as.subject, fieldText(l.subject));
+        setField(as.level, fieldText(grp.level(), 6));
+        setField(as.course, fieldText(grp.course(), 4));
+        // The assignment table gets the row too, unless it has it already: read afterwards (an
+        // import reads every table in turn), it would otherwise take the new row away again.
+        DbfTable& at = wt.table(TableId::Asigprof);
+        const int fAsig = at.fieldIndex("ASIG"), fNivel = at.fieldIndex("NIVEL"), fCurso = at.fieldIndex("CURSO");
+        bool inTable = fAsig < 0 || fNivel < 0 || fCurso < 0;
+        for (int rec : at.naturalOrder()) {
+            if (inTable) break;
+            inTable = at.value(rec, fAsig) == fieldText(as.subject) && at.value(rec, fNivel) == fieldText(as.level) &&
+                      at.value(rec, fCurso) == fieldText(as.course);
+        }
+        if (at.isOpen() && !inTable) {
+            RowValues r(at);
+            r.set("N", static_cast<long>(s.assignmentCount));
+            r.set("ASIG", fieldText(as.subject));
+            r.set("NIVEL", fieldText(as.level));
+            r.set("CURSO", fieldText(as.course));
+            at.appendRecord(std::move(r.values()));
+        }
+    }
+}
+
+void readSubjectLinesPage(PageRead& in) {
+    TimetableStore& s = in.ws.store;
+    const Parameters& p = s.params;
+    DbfTable& t = in.t;
+    WorkingTables& wt = *in.ws.tables;
+    for (auto& l : s.lines) l = SubjectLine{};
+    int count = 0, cut = 0;
+    {
+        RowWalk walk(in.view);
+        const int fNcon = t.fieldIndex("NCON"), fFlex = t.fieldIndex("NCONFLEX");
+        for (int rec : walk.records()) {
+            if (in.text(rec, "ASIG").empty()) continue;
+            if (count >= kSubjectLineCapacity || count >= static_cast<int>(s.lines.size())) {
+                ++cut;
+                continue;
+            }
+            SubjectLine& l = s.lines[static_cast<size_t>(count++)];
+            setField(l.subject, in.text(rec, "ASIG"));
+            setField(l.group, in.text(rec, "GRUP"));
+            setField(l.teacher, in.text(rec, "PROF"));
+            setField(l.room, in.text(rec, "AULA"));
+            const auto building = in.text(rec, "EDIFICIO");
+            l.building = building.empty() ? 0 : building[0];
+            // A blank type is an ordinary hour (' '); dBASE keeps no difference between a blank
+            // and an empty field.
+            const auto type = in.text(rec, "TIPO");
+            l.hourType = type.empty() ? ' ' : type[0];
+            l.pupils = clampTo<int16_t>(decimalValue(in.text(rec, "NALUM")));
+            setField(l.hours, in.text(rec, "NHORAS"));
+            setField(l.sessions, in.text(rec, "SESI"));
+            setField(l.connectedSessions, in.text(rec, "SESICON"));
+            // A connection number typed otherwise (5, " 7") is shown again in its "%03d" form.
+            auto connection = [&](int field, int16_t& out) {
+                if (field < 0) return;
+                const std::string typed = t.value(rec, field);
+                const long v = decimalValue(typed);
+                if (v < 1 || v > 999) {
+                    out = NO_ENTITY;
+                    return;
+                }
+                out = static_cast<int16_t>(v);
+                const std::string canonical = connectionText(static_cast<int>(v));
+                if (typed != canonical) t.setValue(rec, field, canonical);
+            };
+            connection(fNcon, l.connection);
+            connection(fFlex, l.flexConnection);
+            const long level = decimalValue(in.text(rec, "NIVELCON"));
+            l.flexLevel = level >= 1 && level <= 9 ? static_cast<int16_t>(level) : NO_ENTITY;
+            const PreferenceCodes codes = parsePreferences(in.text(rec, "PREF"), p);
+            std::memcpy(l.preferences, codes.data(), codes.size());
+        }
+    }
+    s.lineCount = count;
+    if (wt.rebuildConnectionKeys) wt.rebuildConnectionKeys();
+    addMissingAssignmentRows(wt, s);
+    reportCutIfAny(in.ws, t, count + cut, count, kSubjectLineCapacity);
+}
+
+void readAssignmentsPage(PageRead& in) {
+    TimetableStore& s = in.ws.store;
+    RowWalk walk(in.view);
+    const auto& recs = walk.records();
+    const int n = std::min({static_cast<int>(recs.size()), kAssignmentCapacity, static_cast<int>(s.assignments.size())});
+    for (int i = 0; i < n; ++i) {
+        const int rec = recs[static_cast<size_t>(i)];
+        Assignment& a = s.assignments[static_cast<size_t>(i)];
+        a = Assignment{};
+        setField(a.subject, in.text(rec, "ASIG"));
+        setField(a.level, in.text(rec, "NIVEL"));
+        setField(a.course, in.text(rec, "CURSO"));
+        for (int k = 0; k < 10; ++k) {
+            setField(a.teachers[k], in.text(rec, "PR" + std::to_string(k + 1)));
+            a.groupCounts[k] = clampTo<int8_t>(decimalValue(in.text(rec, "NGR" + std::to_string(k + 1))));
+        }
+    }
+    s.assignmentCount = n;
+    reportCutIfAny(in.ws, in.t, static_cast<int>(recs.size()), n, kAssignmentCapacity);
+}
+
+using PageReader = void (*)(PageRead&);
+
+// The reader of a page; the connections page has none (it is filled only).
+PageReader pageReader(Page page) {
+    switch (page) {
+        case Page::SubjectNames: return readSubjectNamesPage;
+        case Page::Teachers: return readTeachersPage;
+        case Page::Groups: return readGroupsPage;
+        case Page::Rooms: return readRoomsPage;
+        case Page::SubjectLines: return readSubjectLinesPage;
+        case Page::Assignments: return readAssignmentsPage;
+        case Page::Connections: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool fillTable(Workspace& ws, Page page) {
     const TableId id = pageTable(page);
     if (!tablesReady(ws, id)) return false;
     WorkingTables& wt = *ws.tables;
     DbfTable& t = wt.table(id);
-    const TimetableStore& s = ws.store;
     if (!t.emptyTable()) {
         ws.ui().message(t.lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
         return false;
@@ -174,319 +543,23 @@ bool fillTable(Workspace& ws, Page page) {
     const bool wasLoading = wt.bulkLoading;
     wt.bulkLoading = true;
     t.beginBulk();
-    bool ok = true;
-    auto append = [&](RowValues& r) { ok = t.appendRecord(std::move(r.values())) >= 0 && ok; };
-
-    auto entities = [&](const std::vector<EntityRecord>& table, int count, int capacity, auto&& extra) {
-        count = std::min({count, capacity, static_cast<int>(table.size())});
-        for (int i = 0; i < count; ++i) {
-            RowValues r(t);
-            fillEntityCommon(r, table[static_cast<size_t>(i)]);
-            extra(r, table[static_cast<size_t>(i)]);
-            append(r);
-        }
-    };
-
-    switch (page) {
-        case Page::SubjectNames: {
-            const int n = std::min({s.subjectNameCount, kSubjectNameCapacity, static_cast<int>(s.subjectNames.size())});
-            for (int i = 0; i < n; ++i) {
-                const SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
-                RowValues r(t);
-                r.set("N", static_cast<long>(i + 1));
-                r.set("ABREV", fieldText(sn.abbrev));
-                r.set("ABREV8", fieldText(sn.longAbbrev));
-                r.set("NOMBRE", fieldText(sn.name));
-                r.set("POND", static_cast<long>(sn.weight));
-                r.set("COLORFUENT", static_cast<long>(sn.fontColour));
-                r.set("COLORFONDO", static_cast<long>(sn.backColour));
-                r.set("ESTILOFOND", static_cast<long>(sn.backStyle));
-                append(r);
-            }
-            break;
-        }
-        case Page::Teachers:
-            entities(s.teachers, s.teacherCount, kTeacherCapacity, [](RowValues& r, const EntityRecord& e) {
-                r.set("NOMBRE", fieldText(e.text));
-                r.set("MAXHDIA", static_cast<long>(e.maxHoursPerDay()));
-                r.set("MINHDIA", static_cast<long>(e.minHoursPerDay()));
-                r.set("DEPART", fieldText(e.text2));
-            });
-            break;
-        case Page::Groups:
-            entities(s.groups, s.groupCount, kGroupCapacity, [](RowValues& r, const EntityRecord& e) {
-                r.set("TURNO", fieldText(e.shift(), 2));
-                r.set("NIVEL", fieldText(e.level(), 6));
-                r.set("CURSO", fieldText(e.course(), 4));
-                r.set("GRUPO", fieldText(e.groupLetter(), 2));
-                r.set("MAXALUM", static_cast<long>(e.limits));
-            });
-            break;
-        case Page::Rooms:
-            entities(s.rooms, s.roomCount, kRoomCapacity, [](RowValues& r, const EntityRecord& e) {
-                r.set("NOMBRE", fieldText(e.text));
-                r.set("MAXALUM", static_cast<long>(e.limits));
-                r.set("EDIFICIO", fieldText(e.text2));
-            });
-            break;
-        case Page::SubjectLines: {
-            const int n = std::min({s.lineCount, kSubjectLineCapacity, static_cast<int>(s.lines.size())});
-            for (int i = 0; i < n; ++i) {
-                const SubjectLine& l = s.lines[static_cast<size_t>(i)];
-                if (!l.inUse()) continue;
-                RowValues r(t);
-                r.set("N", static_cast<long>(i + 1));
-                r.set("ASIG", fieldText(l.subject));
-                r.set("GRUP", fieldText(l.group));
-                r.set("PROF", fieldText(l.teacher));
-                r.set("AULA", fieldText(l.room));
-                r.set("EDIFICIO", oneChar(l.building));
-                r.set("TIPO", oneChar(l.hourType));
-                r.set("NALUM", decimalOrEmpty(l.pupils));
-                r.set("NHORAS", fieldText(l.hours));
-                r.set("SESI", fieldText(l.sessions));
-                r.set("SESICON", fieldText(l.connectedSessions));
-                r.set("NCON", connectionText(l.connection));
-                r.set("NCONFLEX", connectionText(l.flexConnection));
-                r.set("NIVELCON", l.flexLevel >= 1 && l.flexLevel <= 9 ? std::to_string(l.flexLevel) : std::string());
-                r.set("PREF", formatPreferences(l.preferences));
-                append(r);
-            }
-            break;
-        }
-        case Page::Assignments: {
-            const int n = std::min({s.assignmentCount, kAssignmentCapacity, static_cast<int>(s.assignments.size())});
-            for (int i = 0; i < n; ++i) {
-                const Assignment& a = s.assignments[static_cast<size_t>(i)];
-                RowValues r(t);
-                r.set("N", static_cast<long>(i + 1));
-                r.set("ASIG", fieldText(a.subject));
-                r.set("NIVEL", fieldText(a.level));
-                r.set("CURSO", fieldText(a.course));
-                for (int k = 0; k < 10; ++k) {
-                    r.set("PR" + std::to_string(k + 1), fieldText(a.teachers[k]));
-                    r.set("NGR" + std::to_string(k + 1), decimalOrEmpty(a.groupCounts[k]));
-                }
-                append(r);
-            }
-            break;
-        }
-        case Page::Connections: {
-            std::set<int> written;
-            const int n = std::min(kConnectionCount, static_cast<int>(s.connections.size()));
-            for (int c = 0; c < n; ++c) {
-                const Connection& con = s.connections[static_cast<size_t>(c)];
-                if (con.members.empty() || !written.insert(c).second) continue;
-                RowValues r(t);
-                char abbrev[8];
-                std::snprintf(abbrev, sizeof abbrev, "%03d", c);
-                r.set("ABREV", abbrev);
-                r.set("COLORFUENT", static_cast<long>(con.fontColour));
-                r.set("COLORFONDO", static_cast<long>(con.backColour));
-                r.set("ESTILOFOND", static_cast<long>(con.backStyle));
-                append(r);
-            }
-            break;
-        }
-    }
+    PageFill fill{t};
+    pageFiller(page)(ws.store, fill);
     t.endBulk();
     wt.bulkLoading = wasLoading;
     wt.view(id).first();
-    if (!ok) ws.ui().message(t.lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
-    return ok;
+    if (!fill.ok) ws.ui().message(t.lastError(), kTitleAttention, MessageIcon::Error, buttons::Ok);
+    return fill.ok;
 }
 
 bool readTable(Workspace& ws, Page page) {
-    if (page == Page::Connections) return true;  // the connections page is filled only
+    const PageReader reader = pageReader(page);
+    if (!reader) return true;  // the connections page is filled only
     const TableId id = pageTable(page);
     if (!tablesReady(ws, id)) return false;
     WorkingTables& wt = *ws.tables;
-    DbfTable& t = wt.table(id);
-    DbfView& view = wt.view(id);
-    TimetableStore& s = ws.store;
-    const Parameters& p = s.params;
-
-    auto text = [&](int rec, std::string_view field) -> std::string_view {
-        const int f = t.fieldIndex(field);
-        return f < 0 ? std::string_view() : std::string_view(t.value(rec, f));
-    };
-    auto number = [&](int rec, std::string_view field) { return DbfTable::parseInteger(text(rec, field)); };
-
-    switch (page) {
-        case Page::SubjectNames: {
-            RowWalk walk(view);
-            const auto& recs = walk.records();
-            const int n = std::min<int>(static_cast<int>(recs.size()), kSubjectNameCapacity);
-            for (int i = 0; i < n; ++i) {
-                const int rec = recs[static_cast<size_t>(i)];
-                SubjectName& sn = s.subjectNames[static_cast<size_t>(i)];
-                sn = SubjectName{};
-                setField(sn.abbrev, text(rec, "ABREV"));
-                setField(sn.longAbbrev, text(rec, "ABREV8"));
-                setField(sn.name, text(rec, "NOMBRE"));
-                sn.weight = clampTo<int8_t>(number(rec, "POND"));
-                sn.fontColour = clampTo<int32_t>(decimalValue(text(rec, "COLORFUENT")));
-                sn.backColour = clampTo<int32_t>(decimalValue(text(rec, "COLORFONDO")));
-                sn.backStyle = clampTo<int32_t>(number(rec, "ESTILOFOND"));
-            }
-            s.subjectNameCount = n;
-            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, kSubjectNameCapacity);
-            break;
-        }
-        case Page::Teachers:
-        case Page::Groups:
-        case Page::Rooms: {
-            std::vector<EntityRecord>& table = page == Page::Teachers ? s.teachers : page == Page::Groups ? s.groups : s.rooms;
-            const int capacity = page == Page::Teachers ? kTeacherCapacity : page == Page::Groups ? kGroupCapacity : kRoomCapacity;
-            RowWalk walk(view);
-            const auto& recs = walk.records();
-            const int n = std::min({static_cast<int>(recs.size()), capacity, static_cast<int>(table.size())});
-            const int week = p.weekSlots();
-            for (int i = 0; i < n; ++i) {
-                const int rec = recs[static_cast<size_t>(i)];
-                EntityRecord& e = table[static_cast<size_t>(i)];
-                e.number = clampTo<int16_t>(number(rec, "N"));
-                setField(e.abbrev, text(rec, "ABREV"));
-                std::memcpy(e.preferences, parsePreferences(text(rec, "PREF"), p).data(), sizeof e.preferences);
-                if (page == Page::Teachers) {
-                    setField(e.text, text(rec, "NOMBRE"));
-                    setField(e.text2, text(rec, "DEPART"));
-                    e.setDayLimits(static_cast<int>(number(rec, "MAXHDIA")), static_cast<int>(number(rec, "MINHDIA")));
-                } else if (page == Page::Groups) {
-                    std::memset(e.text, 0, sizeof e.text);
-                    setField(e.shift(), 2, text(rec, "TURNO"));
-                    setField(e.level(), 6, text(rec, "NIVEL"));
-                    setField(e.course(), 4, text(rec, "CURSO"));
-                    setField(e.groupLetter(), 2, text(rec, "GRUPO"));
-                    e.limits = clampTo<int16_t>(number(rec, "MAXALUM"));
-                } else {
-                    setField(e.text, text(rec, "NOMBRE"));
-                    setField(e.text2, text(rec, "EDIFICIO"));
-                    e.limits = clampTo<int16_t>(number(rec, "MAXALUM"));
-                }
-                if (!e.hasGrids()) s.allocateGrids(e);
-                if (static_cast<int>(e.availability.size()) < week) e.availability.resize(static_cast<size_t>(week), '.');
-                copyGridPart(e, text(rec, "CUAD1"), 0, std::min(kCuad1Slots, week));
-                if (week > kCuad1Slots) copyGridPart(e, text(rec, "CUAD2"), kCuad1Slots, week - kCuad1Slots);
-            }
-            (page == Page::Teachers ? s.teacherCount : page == Page::Groups ? s.groupCount : s.roomCount) = n;
-            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, capacity);
-            break;
-        }
-        case Page::SubjectLines: {
-            for (auto& l : s.lines) l = SubjectLine{};
-            int count = 0, cut = 0;
-            {
-                RowWalk walk(view);
-                const int fNcon = t.fieldIndex("NCON"), fFlex = t.fieldIndex("NCONFLEX");
-                for (int rec : walk.records()) {
-                    if (text(rec, "ASIG").empty()) continue;
-                    if (count >= kSubjectLineCapacity || count >= static_cast<int>(s.lines.size())) {
-                        ++cut;
-                        continue;
-                    }
-                    SubjectLine& l = s.lines[static_cast<size_t>(count++)];
-                    setField(l.subject, text(rec, "ASIG"));
-                    setField(l.group, text(rec, "GRUP"));
-                    setField(l.teacher, text(rec, "PROF"));
-                    setField(l.room, text(rec, "AULA"));
-                    const auto building = text(rec, "EDIFICIO");
-                    l.building = building.empty() ? 0 : building[0];
-                    // A blank type is an ordinary hour (' '); dBASE keeps no difference between a blank
-                    // and an empty field.
-                    const auto type = text(rec, "TIPO");
-                    l.hourType = type.empty() ? ' ' : type[0];
-                    l.pupils = clampTo<int16_t>(decimalValue(text(rec, "NALUM")));
-                    setField(l.hours, text(rec, "NHORAS"));
-                    setField(l.sessions, text(rec, "SESI"));
-                    setField(l.connectedSessions, text(rec, "SESICON"));
-                    // A connection number typed otherwise (5, " 7") is shown again in its "%03d" form.
-                    auto connection = [&](int field, int16_t& out) {
-                        if (field < 0) return;
-                        const std::string typed = t.value(rec, field);
-                        const long v = decimalValue(typed);
-                        if (v < 1 || v > 999) {
-                            out = NO_ENTITY;
-                            return;
-                        }
-                        out = static_cast<int16_t>(v);
-                        const std::string canonical = connectionText(static_cast<int>(v));
-                        if (typed != canonical) t.setValue(rec, field, canonical);
-                    };
-                    connection(fNcon, l.connection);
-                    connection(fFlex, l.flexConnection);
-                    const long level = decimalValue(text(rec, "NIVELCON"));
-                    l.flexLevel = level >= 1 && level <= 9 ? static_cast<int16_t>(level) : NO_ENTITY;
-                    const PreferenceCodes codes = parsePreferences(text(rec, "PREF"), p);
-                    std::memcpy(l.preferences, codes.data(), codes.size());
-                }
-            }
-            s.lineCount = count;
-            if (wt.rebuildConnectionKeys) wt.rebuildConnectionKeys();
-            // A line taught by a teacher still to be chosen needs an assignment row for its subject and
-            // its group's level and course.
-            for (int i = 0; i < s.lineCount; ++i) {
-                const SubjectLine& l = s.lines[static_cast<size_t>(i)];
-                if (l.teacher[0] != '*') continue;
-                const int g = findEntityByAbbrev(s.groups, s.groupCount, fieldText(l.group));
-                if (g < 0) continue;
-                const EntityRecord& grp = s.groups[static_cast<size_t>(g)];
-                bool exists = false;
-                for (int a = 0; a < s.assignmentCount && !exists; ++a) {
-                    const Assignment& as = s.assignments[static_cast<size_t>(a)];
-                    exists = fieldText(as.subject) == fieldText(l.subject) && fieldText(as.level) == fieldText(grp.level(), 6) &&
-                             fieldText(as.course) == fieldText(grp.course(), 4);
-                }
-                if (exists || s.assignmentCount >= kAssignmentCapacity) continue;
-                Assignment& as = s.assignments[static_cast<size_t>(s.assignmentCount++)];
-                as = Assignment{};
-                setField(as.subject, fieldText(l.subject));
-                setField(as.level, fieldText(grp.level(), 6));
-                setField(as.course, fieldText(grp.course(), 4));
-                // The assignment table gets the row too, unless it has it already: read afterwards (an
-                // import reads every table in turn), it would otherwise take the new row away again.
-                DbfTable& at = wt.table(TableId::Asigprof);
-                const int fAsig = at.fieldIndex("ASIG"), fNivel = at.fieldIndex("NIVEL"), fCurso = at.fieldIndex("CURSO");
-                bool inTable = fAsig < 0 || fNivel < 0 || fCurso < 0;
-                for (int rec : at.naturalOrder()) {
-                    if (inTable) break;
-                    inTable = at.value(rec, fAsig) == fieldText(as.subject) && at.value(rec, fNivel) == fieldText(as.level) &&
-                              at.value(rec, fCurso) == fieldText(as.course);
-                }
-                if (at.isOpen() && !inTable) {
-                    RowValues r(at);
-                    r.set("N", static_cast<long>(s.assignmentCount));
-                    r.set("ASIG", fieldText(as.subject));
-                    r.set("NIVEL", fieldText(as.level));
-                    r.set("CURSO", fieldText(as.course));
-                    at.appendRecord(std::move(r.values()));
-                }
-            }
-            reportCutIfAny(ws, t, count + cut, count, kSubjectLineCapacity);
-            break;
-        }
-        case Page::Assignments: {
-            RowWalk walk(view);
-            const auto& recs = walk.records();
-            const int n = std::min({static_cast<int>(recs.size()), kAssignmentCapacity, static_cast<int>(s.assignments.size())});
-            for (int i = 0; i < n; ++i) {
-                const int rec = recs[static_cast<size_t>(i)];
-                Assignment& a = s.assignments[static_cast<size_t>(i)];
-                a = Assignment{};
-                setField(a.subject, text(rec, "ASIG"));
-                setField(a.level, text(rec, "NIVEL"));
-                setField(a.course, text(rec, "CURSO"));
-                for (int k = 0; k < 10; ++k) {
-                    setField(a.teachers[k], text(rec, "PR" + std::to_string(k + 1)));
-                    a.groupCounts[k] = clampTo<int8_t>(decimalValue(text(rec, "NGR" + std::to_string(k + 1))));
-                }
-            }
-            s.assignmentCount = n;
-            reportCutIfAny(ws, t, static_cast<int>(recs.size()), n, kAssignmentCapacity);
-            break;
-        }
-        case Page::Connections: break;
-    }
+    PageRead read{ws, wt.table(id), wt.view(id)};
+    reader(read);
     if (wt.validatePage) wt.validatePage(page);
     return true;
 }

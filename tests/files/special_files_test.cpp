@@ -79,7 +79,7 @@ TEST(SpecialFiles, ConfigurationAndCommentReadersDoNotWaitOnThem) {
     Fixture f;
     makeSmallSchool(f.st());
     f.ws.dataPath = dir / "escuela.DAT";
-    EXPECT_EQ(readEntityComment(f.ws, CommentTable::Teachers, 0), kCommentNoRecord);
+    EXPECT_EQ(readEntityComment(f.ws, EntityKind::Teacher, 0), kCommentNoRecord);
     EXPECT_EQ(f.host.lastMessage(), "Imposible abrir archivo de comentarios");
 }
 

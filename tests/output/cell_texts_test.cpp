@@ -49,7 +49,7 @@ struct Small {
 TEST(CellTexts, ElementTextsOfASession) {
     Small m;
     const CellLayout l = m.layout(kViewTeacher, {"As4", "As8", "As40", "Pr4", "Pr40", "Dep", "Gr", "Au4", "Au40", "NAI"});
-    const CellTexts t(m.s.store(), m.names, l, LayoutEntity::Teachers);
+    const CellTexts t(m.s.store(), m.names, l, EntityKind::Teacher);
     const CellContent c = t.cell(m.t1, 0);
     ASSERT_EQ(c.lines.size(), 2u);
     EXPECT_EQ(c.firstSession, m.mat0);
@@ -61,7 +61,7 @@ TEST(CellTexts, ElementTextsOfASession) {
                                                  " CIENCIAS 1A R1 Laboratorio 27");
     // Group parts, connection, codes in any case, and elements whose entity is missing.
     const CellLayout g = m.layout(kViewGroup, {"tur", "NIV", "Cur", "Gru", "Con", "Au4", "Edif"});
-    const CellTexts gt(m.s.store(), m.names, g, LayoutEntity::Groups);
+    const CellTexts gt(m.s.store(), m.names, g, EntityKind::Group);
     EXPECT_EQ(gt.cell(m.g1, 0).lines[0].texts[0], "M");
     EXPECT_EQ(gt.cell(m.g1, 0).lines[0].texts[1], "ESO");
     EXPECT_EQ(gt.cell(m.g1, 0).lines[0].texts[2], "1");
@@ -78,7 +78,7 @@ TEST(CellTexts, StartTimeDurationAndPreferenceMarks) {
     m.s.entityPreferences(m.s.store().teachers[m.t1], "Mx(0,6)");
     m.s.store().teachers[m.t1].availability[40] = 'p';
     const CellLayout l = m.layout(kViewTeacher, {"Hora", "Dura", "Pref", "As4"});
-    const CellTexts t(m.s.store(), m.names, l, LayoutEntity::Teachers);
+    const CellTexts t(m.s.store(), m.names, l, EntityKind::Teacher);
     CellContent c = t.cell(m.t1, 0);
     EXPECT_EQ(c.lines[0].texts[0], "01:00");
     EXPECT_EQ(c.lines[0].texts[1], "[120m]");  // the block runs two hours
@@ -94,14 +94,14 @@ TEST(CellTexts, StartTimeDurationAndPreferenceMarks) {
     // Every cell prints its own text when asked to.
     CellLayout every = l;
     every.repeatInEveryCell = 1;
-    EXPECT_FALSE(CellTexts(m.s.store(), m.names, every, LayoutEntity::Teachers).cell(m.t1, 2).continuation);
+    EXPECT_FALSE(CellTexts(m.s.store(), m.names, every, EntityKind::Teacher).cell(m.t1, 2).continuation);
 }
 
 TEST(CellTexts, HalfHoursShowEachHalfsOwnStartTime) {
     Small m(1);  // the MAT block is four half hours, Monday 1:00-3:00
     for (int p = 0; p < 4; ++p) setField(m.names.hourNames[p].duration, "30");  // half-hour periods
     const CellLayout l = m.layout(kViewTeacher, {"Hora", "Dura", "As4"});
-    const CellTexts t(m.s.store(), m.names, l, LayoutEntity::Teachers);
+    const CellTexts t(m.s.store(), m.names, l, EntityKind::Teacher);
     EXPECT_EQ(t.step(), 1);
     EXPECT_EQ(t.cell(m.t1, 0).lines[0].texts[0], "01:00");
     EXPECT_EQ(t.cell(m.t1, 0).lines[0].texts[1], "[120m]");
@@ -121,11 +121,11 @@ TEST(CellTexts, MergedGroupsAndFreeTexts) {
     std::swap(m.s.session(a).next, m.s.session(b).next);  // one ring of two
     placeRing(m.s.store(), a, 24 + 6);                    // Wednesday, hour 4
     CellLayout l = m.layout(kViewTeachers, {"As4", "Gru", "NAI"});
-    CellContent c = CellTexts(m.s.store(), m.names, l, LayoutEntity::Teachers).cell(m.t1, 30);
+    CellContent c = CellTexts(m.s.store(), m.names, l, EntityKind::Teacher).cell(m.t1, 30);
     EXPECT_EQ(c.lines[0].texts[0], "MAT");
     EXPECT_EQ(c.lines[1].texts[0], "MAT");  // one line per session
     l.mergeGroups = 1;
-    c = CellTexts(m.s.store(), m.names, l, LayoutEntity::Teachers).cell(m.t1, 30);
+    c = CellTexts(m.s.store(), m.names, l, EntityKind::Teacher).cell(m.t1, 30);
     EXPECT_EQ(c.lines[0].texts[1], "A,B");
     EXPECT_EQ(c.lines[0].texts[2], "23");
     EXPECT_TRUE(c.lines[1].empty());
@@ -136,10 +136,10 @@ TEST(CellTexts, MergedGroupsAndFreeTexts) {
     setField(f.lines[0], "Guardia");
     setField(f.lines[1], "patio");
     m.s.store().freeTextCount = 1;
-    const CellContent ft = CellTexts(m.s.store(), m.names, l, LayoutEntity::Teachers).cell(m.t2, 10);
+    const CellContent ft = CellTexts(m.s.store(), m.names, l, EntityKind::Teacher).cell(m.t2, 10);
     EXPECT_TRUE(ft.hasFreeText);
     EXPECT_EQ(CellTexts::joined(ft.lines[1]), "patio");
-    EXPECT_TRUE(CellTexts(m.s.store(), m.names, l, LayoutEntity::Teachers).cell(m.t1, 10).lines[0].empty());
+    EXPECT_TRUE(CellTexts(m.s.store(), m.names, l, EntityKind::Teacher).cell(m.t1, 10).lines[0].empty());
 }
 
 TEST(ClipboardText, SingleTimetablesWithMarks) {

@@ -72,7 +72,7 @@ TEST_F(PrintCommand, OneTeacherPerPageWithNameAndSubjects) {
         SCOPED_TRACE(t);
         const std::string text = pageText("prof.pdf", t + 1);
         EXPECT_NE(text.find(toUtf8(fieldText(ws.store.teachers[t].text))), std::string::npos);
-        const auto subjects = subjectList(ws.store, LayoutEntity::Teachers, t);
+        const auto subjects = subjectList(ws.store, EntityKind::Teacher, t);
         ASSERT_FALSE(subjects.empty());
         for (const SubjectListRow& r : subjects) EXPECT_NE(text.find(toUtf8(r.subjectName)), std::string::npos) << r.subjectName;
         // Nobody else's name on the page.

@@ -131,7 +131,7 @@ TEST_F(ReportPages, TheSchoolsNameIsCutAfterAWholeWord) {
 }
 
 TEST_F(ReportPages, StructureReportListsEachGroupsLinesUnderItsHeading) {
-    const BlockReport r = structureReport(wt.view(TableId::Grup), LayoutEntity::Groups, wt.table(TableId::Asig),
+    const BlockReport r = structureReport(wt.view(TableId::Grup), EntityKind::Group, wt.table(TableId::Asig),
                                           wt.table(TableId::NomAsg));
     EXPECT_EQ(r.title, "Lista de grupos");
     ASSERT_EQ(r.blocks.size(), 2u);

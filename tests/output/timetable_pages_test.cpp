@@ -37,7 +37,7 @@ struct Printed {
         options.schoolName = "IES Prueba";
     }
     PrintDocument single() {
-        return buildSingleTimetables(s.store(), names, layout, LayoutEntity::Teachers, options);
+        return buildSingleTimetables(s.store(), names, layout, EntityKind::Teacher, options);
     }
     // The abbreviations of the timetables printed, in order (the bold text after "Nº n").
     std::vector<std::string> printed() {
@@ -149,10 +149,10 @@ TEST(TimetablePages, SubjectListCommentsAndCuts) {
     EXPECT_GT(name1->y, memo->y);
     EXPECT_GT(name2->y, name1->y);
     // The list rows: subject and group; no teacher name in a teacher's timetable.
-    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0).size(), 2u);
-    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0)[0].group, "1A");
-    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Teachers, 0)[0].teacher, "");
-    EXPECT_EQ(subjectList(p.s.store(), LayoutEntity::Groups, 0)[0].teacher, "Ana Ruiz");
+    EXPECT_EQ(subjectList(p.s.store(), EntityKind::Teacher, 0).size(), 2u);
+    EXPECT_EQ(subjectList(p.s.store(), EntityKind::Teacher, 0)[0].group, "1A");
+    EXPECT_EQ(subjectList(p.s.store(), EntityKind::Teacher, 0)[0].teacher, "");
+    EXPECT_EQ(subjectList(p.s.store(), EntityKind::Group, 0)[0].teacher, "Ana Ruiz");
     ASSERT_EQ(page.rules.size(), 2u);
     EXPECT_DOUBLE_EQ(page.rules[1].y1 - page.rules[0].y1, 3 * 52);
 }
@@ -184,7 +184,7 @@ TEST(TimetablePages, OverviewRowsAndColumnPages) {
     CellLayout l;
     setDefaultCellLayout(l, kViewTeachers, 6);
     // A4 portrait: 718 units; the name column and 7 columns of 96 fit, so 30 columns need 5 column pages.
-    PrintDocument d = buildOverview(p.s.store(), p.names, l, LayoutEntity::Teachers, p.options);
+    PrintDocument d = buildOverview(p.s.store(), p.names, l, EntityKind::Teacher, p.options);
     ASSERT_EQ(d.pages.size(), 5u);
     EXPECT_NE(findText(d.pages[0], "HORARIO x PROFESOR"), nullptr);
     EXPECT_NE(findText(d.pages[0], "Ana Ruiz"), nullptr);
@@ -260,7 +260,7 @@ TEST(TimetablePages, OverviewLessonsCoverEveryHalfHourTheyTake) {
     layout.inColour = true;
     PrintOptions options;
     options.landscape = true;
-    const PrintDocument d = buildOverview(s.store(), names, layout, LayoutEntity::Teachers, options);
+    const PrintDocument d = buildOverview(s.store(), names, layout, EntityKind::Teacher, options);
     ASSERT_FALSE(d.pages.empty());
     const PrintPage& page = d.pages[0];
     // Monday's heading stands over the first column, the teacher's name at the row's top; an empty

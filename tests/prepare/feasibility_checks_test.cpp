@@ -200,10 +200,9 @@ TEST(ClassHours, ConnectionsCountOncePerEntity) {
     s.line("LEN", "1B", "P1", "", "3", "21", 4, "2");
     s.line("LEN", "1B", "P2", "A1", "1", "1");
     ASSERT_EQ(buildConnectionKeys(s.ws), 1);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 2 + 2 + 4);
-    EXPECT_EQ(classHoursOf(s.ws, 1, 1), 2 + 4 + 2);
-    EXPECT_EQ(classHoursOf(s.ws, 3, 0), 2);
-    EXPECT_EQ(classHoursOf(s.ws, 4, 0), 0);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 0), 2 + 2 + 4);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Group, 1), 2 + 4 + 2);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Room, 0), 2);
 }
 
 TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
@@ -214,9 +213,9 @@ TEST(ClassHours, WildcardTeachersThroughAssignmentRows) {
     ASSERT_EQ(buildConnectionKeys(s.ws), 1);
     EXPECT_EQ(assignmentHours(s.ws, "MAT", "ESO", "1"), 6);
     EXPECT_EQ(assignmentHours(s.ws, "LEN", "ESO", "1"), 0);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 0), 6);
-    EXPECT_EQ(classHoursOf(s.ws, 2, 1), 6);
-    EXPECT_EQ(classHoursOf(s.ws, 1, 0), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 0), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Teacher, 1), 6);
+    EXPECT_EQ(classHoursOf(s.ws, EntityKind::Group, 0), 6);
 }
 
 }  // namespace
@@ -253,17 +252,17 @@ TEST(LineSummaries, AgreeWithTheAvailabilitySummaryOfEveryEntity) {
     }
     LineSummaries all(s.st);
     std::vector<HourCounts> fast, slow;
-    for (int kind = 1; kind <= 3; ++kind) {
-        const auto& table = kind == 1 ? s.st.groups : kind == 2 ? s.st.teachers : s.st.rooms;
-        const int count = kind == 1 ? s.st.groupCount : kind == 2 ? s.st.teacherCount : s.st.roomCount;
-        for (int e = 0; e < count; ++e) {
+    for (EntityKind kind : kEntityKinds) {
+        const auto& table = entityTable(s.st, kind);
+        for (int e = 0; e < entityCount(s.st, kind); ++e) {
             const std::string a(fieldText(table[e].abbrev));
             ASSERT_TRUE(all.summary(kind, a, fast));
-            availabilitySummary(s.st, s.host, "*", kind == 1 ? a : "*", kind == 2 ? a : "*", kind == 3 ? a : "*", 0, slow);
-            EXPECT_EQ(fast, slow) << kind << " " << a;
+            availabilitySummary(s.st, s.host, "*", kind == EntityKind::Group ? a : "*", kind == EntityKind::Teacher ? a : "*",
+                                kind == EntityKind::Room ? a : "*", std::nullopt, slow);
+            EXPECT_EQ(fast, slow) << kindIndex(kind) << " " << a;
         }
     }
-    EXPECT_FALSE(all.summary(2, "P*", fast));
+    EXPECT_FALSE(all.summary(EntityKind::Teacher, "P*", fast));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(HostileLines, RandomFieldsAreHandled) {
                     ASSERT_GE(s.st.sessions[k].next, 0);
                     ASSERT_LE(s.st.sessions[k].next, s.st.lastSessionIndex);
                 }
-            for (int t = 0; t < 2; ++t) classHoursOf(s.ws, 2, t);
+            for (int t = 0; t < 2; ++t) classHoursOf(s.ws, EntityKind::Teacher, t);
         }
         preGenerationChecks(s.ws);
         SUCCEED();

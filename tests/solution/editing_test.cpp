@@ -127,13 +127,13 @@ TEST(SessionOperations, PlaceTakesTheNextIdenticalSessionAndWarnsWhenAllArePlace
     EXPECT_EQ(s.editor.editedSession(), s.mat[0]);
     EXPECT_LT(s.session(s.mat[0]).slot, 0);
     // Moving it to Friday breaks nothing: done without a report.
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 4, 0)).answer, 1);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 4, 0)).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.mat[0]).slot, s.slot(4, 0));
     EXPECT_EQ(s.reports(), 0);
     // Placed already: the third MAT goes instead.
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 0, 3)).answer, 1);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 0, 3)).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.mat[2]).slot, s.slot(0, 3));
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 4)).answer, 0);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 4)).answer, EditAnswer::Nothing);
     EXPECT_NE(s.host.lastMessage().find("Todas las sesiones id\xE9nticas"), std::string::npos);
 }
 
@@ -144,13 +144,13 @@ TEST(SessionOperations, DisplacingPlacementIsReportedAndRefusalChangesNothing) {
     s.editor.remove(s.groupCell(s.g1A, 0, 0));
     const std::string before = s.bytes();
     s.host.answers = {answer::Cancel};
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, 2);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, EditAnswer::Refused);
     EXPECT_TRUE(s.bytes() == before);
     EXPECT_TRUE(s.reportHas("Es necesario desplazar:"));
     EXPECT_TRUE(s.reportHas(" - LEN"));
     EXPECT_EQ(s.ws.changeLog.current().entries[0].session, s.his);
     // Accepted: LEN is taken out.
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, 1);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.his).slot, s.slot(1, 2));
     EXPECT_LT(s.session(s.len[0]).slot, 0);
     EXPECT_EQ(s.ws.displacedLines[0], s.lLen);
@@ -162,7 +162,7 @@ TEST(SessionOperations, FixedSessionInTheWayMakesThePlacementImpossible) {
     s.session(s.len[0]).flags = kSessionFixed;
     s.editor.describeSession(s.his);
     const std::string before = s.bytes();
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, 2);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 2)).answer, EditAnswer::Refused);
     EXPECT_TRUE(s.bytes() == before);
     EXPECT_TRUE(s.reportHas("Es necesario desplazar una sesi\xF3n fija: (LEN"));
     EXPECT_EQ(s.editor.lastReport.lines.back(), "\xA1\xA1\xA1Imposible colocar la sesi\xF3n!!!.");
@@ -177,7 +177,7 @@ TEST(SessionOperations, RefusedDragLeavesTheSourceAsItWas) {
     const std::string before = s.bytes();
     s.host.answers = {answer::Cancel};
     const EditOutcome r = s.editor.drag(s.groupCell(s.g1A, 0, 0), s.groupCell(s.g1A, 2, 3));
-    EXPECT_EQ(r.answer, 2);
+    EXPECT_EQ(r.answer, EditAnswer::Refused);
     EXPECT_TRUE(s.bytes() == before);
     EXPECT_EQ(s.editor.editedSession(), -1);
     // A free text dragged onto a refused cell stays where it was.
@@ -191,7 +191,7 @@ TEST(SessionOperations, RefusedDragLeavesTheSourceAsItWas) {
     s.editor.drag(s.groupCell(s.g1A, 3, 0), s.groupCell(s.g1A, 2, 3));
     EXPECT_TRUE(s.bytes() == withText);
     // Accepted drag: moved, and the change log starts with the drag's own entry.
-    EXPECT_EQ(s.editor.drag(s.groupCell(s.g1A, 0, 0), s.groupCell(s.g1A, 4, 5)).answer, 1);
+    EXPECT_EQ(s.editor.drag(s.groupCell(s.g1A, 0, 0), s.groupCell(s.g1A, 4, 5)).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.his).slot, s.slot(4, 5));
     const ChangeEntry first = s.ws.changeLog.current().entries[0];
     EXPECT_EQ(first.session, s.his);
@@ -206,7 +206,7 @@ TEST(SessionOperations, SessionPlacedOverAFreeTextOfItsTeacherDeletesTheText) {
     setField(t.teacherAbbrev, "PC");
     s.store().freeTextCount = 1;
     s.editor.describeSession(s.his);
-    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 1)).answer, 1);
+    EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 1, 1)).answer, EditAnswer::Done);
     EXPECT_TRUE(s.reportHas("Se eliminar\xE1 un texto del prof: PC"));
     EXPECT_EQ(s.store().freeTexts[0].slot, -1);
 }
@@ -216,9 +216,9 @@ TEST(SessionOperations, PlaceAndMoveByGenerationRunTheirModesOnTheDescribedSessi
     s.put(s.his, 0, 0);
     std::vector<std::string> modes;
     s.editor.runGenerationMode = [&](RunMode m) { modes.push_back(std::string(runModeName(m)) + ":" + std::to_string(s.ws.editedSession)); };
-    EXPECT_EQ(s.editor.placeByGeneration(s.his), 0);  // placed already
-    EXPECT_EQ(s.editor.placeByGeneration(s.mat[1]), 1);
-    EXPECT_EQ(s.editor.moveByGeneration(s.his), 1);
+    EXPECT_FALSE(s.editor.placeByGeneration(s.his));  // placed already
+    EXPECT_TRUE(s.editor.placeByGeneration(s.mat[1]));
+    EXPECT_TRUE(s.editor.moveByGeneration(s.his));
     EXPECT_EQ(modes, (std::vector<std::string>{"PonerEditada:" + std::to_string(s.mat[1]), "MoverEditada:" + std::to_string(s.his)}));
 }
 
@@ -236,7 +236,7 @@ TEST(Permutation, ThreeSessionsRotate) {
     EXPECT_EQ(s.editor.permutationCount(), 2);
     s.editor.permutationMark(s.groupCell(s.g1A, 3, 2));
     const std::string before = s.bytes();
-    EXPECT_EQ(s.editor.permute().answer, 1);
+    EXPECT_EQ(s.editor.permute().answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.mat[0]).slot, s.slot(1, 1));
     EXPECT_EQ(s.session(s.len[0]).slot, s.slot(3, 2));
     EXPECT_EQ(s.session(s.his).slot, s.slot(0, 0));
@@ -254,7 +254,7 @@ TEST(Exchange, TwoDaysOfOneTeacherDisplaceTheCollisions) {
     ExchangeRequest r;
     r.day1 = 1, r.day2 = 3;
     r.teacherFilter = "PA";
-    EXPECT_EQ(s.editor.exchangeDaysHours(r).answer, 1);
+    EXPECT_EQ(s.editor.exchangeDaysHours(r).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.mat[0]).slot, s.slot(3, 0));
     EXPECT_EQ(s.session(s.fis).slot, s.slot(1, 2));
     EXPECT_EQ(s.session(s.his).slot, s.slot(1, 4));
@@ -300,7 +300,7 @@ TEST(Exchange, TeachersOfTwoSubjectsAndTheCancelledExchange) {
     EXPECT_EQ(fieldText(s.store().lines[static_cast<size_t>(s.lMat)].teacher), "PA");
     EXPECT_EQ(s.session(s.mat[0]).teacher, s.tA);
     // Accepted: the sessions and the subject lines name the new teachers.
-    EXPECT_EQ(s.editor.exchangeTeachers(r).answer, 1);
+    EXPECT_EQ(s.editor.exchangeTeachers(r).answer, EditAnswer::Done);
     EXPECT_EQ(s.session(s.mat[0]).teacher, s.tB);
     EXPECT_EQ(s.session(s.len[0]).teacher, s.tA);
     EXPECT_EQ(fieldText(s.store().lines[static_cast<size_t>(s.lMat)].teacher), "PB");
@@ -413,8 +413,8 @@ TEST(PlacementCheck, RemarksAndCellCodes) {
         const int two = s.store().blockHead(s.ring(s.line("MAT", "1A", "", "", "2"), 2));
         const int five = s.store().blockHead(s.ring(s.line("MAT", "1A", "", "", "5"), 5));
         DisplacedList d = emptyDisplaced();
-        EXPECT_TRUE(placement::bits(checkPlacement(s.ws, two, 2, d)) & placement::OverCut);
-        EXPECT_FALSE(placement::bits(checkPlacement(s.ws, five, 0, d)) & placement::OverCut);
+        EXPECT_TRUE(checkPlacement(s.store(), two, 2, d).has(placement::OverCut));
+        EXPECT_FALSE(checkPlacement(s.store(), five, 0, d).has(placement::OverCut));
     }
     {
         // 'G' never gets the same-day remark; two 'B' sessions neither.
@@ -428,11 +428,11 @@ TEST(PlacementCheck, RemarksAndCellCodes) {
         const int g = s.ring(s.line("MAT", "1A", "T1", "", "1", 'G'));
         placeRing(s.store(), a, 0);
         DisplacedList d = emptyDisplaced();
-        EXPECT_TRUE(placement::bits(checkPlacement(s.ws, b, 4, d)) & placement::SameDay);
-        EXPECT_FALSE(placement::bits(checkPlacement(s.ws, g, 4, d)) & placement::SameDay);
+        EXPECT_TRUE(checkPlacement(s.store(), b, 4, d).has(placement::SameDay));
+        EXPECT_FALSE(checkPlacement(s.store(), g, 4, d).has(placement::SameDay));
         removeRing(s.store(), a, 0);
         placeRing(s.store(), b, 0);
-        EXPECT_FALSE(placement::bits(checkPlacement(s.ws, b2, 4, d)) & placement::SameDay);
+        EXPECT_FALSE(checkPlacement(s.store(), b2, 4, d).has(placement::SameDay));
     }
     {
         // A cell the subject line does not want is reported as such.
@@ -440,7 +440,7 @@ TEST(PlacementCheck, RemarksAndCellCodes) {
         s.linePreferences(s.lHis, "Lp(0,1)");
         EXPECT_EQ(checkCells(s.store(), s.his, 0), cell::LineUndesired);
         s.editor.describeSession(s.his);
-        EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 0, 0)).answer, 1);
+        EXPECT_EQ(s.editor.place(s.groupCell(s.g1A, 0, 0)).answer, EditAnswer::Done);
         EXPECT_TRUE(s.reportHas("Celda no deseada para la asignatura HIS"));
     }
 }
@@ -455,8 +455,67 @@ TEST(PlacementCheck, OneRingMeetingADisplacedSessionInSeveralCellsListsItOnce) {
     const int other = s.store().blockHead(s.ring(s.line("MAT", "1A", "T1", "", "2"), 2));
     placeRing(s.store(), other, 0);
     DisplacedList d = emptyDisplaced();
-    const int code = checkPlacement(s.ws, two, 0, d);
-    EXPECT_EQ(placement::count(code), 1);
+    EXPECT_EQ(checkPlacement(s.store(), two, 0, d).displaced, 1);
+}
+
+TEST(PlacementCheck, BusyWildcardRoomIsAskedByTheEditorNotByTheCheck) {
+    School s(5, 6);
+    const int g1A = s.group("1A");
+    s.group("1B");
+    s.teacher("PA");
+    s.teacher("PB");
+    const int rA = s.room("RA"), rB = s.room("RB");
+    s.subject("MAT");
+    s.subject("LEN");
+    const int busy = s.ring(s.line("LEN", "1B", "PB", "RA", "1"));
+    const int wild = s.ring(s.line("MAT", "1A", "PA", "*", "1"));
+    s.params().solutionLoaded = 1;
+    placeRing(s.store(), busy, 0);
+    s.session(wild).room2 = rA;  // the room chosen for it is taken at the first hour
+
+    DisplacedList d = emptyDisplaced();
+    const PlacementCheck c = checkPlacement(s.store(), wild, 0, d);
+    EXPECT_TRUE(c.needsRoom);
+    EXPECT_TRUE(c.has(placement::DoesNotFit));
+    EXPECT_EQ(c.displaced, 0);
+    EXPECT_TRUE(s.host.messages.empty());
+    EXPECT_FALSE(checkPlacement(s.store(), wild, 2, d).needsRoom);  // free an hour later
+    const RoomQuestion q = wildcardRoomQuestion(s.store(), wild, 0);
+    EXPECT_EQ(q.prompt, "El aula RA est\xE1 ocupada.");
+    EXPECT_EQ(q.freeRooms, "Puede intentar poner MAT en una de las siguientes:\nRB, ");
+    EXPECT_TRUE(q.anyFree);
+    EXPECT_EQ(q.chosenRoom, "RA");
+    EXPECT_FALSE(chooseWildcardRoom(s.store(), wild, "XX"));
+    EXPECT_EQ(s.session(wild).room2, rA);
+
+    // The editor asks through the Host: a cancel refuses, a free room typed places the session in it.
+    SolutionEditor editor{s.ws};
+    const CursorCell first{EntityKind::Group, g1A, 0, 0};
+    editor.describeSession(wild);
+    EXPECT_EQ(editor.place(first).answer, EditAnswer::Refused);
+    EXPECT_LT(s.session(wild).slot, 0);
+    EXPECT_EQ(s.session(wild).room2, rA);
+    s.host.texts = {" RB "};
+    editor.describeSession(wild);
+    EXPECT_EQ(editor.place(first).answer, EditAnswer::Done);
+    EXPECT_EQ(s.session(wild).slot, 0);
+    EXPECT_EQ(s.session(wild).room2, rB);
+
+    // With the program's own question set, the Host is not asked.
+    editor.remove(first);
+    s.session(wild).room2 = rA;
+    std::string asked;
+    editor.chooseRoom = [&](const RoomQuestion& question, std::string& code) {
+        asked = question.prompt;
+        code = "RB";
+        return true;
+    };
+    s.host.texts = {"RA"};
+    editor.describeSession(wild);
+    EXPECT_EQ(editor.place(first).answer, EditAnswer::Done);
+    EXPECT_EQ(asked, "El aula RA est\xE1 ocupada.");
+    EXPECT_EQ(s.session(wild).room2, rB);
+    EXPECT_EQ(s.host.texts.size(), 1u);
 }
 
 TEST(PlacementCheck, DropVerdictsWithoutChangingTheStore) {

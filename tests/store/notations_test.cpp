@@ -187,11 +187,11 @@ TEST(Grids, LineAvailabilityCombinesConnectedLines) {
 
     ScriptedHost h;
     std::vector<HourCounts> counts;
-    availabilitySummary(s, h, "*", "*", "*", "*", 2, counts);
+    availabilitySummary(s, h, "*", "*", "*", "*", EntityKind::Teacher, counts);
     ASSERT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[0], (HourCounts{1, 1, 2, 0}));
     EXPECT_EQ(counts[1], (HourCounts{2, 0, 1, 1}));
-    availabilitySummary(s, h, "MAT", "*", "*", "*", 0, counts);  // one grid for the whole connection
+    availabilitySummary(s, h, "MAT", "*", "*", "*", std::nullopt, counts);  // one grid for the whole connection
     EXPECT_EQ(counts[0], (HourCounts{0, 1, 1, 0}));
     EXPECT_EQ(h.busyDepth, 0);
     EXPECT_EQ(h.status[0], "");

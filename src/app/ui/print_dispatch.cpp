@@ -16,7 +16,7 @@
 #include "output/ui/print_dialogs.h"
 #include "solution/ui/session_lists.h"
 #include "solution/ui/solution_window.h"
-#include "solution/ui/timetable_view.h"
+#include "solution/timetable_view.h"
 #include "store/text_encoding.h"
 #include "store/workspace.h"
 #include "store/ui/qt_text.h"
@@ -112,9 +112,9 @@ void printDataWindow(QWidget* parent, Workspace& ws, Configuration& config, TMar
             const TableId id = tab == TMarcoDatos::Teachers ? TableId::Prof
                                : tab == TMarcoDatos::Groups ? TableId::Grup
                                                             : TableId::Aula;
-            const LayoutEntity kind = tab == TMarcoDatos::Teachers ? LayoutEntity::Teachers
-                                      : tab == TMarcoDatos::Groups ? LayoutEntity::Groups
-                                                                   : LayoutEntity::Rooms;
+            const EntityKind kind = tab == TMarcoDatos::Teachers ? EntityKind::Teacher
+                                      : tab == TMarcoDatos::Groups ? EntityKind::Group
+                                                                   : EntityKind::Room;
             DbfTableModel* model = d->model(static_cast<TMarcoDatos::Tab>(tab));
             DbfView& view = model ? model->view() : wt.view(id);
             const int answer = ws.ui().message(w("¿Incluir lista de asignaturas?"), kTitleAttention,

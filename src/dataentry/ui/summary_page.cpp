@@ -28,8 +28,9 @@ SummaryPage::SummaryPage(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(
     }
     auto* kinds = new QGroupBox(QStringLiteral("Preferencias de:"));
     auto* kl = new QVBoxLayout(kinds);
-    // Button order as shown; the kind each counts.
-    const std::pair<const char*, int> buttons[4] = {{"Asignaturas", 0}, {"Profesores", 2}, {"Grupos", 1}, {"Aulas", 3}};
+    // Button order as shown; the kind each counts (none: the subject lines).
+    const std::pair<const char*, std::optional<EntityKind>> buttons[4] = {
+        {"Asignaturas", std::nullopt}, {"Profesores", EntityKind::Teacher}, {"Grupos", EntityKind::Group}, {"Aulas", EntityKind::Room}};
     for (const auto& [caption, kind] : buttons) {
         auto* b = new QPushButton(QString::fromUtf8(caption));
         b->setObjectName(QString::fromUtf8(caption));
@@ -51,7 +52,7 @@ SummaryPage::SummaryPage(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(
     layout->addWidget(result_, 1);
 }
 
-void SummaryPage::count(int kind) {
+void SummaryPage::count(std::optional<EntityKind> kind) {
     const Parameters& p = ws_.store.params;
     ws_.ui().setBusy(true);
     ws_.ui().setStatus(0, " - Un momento ");

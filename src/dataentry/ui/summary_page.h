@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "store/workspace.h"
 
@@ -16,7 +17,7 @@ class SummaryPage : public QWidget {
 public:
     explicit SummaryPage(Workspace& ws, QWidget* parent = nullptr);
     // Kind 0 subject lines, 1 groups, 2 teachers, 3 rooms (the buttons under "Preferencias de:").
-    void count(int kind);
+    void count(std::optional<EntityKind> kind);
     QTableWidget* result() const { return result_; }
     QLineEdit* filter(int i) const { return filters_[i]; }  // subject, teacher, group, room
 

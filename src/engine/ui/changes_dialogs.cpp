@@ -55,17 +55,11 @@ std::string codeOf(const std::vector<EntityRecord>& table, int i) {
     return std::string(fieldText(table[static_cast<size_t>(i)].abbrev));
 }
 
-const std::vector<EntityRecord>& tableOfKind(const TimetableStore& st, int kind) {
-    return kind == 0 ? st.teachers : kind == 1 ? st.groups : st.rooms;
-}
-int countOfKind(const TimetableStore& st, int kind) {
-    return kind == 0 ? st.teacherCount : kind == 1 ? st.groupCount : st.roomCount;
-}
 
 // One teacher's, group's or room's week, each cell with the subject there now and the colour of its mark.
 class WeekGrid : public QWidget {
 public:
-    WeekGrid(const Workspace& ws, int kind, int entity, const std::vector<int>& marks, QWidget* parent)
+    WeekGrid(const Workspace& ws, EntityKind kind, int entity, const std::vector<int>& marks, QWidget* parent)
         : QWidget(parent), ws_(ws), kind_(kind), entity_(entity), marks_(marks) {
         const Parameters& p = ws.store.params;
         rows_ = p.halfHours ? p.slotsPerDay() : p.hoursPerDay;
@@ -74,7 +68,7 @@ public:
         cellH_ = fm.height() + 4;
         headW_ = fm.horizontalAdvance("20½") + 8;
         setFixedSize(headW_ + cellW_ * std::max(1, static_cast<int>(p.days)) + 1, cellH_ * (rows_ + 2) + 1);
-        const auto& table = tableOfKind(ws.store, kind);
+        const auto& table = entityTable(ws.store, kind);
         title_ = qs(codeOf(table, entity)) + "  " + qs(std::string(fieldText(table[static_cast<size_t>(entity)].text)));
         setToolTip(title_);
     }
@@ -96,7 +90,7 @@ protected:
         for (int d = 0; d < p.days; ++d)
             g.drawText(QRect(headW_ + d * cellW_, top, cellW_, cellH_), Qt::AlignCenter,
                        qs(dayNameOf(ws_, d)).left(3));
-        const auto& table = tableOfKind(st, kind_);
+        const auto& table = entityTable(st, kind_);
         const EntityRecord& e = table[static_cast<size_t>(entity_)];
         for (int r = 0; r < rows_; ++r) {
             const int y = top + cellH_ * (r + 1);
@@ -129,7 +123,8 @@ protected:
 
 private:
     const Workspace& ws_;
-    int kind_, entity_;
+    EntityKind kind_;
+    int entity_;
     std::vector<int> marks_;
     QString title_;
     int rows_ = 0, cellW_ = 48, cellH_ = 16, headW_ = 24;
@@ -153,14 +148,14 @@ ChangeCells ChangeCells::collect(const TimetableStore& store, const ChangeRecord
     const Parameters& p = store.params;
     const int week = p.days * p.slotsPerDay();
     const int unit = p.unitSlots();
-    auto indexOf = [&](int kind, int entity) -> int {
-        if (!isReal(entity) || entity >= countOfKind(store, kind)) return -1;
-        auto& list = c.entities[kind];
+    auto indexOf = [&](EntityKind kind, int entity) -> int {
+        if (!isReal(entity) || entity >= entityCount(store, kind)) return -1;
+        auto& list = c.entities[kindIndex(kind)];
         const auto it = std::find(list.begin(), list.end(), entity);
         if (it != list.end()) return static_cast<int>(it - list.begin());
         if (static_cast<int>(list.size()) >= kMaxPerKind) return -1;
         list.push_back(entity);
-        c.marks[kind].emplace_back(static_cast<size_t>(std::max(0, week)), 0);
+        c.marks[kindIndex(kind)].emplace_back(static_cast<size_t>(std::max(0, week)), 0);
         return static_cast<int>(list.size()) - 1;
     };
     for (int i = 0; i < std::min<int>(record.count > 0 ? record.count : kChangeEntries, kChangeEntries); ++i) {
@@ -173,11 +168,11 @@ ChangeCells ChangeCells::collect(const TimetableStore& store, const ChangeRecord
                                         {m.groupR, m.group, NO_ENTITY},
                                         {m.roomR, m.room, m.room2}};
             const int offset = m.offsetSlots(unit);
-            for (int kind = 0; kind < kKinds; ++kind)
-                for (int e : entities[kind]) {
+            for (EntityKind kind : kEntityKinds)
+                for (int e : entities[kindIndex(kind)]) {
                     const int at = indexOf(kind, e);
                     if (at < 0) continue;
-                    std::vector<int>& marks = c.marks[kind][static_cast<size_t>(at)];
+                    std::vector<int>& marks = c.marks[kindIndex(kind)][static_cast<size_t>(at)];
                     // A unit covers its length from its place in the ring, never past its own day.
                     auto paint = [&](int start, int bit) {
                         if (start < 0) return;
@@ -194,12 +189,11 @@ ChangeCells ChangeCells::collect(const TimetableStore& store, const ChangeRecord
     return c;
 }
 
-int ChangeCells::mark(int kind, int entity, int slot) const {
-    if (kind < 0 || kind >= kKinds) return kMarkNone;
-    const auto& list = entities[kind];
+int ChangeCells::mark(EntityKind kind, int entity, int slot) const {
+    const auto& list = entities[kindIndex(kind)];
     const auto it = std::find(list.begin(), list.end(), entity);
     if (it == list.end()) return kMarkNone;
-    const auto& m = marks[kind][static_cast<size_t>(it - list.begin())];
+    const auto& m = marks[kindIndex(kind)][static_cast<size_t>(it - list.begin())];
     return slot >= 0 && slot < static_cast<int>(m.size()) ? m[static_cast<size_t>(slot)] : kMarkNone;
 }
 
@@ -216,22 +210,22 @@ TFormVerCambios::TFormVerCambios(const Workspace& ws, const ChangeRecord& record
     tabs = new QTabWidget(this);
     tabs->setObjectName("PaginasCambios");
     const char* captions[] = {"Profesores", "Grupos", "Aulas"};
-    for (int kind = 0; kind < ChangeCells::kKinds; ++kind) {
+    for (EntityKind kind : kEntityKinds) {
         auto* scroll = new QScrollArea(tabs);
         scroll->setWidgetResizable(true);
         auto* page = new QWidget(scroll);
         auto* grid = new QGridLayout(page);
         grid->setSpacing(10);
-        const auto& list = cells_.entities[kind];
+        const auto& list = cells_.entities[kindIndex(kind)];
         constexpr int kPerRow = 4;
         for (size_t i = 0; i < list.size(); ++i)
-            grid->addWidget(new WeekGrid(ws, kind, list[i], cells_.marks[kind][i], page), static_cast<int>(i) / kPerRow,
+            grid->addWidget(new WeekGrid(ws, kind, list[i], cells_.marks[kindIndex(kind)][i], page), static_cast<int>(i) / kPerRow,
                             static_cast<int>(i) % kPerRow, Qt::AlignLeft | Qt::AlignTop);
         if (list.empty()) grid->addWidget(new QLabel(u("Sin cambios"), page), 0, 0);
         grid->setRowStretch(static_cast<int>(list.size()) / kPerRow + 1, 1);
         grid->setColumnStretch(kPerRow, 1);
         scroll->setWidget(page);
-        tabs->addTab(scroll, u(captions[kind]));
+        tabs->addTab(scroll, u(captions[kindIndex(kind)]));
     }
     left->addWidget(tabs, 1);
     auto* legend = new QHBoxLayout;

@@ -22,14 +22,14 @@ enum ChangeMark : int { kMarkNone = 0, kMarkDestination = 1, kMarkOrigin = 2, kM
 
 // The teachers, groups and rooms a change record touches, and the mark of every cell of their weeks.
 struct ChangeCells {
-    static constexpr int kKinds = 3;  // teachers, groups, rooms
+    static constexpr int kKinds = 3;  // teachers, groups, rooms, by kindIndex
     static constexpr int kMaxPerKind = 100;
     std::vector<int> entities[kKinds];
     std::vector<std::vector<int>> marks[kKinds];  // per entity, one mark per slot of the week
 
     // Collects them from the record's entries up to the first empty one (free texts skipped).
     static ChangeCells collect(const TimetableStore& store, const ChangeRecord& record);
-    int mark(int kind, int entity, int slot) const;
+    int mark(EntityKind kind, int entity, int slot) const;
 };
 
 // The graphical view "Cambios". Answers 1 "&Poner", 2 "&No poner" (also on closing), 3 "&Alto", 6 "Poner

@@ -201,9 +201,9 @@ PrintOptions baseOptions(const Workspace& ws) {
 void printTimetables(QWidget* parent, const Workspace& ws, Configuration& config, int view, int currentEntity) {
     if (view < 0 || view >= kCellLayoutCount) return;
     CellLayout& layout = config.layouts[static_cast<size_t>(view)];
-    const LayoutEntity kind = kCellLayoutViews[static_cast<size_t>(view)].entity;
+    const EntityKind kind = kCellLayoutViews[static_cast<size_t>(view)].entity;
     QStringList departments;
-    if (kind == LayoutEntity::Teachers) {
+    if (kind == EntityKind::Teacher) {
         std::set<std::string> seen;
         for (int t = 0; t < ws.store.teacherCount; ++t) {
             const std::string d(fieldText(ws.store.teachers[static_cast<size_t>(t)].department(), 41));

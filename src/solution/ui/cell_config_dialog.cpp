@@ -374,7 +374,7 @@ void TFormConfCelda::accept() {
 // ---------------------------------------------------------------------------------------------------
 // The permutation dialog
 
-int runPermuteDialog(QWidget* parent) {
+PermuteChoice runPermuteDialog(QWidget* parent) {
     QDialog d(parent);
     d.setObjectName("FormPermutar");
     d.setWindowTitle(u("Permutar"));
@@ -383,17 +383,20 @@ int runPermuteDialog(QWidget* parent) {
     auto* h = new QHBoxLayout;
     const struct {
         const char* caption;
-        int answer;
-    } buttons[] = {{"&Marcar", 6}, {"&Permutar", 1}, {"&Limpiar", 7}, {"&Cerrar", 2}};
+        PermuteChoice answer;
+    } buttons[] = {{"&Marcar", PermuteChoice::Mark},
+                   {"&Permutar", PermuteChoice::Permute},
+                   {"&Limpiar", PermuteChoice::Clear},
+                   {"&Cerrar", PermuteChoice::Close}};
     for (const auto& b : buttons) {
         auto* p = new QPushButton(u(b.caption), &d);
-        const int a = b.answer;
+        const int a = static_cast<int>(b.answer);
         QObject::connect(p, &QPushButton::clicked, &d, [&d, a] { d.done(a); });
         h->addWidget(p);
     }
     v->addLayout(h);
     const int r = d.exec();
-    return r == 0 ? 2 : r;
+    return r == 0 ? PermuteChoice::Close : static_cast<PermuteChoice>(r);
 }
 
 }  // namespace sestavan::ui

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "solution/solution_editor.h"
 #include "store/cell_layout.h"
 
 class QCheckBox;
@@ -115,7 +116,7 @@ private:
     friend class SampleBand;
 };
 
-// The permutation dialog: "&Marcar" (6), "&Permutar" (1), "&Limpiar" (7), "&Cerrar" (2).
-int runPermuteDialog(QWidget* parent);
+// The permutation dialog: the button pressed ("&Cerrar" also when it is closed).
+PermuteChoice runPermuteDialog(QWidget* parent);
 
 }  // namespace sestavan::ui

@@ -125,9 +125,11 @@ void TFormIntercambiar::build(const ExchangeRequest& start, int days, const Time
     auto* box = new QDialogButtonBox(this);
     box->addButton(u("&OK"), QDialogButtonBox::AcceptRole);
     box->addButton(u("&Cancelar"), QDialogButtonBox::RejectRole);
-    // OK answers 1 on the bands and 6 on the teachers.
-    connect(box, &QDialogButtonBox::accepted, this, [this] { done(tabs_->currentIndex() == 0 ? 1 : 6); });
-    connect(box, &QDialogButtonBox::rejected, this, [this] { done(2); });
+    // OK answers for the tab shown, the bands or the teachers.
+    connect(box, &QDialogButtonBox::accepted, this, [this] {
+        done(static_cast<int>(tabs_->currentIndex() == 0 ? ExchangeChoice::DaysAndHours : ExchangeChoice::Teachers));
+    });
+    connect(box, &QDialogButtonBox::rejected, this, [this] { done(static_cast<int>(ExchangeChoice::Cancel)); });
     top->addWidget(box);
 }
 

@@ -32,12 +32,6 @@ std::string ctext(const QString& s) {
 std::string comboText(const QComboBox* c) { return ctext(c->currentText()); }
 std::string numberOrEmpty(int v) { return isReal(v) ? std::to_string(v) : std::string(); }
 
-const std::vector<EntityRecord>& recordsOf(const TimetableStore& st, EntityKind k) {
-    return k == EntityKind::Group ? st.groups : k == EntityKind::Room ? st.rooms : st.teachers;
-}
-int countOf(const TimetableStore& st, EntityKind k) {
-    return k == EntityKind::Group ? st.groupCount : k == EntityKind::Room ? st.roomCount : st.teacherCount;
-}
 
 // An editable lookup over the codes of a table.
 QComboBox* codeLookup(const TimetableStore& st, EntityKind k, QWidget* parent) {
@@ -45,7 +39,7 @@ QComboBox* codeLookup(const TimetableStore& st, EntityKind k, QWidget* parent) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItem(QString());
-    for (int i = 0; i < countOf(st, k); ++i) c->addItem(qtext(fieldText(recordsOf(st, k)[static_cast<size_t>(i)].abbrev)));
+    for (int i = 0; i < entityCount(st, k); ++i) c->addItem(qtext(fieldText(entityTable(st, k)[static_cast<size_t>(i)].abbrev)));
     c->lineEdit()->setMaxLength(4);
     c->setMinimumWidth(80);
     return c;
@@ -486,8 +480,8 @@ void TFormEditar::showText() {
     std::string codes[3] = {std::string(fieldText(t.teacherAbbrev)), std::string(fieldText(t.groupAbbrev)),
                             std::string(fieldText(t.roomAbbrev))};
     // The window's own kind of entity is the one it shows.
-    if (row_ >= 0 && row_ < countOf(st, kind_))
-        codes[static_cast<int>(kind_)] = std::string(fieldText(recordsOf(st, kind_)[static_cast<size_t>(row_)].abbrev));
+    if (row_ >= 0 && row_ < entityCount(st, kind_))
+        codes[static_cast<int>(kind_)] = std::string(fieldText(entityTable(st, kind_)[static_cast<size_t>(row_)].abbrev));
     setCombo(TProf, codes[0]);
     setCombo(TGrupo, codes[1]);
     setCombo(TAula, codes[2]);

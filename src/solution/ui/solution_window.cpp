@@ -77,10 +77,6 @@ int kindOfCaption(const QString& c) {
     return kKindOther;
 }
 
-CommentTable commentKind(EntityKind e) {
-    return e == EntityKind::Group ? CommentTable::Groups : e == EntityKind::Room ? CommentTable::Rooms : CommentTable::Teachers;
-}
-
 std::string withoutTrailingEmptyLine(std::string s) {
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
     else if (!s.empty() && s.back() == '\n') s.pop_back();
@@ -172,7 +168,9 @@ TMarcoSoluc::TMarcoSoluc(Shell& form, QWidget* parent) : SolutionWindowBase(pare
         TFormIntercambiar d(r, ws_.store, this);
         const int a = d.exec();
         r = d.request();
-        return a;
+        return a == static_cast<int>(ExchangeChoice::DaysAndHours) || a == static_cast<int>(ExchangeChoice::Teachers)
+                   ? static_cast<ExchangeChoice>(a)
+                   : ExchangeChoice::Cancel;
     };
     editor().permutationClear();
     permutation_.clear();
@@ -454,7 +452,7 @@ void TMarcoSoluc::refreshThis() {
         if (isSingleView(kind_)) {
             showEntityHeading(kind_);
             summaries_[static_cast<size_t>(kind_)]->setText(
-                qtext(sestavan::ui::summaryLabel(ws_, entityOfKind(kind_), currentEntity(kind_))));
+                qtext(sestavan::summaryLabel(ws_, entityOfKind(kind_), currentEntity(kind_))));
         }
     } else if (SessionListModel* m = activeList()) {
         m->rebuild();
@@ -626,9 +624,9 @@ void TMarcoSoluc::command(CommandId id) {
             const std::string code(fieldText(entityTable(ws_.store, entityOfKind(kind_))[static_cast<size_t>(currentEntity(kind_))].abbrev));
             (kind_ == kKindTeacher ? request.teacherFilter : kind_ == kKindGroup ? request.groupFilter : request.roomFilter) = code;
         }
-        const int a = exchangeDialog(request);
-        if (a == 1) out = ed.exchangeDaysHours(request);
-        else if (a == 6) out = ed.exchangeTeachers(request);
+        const ExchangeChoice a = exchangeDialog(request);
+        if (a == ExchangeChoice::DaysAndHours) out = ed.exchangeDaysHours(request);
+        else if (a == ExchangeChoice::Teachers) out = ed.exchangeTeachers(request);
         else return;
         caption = u("Intercambiar");
     } else if (id == Permutar) {
@@ -655,20 +653,20 @@ void TMarcoSoluc::permuteCommand(const CursorCell& c) {
     SolutionEditor& ed = editor();
     // The dialog stays until the permutation runs or the user closes it.
     for (;;) {
-        const int a = permuteDialog();
-        if (a == 2) return;
-        if (a == 7) {
+        const PermuteChoice a = permuteDialog();
+        if (a == PermuteChoice::Close) return;
+        if (a == PermuteChoice::Clear) {
             ed.permutationClear();
-        } else if (a == 6) {
+        } else if (a == PermuteChoice::Mark) {
             ed.permutationMark(c);
-        } else if (a == 1) {
+        } else if (a == PermuteChoice::Permute) {
             const EditOutcome out = ed.permute();
             afterOperation(u("Permutar"), out);
             return;
         }
         syncPermutation();
         refreshAll();
-        if (a == 6 || a == 7) return;
+        if (a == PermuteChoice::Mark || a == PermuteChoice::Clear) return;
     }
 }
 
@@ -743,7 +741,7 @@ void TMarcoSoluc::openEditor(int session, int text, const CursorCell& cell) {
     if (sessionEditor) sessionEditor(session, text, cell);
     else TFormEditar::openEditor(ed, session, text, cell.kind, cell.row, cell.day, cell.halfHour, this);
     EditOutcome out;
-    out.answer = 1;
+    out.answer = EditAnswer::Done;
     out.change = before.finish(ws_);
     if (out.changed()) ed.history.push(out.change);
     afterOperation(u("Editar"), out);
@@ -775,7 +773,7 @@ void TMarcoSoluc::loadEntityComment() {
     ws_.store.entityComment.fill(0);
     const int row = commentRow();
     const EntityKind e = commentTable();
-    if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, commentKind(e), row);
+    if (row >= 0 && row < entityCount(ws_.store, e) && !ws_.dataPath.empty()) readEntityComment(ws_, e, row);
     entityComment_->setPlainText(qtext(withoutTrailingEmptyLine(std::string(fieldText(ws_.store.entityComment.data(), kEntityCommentSize)))));
     applyTo_->setText(row >= 0 && row < entityCount(ws_.store, e)
                           ? qtext(fieldText(entityTable(ws_.store, e)[static_cast<size_t>(row)].abbrev))
@@ -796,7 +794,7 @@ void TMarcoSoluc::applyEntityComment() {
     std::string pattern = fromUtf8(applyTo_->text().toStdString()).substr(0, 4);
     trimRight(pattern);
     if (pattern.empty() || ws_.dataPath.empty()) return;
-    writeEntityCommentForPattern(ws_, commentKind(commentTable()), pattern);
+    writeEntityCommentForPattern(ws_, commentTable(), pattern);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -98,11 +98,10 @@ public:
         GenerationRun(const GenerationRun&) = delete;
         GenerationRun& operator=(const GenerationRun&) = delete;
     };
-    // The answer the permutation dialog gives ("&Marcar" 6, "&Permutar" 1, "&Limpiar" 7, "&Cerrar" 2);
-    // replaced by tests.
-    std::function<int()> permuteDialog;
-    // The exchange dialog: fills the request and answers 1 (days and hours), 6 (teachers) or 2 (cancel).
-    std::function<int(ExchangeRequest&)> exchangeDialog;
+    // The button pressed in the permutation dialog; replaced by tests.
+    std::function<PermuteChoice()> permuteDialog;
+    // The exchange dialog: fills the request and answers which exchange to make, or none.
+    std::function<ExchangeChoice(ExchangeRequest&)> exchangeDialog;
 
     // Opens the session editor on a session or free text (-1 when none) of a cell, then refreshes the
     // windows; what it changed is one step of the history. sessionEditor replaces the dialog in tests.

@@ -248,7 +248,7 @@ void TimetableGrid::paintCell(QPainter& p, const QRect& rect, int row, int col) 
 const CellTexts& TimetableGrid::texts() const {
     // Rebuilt when the layout or the data may have changed (applyLayout, refresh); kept between paints so a
     // whole week or overview reads each entity's preference marks once.
-    if (!texts_) texts_ = std::make_unique<CellTexts>(ws_.store, names_, layout_, layoutEntity(entityOfKind(kind())));
+    if (!texts_) texts_ = std::make_unique<CellTexts>(ws_.store, names_, layout_, entityOfKind(kind()));
     return *texts_;
 }
 

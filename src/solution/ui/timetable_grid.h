@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "output/cell_texts.h"
-#include "solution/ui/timetable_view.h"
+#include "solution/timetable_view.h"
 
 namespace sestavan::ui {
 

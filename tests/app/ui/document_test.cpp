@@ -104,7 +104,7 @@ TEST_F(OneDocument, ExchangedTeachersReachTheDataWindowTheFileAndTheUndoFromTheD
                 r.teacher2.find('*') != std::string::npos)
                 continue;
             host.answers = {answer::Cancel};  // a report that would displace lessons is refused
-            if (ed.exchangeTeachers(r).answer != answer::Accept) continue;
+            if (ed.exchangeTeachers(r).answer != EditAnswer::Done) continue;
             ASSERT_TRUE(ed.undo());
             first = a, second = b, request = r;
         }
@@ -119,7 +119,7 @@ TEST_F(OneDocument, ExchangedTeachersReachTheDataWindowTheFileAndTheUndoFromTheD
     activate(sol->parentWidget() ? qobject_cast<QMdiSubWindow*>(sol->parentWidget()) : nullptr);
     sol->exchangeDialog = [&](ExchangeRequest& r) {
         r = request;
-        return 6;  // the teachers' tab
+        return ExchangeChoice::Teachers;
     };
     form->action("Intercambiar")->trigger();
     EXPECT_EQ(lineTeacher(first), teacher2);

@@ -337,7 +337,7 @@ TEST_F(DataWindowTest, ThePreferenceSummaryCountsTheGroupsThatForbidAnHour) {
     }
     win->tabs()->setCurrentIndex(TMarcoDatos::Summary);
     SummaryPage* s = win->summaryPage();
-    s->count(1);
+    s->count(EntityKind::Group);
     QTableWidget* t = s->result();
     ASSERT_GE(t->rowCount(), 4);
     const QStringList cell = t->item(3, 1)->text().split('/');

@@ -74,10 +74,10 @@ TEST_F(EntryPoints, EveryModeOpensTheWindowGenerar) {
     ASSERT_GE(placed, 0);
     shown.clear();
     leaveWindow();
-    EXPECT_EQ(w->editor().moveByGeneration(placed), 1);
+    EXPECT_TRUE(w->editor().moveByGeneration(placed));
     removeRing(st, placed, st.sessions[static_cast<size_t>(placed)].slot);
     leaveWindow();
-    EXPECT_EQ(w->editor().placeByGeneration(placed), 1);
+    EXPECT_TRUE(w->editor().placeByGeneration(placed));
     leaveWindow();
     w->editor().placeDisplacedByGeneration();
     EXPECT_EQ(shown, (std::vector<RunMode>{RunMode::MoveEdited, RunMode::PlaceEdited, RunMode::PlaceDisplaced}));

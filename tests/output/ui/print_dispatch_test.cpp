@@ -97,7 +97,7 @@ TEST_F(PrintDispatch, DataWindowPagesPrintTheirLists) {
     // The preference summary as counted on its page.
     ASSERT_NE(d->summaryPage(), nullptr);
     d->tabs()->setCurrentIndex(TMarcoDatos::Summary);
-    d->summaryPage()->count(2);
+    d->summaryPage()->count(EntityKind::Teacher);
     print();
     EXPECT_EQ(previews.back().title, "Recuento de preferencias");
     EXPECT_NE(allText().find("LUNES\n"), std::string::npos);  // the grid's first row heads the columns

@@ -67,7 +67,7 @@ struct ThreeOptions {
 
 TEST(PrintoutText, ACellWithMoreSessionsThanLinesShowsWhatIsCut) {
     ThreeOptions t;
-    const CellTexts texts(t.s.store(), t.names, t.layout, LayoutEntity::Groups);
+    const CellTexts texts(t.s.store(), t.names, t.layout, EntityKind::Group);
     const CellContent c = texts.cell(0, 0);
     ASSERT_EQ(c.lines.size(), 2u);
     EXPECT_EQ(c.hidden, 1);
@@ -75,7 +75,7 @@ TEST(PrintoutText, ACellWithMoreSessionsThanLinesShowsWhatIsCut) {
     // On paper.
     if (havePoppler()) {
         test::TempFolder dir("sestavan_cut");
-        const PrintDocument doc = buildSingleTimetables(t.s.store(), t.names, t.layout, LayoutEntity::Groups, t.options);
+        const PrintDocument doc = buildSingleTimetables(t.s.store(), t.names, t.layout, EntityKind::Group, t.options);
         const std::string text = pdfText(doc, dir.path() / "grupos.pdf");
         EXPECT_NE(text.find("+1"), std::string::npos) << text;
         EXPECT_NE(text.find("OPA"), std::string::npos);

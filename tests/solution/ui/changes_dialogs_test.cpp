@@ -68,8 +68,8 @@ TEST_F(ChangesTest, TheViewColoursOriginAndDestinationOfEveryTimetableTouched) {
     ASSERT_EQ(c.entities[0].size(), 1u);
     EXPECT_EQ(c.entities[0][0], teacher);
     EXPECT_EQ(c.entities[1][0], group);
-    for (int kind : {0, 1}) {
-        const int e = kind == 0 ? teacher : group;
+    for (EntityKind kind : {EntityKind::Teacher, EntityKind::Group}) {
+        const int e = kind == EntityKind::Teacher ? teacher : group;
         EXPECT_EQ(c.mark(kind, e, from), kMarkOrigin);
         EXPECT_EQ(c.mark(kind, e, from + span - 1), kMarkOrigin);
         EXPECT_EQ(c.mark(kind, e, from + span), kMarkNone);
@@ -79,8 +79,8 @@ TEST_F(ChangesTest, TheViewColoursOriginAndDestinationOfEveryTimetableTouched) {
     if (span >= 2 && (from + span) / perDay == from / perDay) {
         r.entries[0] = {s, from + 1, from};
         const ChangeCells overlap = ChangeCells::collect(ws.store, r);
-        EXPECT_EQ(overlap.mark(0, teacher, from), kMarkOrigin);
-        EXPECT_EQ(overlap.mark(0, teacher, from + 1), kMarkBoth);
+        EXPECT_EQ(overlap.mark(EntityKind::Teacher, teacher, from), kMarkOrigin);
+        EXPECT_EQ(overlap.mark(EntityKind::Teacher, teacher, from + 1), kMarkBoth);
     }
 
     // Each button answers with its number; what the caller cannot take is disabled.

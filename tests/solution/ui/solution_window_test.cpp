@@ -329,9 +329,9 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
     TMarcoSoluc* w = openWindow();
     TimetableGrid* g = w->grid(kKindTeacher);
     const int mat = sessionOfLine(0), len = sessionOfLine(1);
-    std::vector<int> answers{6, 6, 1};
+    std::vector<PermuteChoice> answers{PermuteChoice::Mark, PermuteChoice::Mark, PermuteChoice::Permute};
     w->permuteDialog = [&] {
-        const int a = answers.front();
+        const PermuteChoice a = answers.front();
         answers.erase(answers.begin());
         return a;
     };
@@ -351,7 +351,7 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
         teacherFilter = r.teacherFilter;
         r.day1 = 0;
         r.day2 = 2;
-        return 1;
+        return ExchangeChoice::DaysAndHours;
     };
     w->command(CommandId::Intercambiar);
     EXPECT_EQ(teacherFilter, "T1");
@@ -632,10 +632,10 @@ TEST_F(SolutionWindowTest, CommentsTabWritesTheSolutionCommentAndAppliesTheEntit
     EXPECT_EQ(st().params.solutionDirty, 0);
     // Every teacher took the comment, in the comments file beside the data.
     for (int t = 0; t < 2; ++t) {
-        ASSERT_GE(readEntityComment(ws(), CommentTable::Teachers, t), 0) << t;
+        ASSERT_GE(readEntityComment(ws(), EntityKind::Teacher, t), 0) << t;
         EXPECT_EQ(toUtf8(fieldText(st().entityComment.data(), kEntityCommentSize)), "Reunión los lunes");
     }
-    EXPECT_EQ(readEntityComment(ws(), CommentTable::Groups, 0), kCommentNoRecord);
+    EXPECT_EQ(readEntityComment(ws(), EntityKind::Group, 0), kCommentNoRecord);
 }
 
 TEST_F(SolutionWindowTest, CellConfigurationPlacesElementsInSlotOrder) {

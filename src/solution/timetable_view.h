@@ -1,7 +1,8 @@
 // What a timetable grid of the solution window shows, without painting: the view kinds, the grid
 // geometry of single views and overviews, the cursor cell a grid cell stands for, the session and free
-// text in a cell, and the summary label. (The texts of a cell come from output/cell_texts.h.) The models, the delegate
-// and the tests share these answers, so the mouse, the keyboard and the painting never disagree.
+// text in a cell, and the summary label. (The texts of a cell come from output/cell_texts.h.) The window's
+// models and delegate, the batch front end and the tests share these answers, so the mouse, the keyboard
+// and the painting never disagree. No Qt here: the window only paints what this says.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@
 #include "solution/solution_editor.h"
 #include "store/workspace.h"
 
-namespace sestavan::ui {
+namespace sestavan {
 
 // The view kinds of a solution window.
 enum ViewKind : int {
@@ -32,10 +33,6 @@ inline bool isGridKind(int kind) { return isSingleView(kind) || isOverview(kind)
 // The cell layout a kind is drawn with (one per view kind, in the configuration's order).
 int layoutIndexOf(int kind);
 EntityKind entityOfKind(int kind);
-LayoutEntity layoutEntity(EntityKind e);
-std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e);
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e);
-int entityCount(const TimetableStore& store, EntityKind e);
 
 // The hours a layout shows, 0-based and clamped to the day: first..last inclusive.
 struct HourRange {
@@ -79,4 +76,4 @@ struct TeacherFigures {
 };
 TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row);
 
-}  // namespace sestavan::ui
+}  // namespace sestavan

@@ -1,14 +1,12 @@
-#include "solution/ui/timetable_view.h"
+#include "solution/timetable_view.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-#include "output/cell_texts.h"
 #include "prepare/feasibility_checks.h"
 #include "store/notations.h"
 
-namespace sestavan::ui {
+namespace sestavan {
 
 int layoutIndexOf(int kind) {
     switch (kind) {
@@ -32,16 +30,6 @@ EntityKind entityOfKind(int kind) {
     }
 }
 
-LayoutEntity layoutEntity(EntityKind e) {
-    return e == EntityKind::Group ? LayoutEntity::Groups : e == EntityKind::Room ? LayoutEntity::Rooms : LayoutEntity::Teachers;
-}
-std::vector<EntityRecord>& entityTable(TimetableStore& store, EntityKind e) {
-    return e == EntityKind::Group ? store.groups : e == EntityKind::Room ? store.rooms : store.teachers;
-}
-const std::vector<EntityRecord>& entityTable(const TimetableStore& store, EntityKind e) {
-    return sestavan::entityTable(store, layoutEntity(e));
-}
-int entityCount(const TimetableStore& store, EntityKind e) { return sestavan::entityCount(store, layoutEntity(e)); }
 
 HourRange visibleHours(const Parameters& p, const CellLayout& layout) {
     HourRange r;
@@ -108,18 +96,7 @@ int cellOccupant(const TimetableStore& store, const CursorCell& c) {
 }
 
 int freeTextAt(const TimetableStore& store, const CursorCell& c) {
-    if (c.row < 0 || c.row >= entityCount(store, c.kind)) return -1;
-    const char* abbrev = entityTable(store, c.kind)[static_cast<size_t>(c.row)].abbrev;
-    if (!abbrev[0]) return -1;
-    const int slot = slotOf(store.params, c);
-    const int n = std::min<int>(store.freeTextCount, static_cast<int>(store.freeTexts.size()));
-    for (int i = 0; i < n; ++i) {
-        const FreeText& t = store.freeTexts[static_cast<size_t>(i)];
-        if (t.slot != slot) continue;
-        const char* code = c.kind == EntityKind::Group ? t.groupAbbrev : c.kind == EntityKind::Room ? t.roomAbbrev : t.teacherAbbrev;
-        if (std::strncmp(code, abbrev, sizeof t.teacherAbbrev) == 0) return i;
-    }
-    return -1;
+    return freeTextIndex(store, c.kind, c.row, slotOf(store.params, c));
 }
 
 bool relatedSessions(const TimetableStore& store, int cursorSession, int s) {
@@ -165,8 +142,7 @@ TeacherFigures entityFigures(Workspace& ws, EntityKind e, int row) {
         }
         close();
     }
-    const int kind = e == EntityKind::Group ? 1 : e == EntityKind::Teacher ? 2 : 3;
-    f.unplaced = std::max(0, classHoursOf(ws, kind, row) - f.placed);
+    f.unplaced = std::max(0, classHoursOf(ws, e, row) - f.placed);
     return f;
 }
 
@@ -198,4 +174,4 @@ std::string summaryLabel(Workspace& ws, EntityKind e, int row) {
     return buf;
 }
 
-}  // namespace sestavan::ui
+}  // namespace sestavan
