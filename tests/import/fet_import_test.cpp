@@ -510,6 +510,7 @@ TEST(FetImport, ReportFigures) {
     f.time = constraint("ConstraintMinDaysBetweenActivities", ids({1, 2}) + "<MinDays>2</MinDays>") +
              constraint("ConstraintTeacherMaxGapsPerWeek", "<Teacher>Ana</Teacher><Max_Gaps>2</Max_Gaps>") +
              constraint("ConstraintTeacherNotAvailableTimes", "<Teacher>Ana</Teacher>" + slot("Not_Available_Time", "Lunes", 9));
+    f.space = constraint("ConstraintActivityPreferredRoom", "<Activity_Id>1</Activity_Id><Room>Aula 1</Room>");
     Imported m(f.xml());
     ASSERT_TRUE(m.ok) << toUtf8(m.error);
     const FetReport& r = m.mapping.report;
@@ -540,6 +541,8 @@ TEST(FetImport, ReportFigures) {
     EXPECT_EQ(text.find("actividad 3: "), std::string::npos) << text;  // inactive: counted, not listed
     EXPECT_NE(text.find("omitido (1): Sestavan no tiene dónde guardarla"), std::string::npos) << text;
     EXPECT_NE(text.find("omitido (1): nombra un día u hora que no existe"), std::string::npos) << text;
+    // In FET's order: the time constraints, then the space ones.
+    EXPECT_LT(text.find("ConstraintTeacherNotAvailableTimes"), text.find("ConstraintActivityPreferredRoom")) << text;
 }
 
 // Files no school would write: each is refused with a Spanish reason and leaves nothing behind.
