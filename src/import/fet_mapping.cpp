@@ -1351,11 +1351,16 @@ bool Mapper::run(std::string& error) {
     activities();
     std::vector<int> partClassOf;
     sameStartingTimes(partClassOf);
-    // The rooms first: a virtual room's real rooms add lines to the activity before it is laid out.
+    // The rooms first: a virtual room's real rooms add lines to the activity before it is laid out. The
+    // report keeps FET's order all the same, time constraints before space ones.
+    FetReport rooms;
+    std::swap(rooms, out_.report);
     roomConstraints();
+    std::swap(rooms, out_.report);
     if (!layOut(partClassOf, error)) return false;
     minDaysAndHourTypes();
     timeConstraints();
+    rep_.add(rooms);
     if (!writeLines(error)) return false;
     // The school's name opens the data's comment, where the export finds it again.
     const std::string comment = cp(f_.institution).substr(0, kDataCommentMaxChars);

@@ -31,6 +31,18 @@ void FetReport::omitted(const std::string& item, const std::string& why, int n) 
 
 void FetReport::unmapped(int activityId, const std::string& why) { unmapped_.emplace_back(activityId, why); }
 
+void FetReport::add(const FetReport& other) {
+    for (const FetReportRow& o : other.rows_) {
+        FetReportRow& r = at(o.item);
+        r.exact += o.exact;
+        r.approximated += o.approximated;
+        r.omitted += o.omitted;
+        for (const auto& [how, n] : o.how) r.how[how] += n;
+        for (const auto& [why, n] : o.why) r.why[why] += n;
+    }
+    unmapped_.insert(unmapped_.end(), other.unmapped_.begin(), other.unmapped_.end());
+}
+
 const FetReportRow* FetReport::row(const std::string& item) const {
     for (const FetReportRow& r : rows_)
         if (r.item == item) return &r;

@@ -29,6 +29,8 @@ public:
     void omitted(const std::string& item, const std::string& why, int n = 1);
     // An activity that is not in the data at all.
     void unmapped(int activityId, const std::string& why);
+    // Adds the counts of other, its new items after the ones already here.
+    void add(const FetReport& other);
 
     const FetReportRow* row(const std::string& item) const;
     const std::vector<FetReportRow>& rows() const { return rows_; }

@@ -255,6 +255,20 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(formatPreferences(m.st().lines[0].preferences), "Lz(0,6)Mz(0,2)Mz(4,6)Xz(0,6)Jz(0,6)Vz(0,6)");
              EXPECT_EQ(m.rowCount("ConstraintActivityPreferredStartingTime", &FetReportRow::exact), 1);
          }},
+        {"a preferred time holds exactly on an activity's own connection, approximately on one shared",
+         [](FetFile& f) {
+             f.activities = act(1, 0, 1, "Mates", {"Ana", "Luis"}, {"1A"}) + act(2, 0, 1, "Lengua", {"Ana"}, {"1B"}) +
+                            act(3, 0, 1, "Mates", {"Luis"}, {"1B"});
+             f.time = constraint("ConstraintActivitiesSameStartingTime", ids({2, 3}));
+             for (int id : {1, 2})
+                 f.time += constraint("ConstraintActivityPreferredStartingTime",
+                                      "<Activity_Id>" + std::to_string(id) +
+                                          "</Activity_Id><Preferred_Day>Martes</Preferred_Day><Preferred_Hour>3</Preferred_Hour>");
+         },
+         [](const Imported& m) {
+             EXPECT_EQ(m.rowCount("ConstraintActivityPreferredStartingTime", &FetReportRow::exact), 1);
+             EXPECT_EQ(m.rowCount("ConstraintActivityPreferredStartingTime", &FetReportRow::approximated), 1);
+         }},
         {"a preferred day without an hour: any hour of that day",
          [](FetFile& f) {
              f.activities = act(1, 0, 1, "Mates", {"Ana"}, {"1A"});
@@ -496,6 +510,7 @@ TEST(FetImport, ReportFigures) {
     f.time = constraint("ConstraintMinDaysBetweenActivities", ids({1, 2}) + "<MinDays>2</MinDays>") +
              constraint("ConstraintTeacherMaxGapsPerWeek", "<Teacher>Ana</Teacher><Max_Gaps>2</Max_Gaps>") +
              constraint("ConstraintTeacherNotAvailableTimes", "<Teacher>Ana</Teacher>" + slot("Not_Available_Time", "Lunes", 9));
+    f.space = constraint("ConstraintActivityPreferredRoom", "<Activity_Id>1</Activity_Id><Room>Aula 1</Room>");
     Imported m(f.xml());
     ASSERT_TRUE(m.ok) << toUtf8(m.error);
     const FetReport& r = m.mapping.report;
@@ -526,6 +541,8 @@ TEST(FetImport, ReportFigures) {
     EXPECT_EQ(text.find("actividad 3: "), std::string::npos) << text;  // inactive: counted, not listed
     EXPECT_NE(text.find("omitido (1): Sestavan no tiene dónde guardarla"), std::string::npos) << text;
     EXPECT_NE(text.find("omitido (1): nombra un día u hora que no existe"), std::string::npos) << text;
+    // In FET's order: the time constraints, then the space ones.
+    EXPECT_LT(text.find("ConstraintTeacherNotAvailableTimes"), text.find("ConstraintActivityPreferredRoom")) << text;
 }
 
 // Files no school would write: each is refused with a Spanish reason and leaves nothing behind.
