@@ -5,7 +5,8 @@
 #     stricter than FET would break some);
 #  2. Sestavan generates a timetable of the imported data, locks it into the original file (exportar
 #     --formato fet --sobre), and fet-cl must accept it (a mapping looser than FET, for what it carried
-#     over, would be refused).
+#     over, would be refused). When the timetable is incomplete, the lessons placed are also checked
+#     alone (the activities not placed switched off).
 #
 #   benchmarks/fet_compare.sh [--seconds S] [--cli build/sestavan-cli] ESCUELA.fet...
 #
@@ -57,6 +58,26 @@ for fet in "$@"; do
     timeout $((seconds + 60)) fet-cl --inputfile="$work/back.fet" --outputdir="$work/back" \
       --timelimitseconds="$seconds" > "$work/back.log" 2>&1
     if grep -q "Simulation successful" "$work/back.log"; then accepts=yes; else accepts="no: $(grep -v '^$' "$work/back.log" | tail -1 | cut -c1-80)"; fi
+    # A timetable left incomplete makes fet-cl place the rest among the locked lessons, which is a search
+    # and no check: the lessons placed are checked once more with the activities not placed switched off.
+    if [ "$accepts" != yes ] && [ "${placed%/*}" != "${placed#*/}" ]; then
+      python3 - "$work/back.fet" "$work/placed.fet" <<'PY'
+import sys, xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+fet = tree.getroot()
+locked = {c.findtext('Activity_Id', '').strip()
+          for c in fet.find('Time_Constraints_List').findall('ConstraintActivityPreferredStartingTime')
+          if (c.findtext('Comments') or '') == 'Sestavan'}
+for a in fet.find('Activities_List').findall('Activity'):
+    if a.findtext('Id', '').strip() not in locked:
+        (a.find('Active') if a.find('Active') is not None else ET.SubElement(a, 'Active')).text = 'false'
+tree.write(sys.argv[2], encoding='utf-8', xml_declaration=True)
+PY
+      timeout $((seconds + 60)) fet-cl --inputfile="$work/placed.fet" --outputdir="$work/placed" \
+        --timelimitseconds="$seconds" > "$work/placed.log" 2>&1
+      if grep -q "Simulation successful" "$work/placed.log"; then accepts="$accepts; the placed ones: yes"
+      else accepts="$accepts; the placed ones: no: $(grep -v '^$' "$work/placed.log" | tail -1 | cut -c1-60)"; fi
+    fi
   fi
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$fet_placed" "${imported:-0}" "${notplaced:-0}" "${broken:-0}" "$placed" "$accepts"
 done

@@ -84,14 +84,7 @@ int runFetExport(std::vector<std::string> args) {
     CliHost host;
     Workspace ws(host);
     Configuration config;
-    if (args.size() == 2) {
-        if (const int status = openTimetable(ws, config, args[0], args[1])) return status;
-    } else {
-        if (!ws.store.allocateStore()) return 2;
-        config.setDefaults(ws.params().hoursPerDay);
-        ws.configuration = &config;
-        if (!readDataFile(ws, args[0])) return 2;
-    }
+    if (const int status = openDataOrTimetable(ws, config, args, "exportar", 2)) return status;
     std::string error;
     std::string xml;
     if (!original.empty()) {

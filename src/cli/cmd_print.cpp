@@ -137,12 +137,7 @@ int runPrint(const std::vector<std::string>& input) {
     CliHost host;
     Workspace ws(host);
     Configuration config;
-    if (args.size() == 2) {
-        if (const int status = openTimetable(ws, config, args[0], args[1])) return status;
-    } else {
-        if (!ws.store.allocateStore()) return 2;
-        if (!readDataFile(ws, args[0])) return fail("no se puede leer el archivo de datos " + fromUtf8(args[0]));
-    }
+    if (const int status = openDataOrTimetable(ws, config, args, "imprimir", 1)) return status;
     options.schoolName = schoolNameOf(ws.store);
     char when[32];
     const std::time_t now = std::time(nullptr);

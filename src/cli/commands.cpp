@@ -114,6 +114,17 @@ int openTimetable(Workspace& ws, Configuration& config, const std::string& data,
     return 0;
 }
 
+int openDataOrTimetable(Workspace& ws, Configuration& config, const std::vector<std::string>& files,
+                        const char* command, int unreadable) {
+    if (files.size() >= 2) return openTimetable(ws, config, files[0], files[1]);
+    if (!ws.store.allocateStore()) return 2;
+    config.setDefaults(ws.params().hoursPerDay);
+    ws.configuration = &config;
+    if (readDataFile(ws, files[0])) return 0;
+    std::fprintf(stderr, "sestavan-cli %s: no se puede leer el archivo de datos %s\n", command, files[0].c_str());
+    return unreadable;
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sestavan-cli-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;

@@ -53,6 +53,11 @@ int usageError(const std::string& command, const std::string& message);
 // status to give up with (1 unreadable or a solution of other data, 2 out of memory), or 0 when both were
 // read.
 int openTimetable(Workspace& ws, Configuration& config, const std::string& data, const std::string& solution);
+// Opens files[0] as data with the data's own configuration or, with a second name, data and solution as
+// openTimetable does. Data alone that cannot be read give "sestavan-cli COMMAND: no se puede leer el
+// archivo de datos DATA" and the status unreadable; 2 when memory is short; 0 when all was read.
+int openDataOrTimetable(Workspace& ws, Configuration& config, const std::vector<std::string>& files,
+                        const char* command, int unreadable);
 // A whole decimal number between lo and hi, nothing else in the text.
 bool parseInt(const std::string& text, int lo, int hi, int& out);
 // JSON string literal of a Windows-1252 text (converted to UTF-8).

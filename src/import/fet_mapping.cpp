@@ -51,7 +51,18 @@ struct Unit {
     std::vector<int> teachers;
     std::vector<int> groups;
     bool mapped = true;
-    int lineCount() const { return std::max<int>({1, static_cast<int>(teachers.size()), static_cast<int>(groups.size())}); }
+    // The real rooms its virtual room takes with it: each on a line of its own, or on a line of another
+    // group or teacher, which holds no room otherwise.
+    std::vector<int> realRooms;
+    int lineCount() const {
+        return std::max<int>({1 + static_cast<int>(realRooms.size()), static_cast<int>(teachers.size()),
+                              static_cast<int>(groups.size())});
+    }
+    // The room of line i of the activity.
+    int roomOfLine(int i) const {
+        if (i == 0) return room;
+        return i <= static_cast<int>(realRooms.size()) ? realRooms[i - 1] : -1;
+    }
     // Filled while laying out.
     int connection = NO_ENTITY;
     std::string sessions, connected;
@@ -121,12 +132,19 @@ private:
     DayHourNames* names_;
 
     std::map<std::string, int> subjectIndex_, teacherIndex_, roomIndex_;
+    std::vector<std::vector<int>> realRoomsOf_;  // room → the real rooms a lesson in it always takes
+    std::vector<char> roomChoiceLeft_;            // room → a virtual room whose other real rooms are a choice
     std::map<std::string, std::set<std::string>> childrenOf_;
     std::map<std::string, int> setIndex_;
     std::vector<std::string> leafNames_;
     std::map<std::string, int> leafIndex_;
     std::map<std::string, std::vector<int>> leavesCache_;
     std::vector<int> leafGroup_;  // leaf → store group, -1 when it takes no activity
+    // Groups made of lessons (when the students' combinations do not fit): the groups of each activity and
+    // of each students' not-available constraint.
+    bool lessonGroups_ = false;
+    std::vector<std::vector<int>> groupsOfActivity_;
+    std::map<int, std::vector<int>> groupsOfAbsence_;
     std::map<int, int> activityById_;
     std::vector<int> unitOfActivity_;
     std::vector<Unit> units_;
@@ -148,6 +166,10 @@ private:
     void subjectsTeachersRooms();
     std::vector<int> leavesOf(const std::string& set);
     bool students(std::string& error);
+    bool conflictGroups(const std::vector<std::vector<int>>& key);
+    void writeGroups(const std::vector<std::string>& names, const std::vector<std::string>& years,
+                     const std::vector<int>& pupils);
+    std::string yearOfLeaf(int leaf);
     void activities();
     void sameStartingTimes(std::vector<int>& partClassOf);
     bool layOut(const std::vector<int>& partClassOf, std::string& error);
@@ -249,14 +271,40 @@ void Mapper::subjectsTeachersRooms() {
         s_.allocateGrids(r);
         roomIndex_.emplace(f_.rooms[i].name, static_cast<int>(i));
         out_.roomNames.push_back(f_.rooms[i].name);
-        // A lesson in a virtual room takes FET's real rooms too; here the virtual room is a room of its own,
-        // so lessons in it and in its real rooms may meet: the report says so.
-        if (f_.rooms[i].isVirtual)
-            rep_.approximated(kItemRooms, w("aula virtual: es un aula más y no ocupa sus aulas reales"));
-        else if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
-        else rep_.exact(kItemRooms);
     }
     s_.roomCount = static_cast<int>(names.size());
+    // A virtual room stays a room here (no two lessons share it) and a lesson in it also takes, at the
+    // same hours, one different real room of each of its sets. The real rooms that every such choice
+    // takes go on lines of the lesson's connection; a choice left open cannot be said by a line, which
+    // has one room, so those rooms stay free for others and the report says so.
+    realRoomsOf_.assign(names.size(), {});
+    roomChoiceLeft_.assign(names.size(), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const FetRoom& r = f_.rooms[i];
+        if (!r.isVirtual || r.realRoomSets.empty()) {
+            if (names[i].size() > 40) rep_.approximated(kItemRooms, w("nombre acortado a 40 caracteres"));
+            else rep_.exact(kItemRooms);
+            continue;
+        }
+        std::vector<std::vector<int>> sets;
+        for (const std::vector<std::string>& set : r.realRoomSets) {
+            std::vector<int>& mine = sets.emplace_back();
+            for (const std::string& n : set) {
+                auto it = roomIndex_.find(n);
+                if (it != roomIndex_.end() && !f_.rooms[it->second].isVirtual) mine.push_back(it->second);
+            }
+        }
+        bool possible = false;
+        realRoomsOf_[i] = roomsEveryChoiceTakes(sets, possible);
+        if (!possible)
+            rep_.approximated(kItemRooms, w("aula virtual sin reparto posible de sus aulas reales: no ocupa ninguna"));
+        else if (realRoomsOf_[i].size() < sets.size())
+            rep_.approximated(kItemRooms, w("aula virtual que deja elegir aulas reales: ocupa solo las que no tienen "
+                                            "alternativa"));
+        else
+            rep_.exact(kItemRooms);
+        roomChoiceLeft_[i] = realRoomsOf_[i].size() < sets.size();
+    }
 }
 
 std::vector<int> Mapper::leavesOf(const std::string& set) {
@@ -341,6 +389,7 @@ bool Mapper::students(std::string& error) {
         leafGroup_[l] = it->second;
     }
     if (members.size() > static_cast<size_t>(kGroupCapacity)) {
+        if (conflictGroups(key)) return true;
         error = w("Los alumnos del archivo FET dan ") + std::to_string(members.size()) +
                 w(" grupos distintos y caben ") + std::to_string(kGroupCapacity) + ".";
         return false;
@@ -365,15 +414,7 @@ bool Mapper::students(std::string& error) {
         }
     for (size_t g = 0; g < members.size(); ++g) {
         if (!named[g]) names[g] = cp(leafNames_[members[g][0]]) + "+";
-        // The year the group belongs to: the first year that holds its first set.
-        for (const FetStudentsSet& st : f_.students)
-            if (st.level == 0) {
-                const std::vector<int> l = leavesOf(st.name);
-                if (std::binary_search(l.begin(), l.end(), members[g][0])) {
-                    years[g] = cp(st.name);
-                    break;
-                }
-            }
+        years[g] = yearOfLeaf(members[g][0]);
         const int merged = static_cast<int>(members[g].size());
         if (named[g]) {
             if (merged == 1) rep_.exact(kItemStudents);
@@ -382,13 +423,19 @@ bool Mapper::students(std::string& error) {
             rep_.approximated(kItemStudents, w("subgrupos con las mismas actividades unidos en un grupo sin nombre en FET"), merged);
         }
     }
+    writeGroups(names, years, pupils);
+    return true;
+}
+
+void Mapper::writeGroups(const std::vector<std::string>& names, const std::vector<std::string>& years,
+                         const std::vector<int>& pupils) {
     const std::vector<std::string> codes = makeUniqueCodes(names, 4);
     std::vector<std::string> levels;
     for (const std::string& y : years) levels.push_back(y.empty() ? std::string("FET") : y);
     const std::vector<std::string> levelCodes = makeUniqueCodes(levels, 5);
     std::map<std::string, std::string> levelCodeOf;
-    for (size_t g = 0; g < members.size(); ++g) levelCodeOf.emplace(levels[g], levelCodes[g]);
-    for (size_t g = 0; g < members.size(); ++g) {
+    for (size_t g = 0; g < names.size(); ++g) levelCodeOf.emplace(levels[g], levelCodes[g]);
+    for (size_t g = 0; g < names.size(); ++g) {
         Group& gr = s_.groups[g];
         gr.number = static_cast<int16_t>(g + 1);
         setField(gr.abbrev, codes[g]);
@@ -402,7 +449,141 @@ bool Mapper::students(std::string& error) {
         gr.loaded = 1;
         s_.allocateGrids(gr);
     }
-    s_.groupCount = static_cast<int>(members.size());
+    s_.groupCount = static_cast<int>(names.size());
+}
+
+// The year a smallest set belongs to: the first year that holds it.
+std::string Mapper::yearOfLeaf(int leaf) {
+    for (const FetStudentsSet& st : f_.students)
+        if (st.level == 0) {
+            const std::vector<int> l = leavesOf(st.name);
+            if (std::binary_search(l.begin(), l.end(), leaf)) return cp(st.name);
+        }
+    return std::string();
+}
+
+// Students whose combinations are more than the store's groups (a course system: a group per course and
+// a subgroup per student) get groups made of lessons instead. Every two lessons that share a student go
+// together into at least one group, and a group holds only lessons that pairwise share a student, so two
+// lessons share a group exactly when FET keeps them apart and no lesson is joined to another. A students'
+// not-available time counts as one more lesson of those students: the groups it joins are groups of their
+// lessons only. The groups are no FET sets: each is named after its year and numbered. False when even
+// these are more than the store holds.
+bool Mapper::conflictGroups(const std::vector<std::vector<int>>& key) {
+    // Vertices: the activities, one per set of smallest sets they take, and the not-available constraints.
+    std::map<std::vector<int>, int> vertexOfLeaves;
+    std::map<int, int> vertexOfElement;  // key element (activity ≥ 0, constraint -1 - c) → vertex
+    std::vector<char> lesson;
+    std::vector<int> someLeaf;
+    for (size_t l = 0; l < key.size(); ++l)
+        for (int e : key[l]) {
+            if (e <= -1000000 || vertexOfElement.count(e)) continue;
+            int v = -1;
+            if (e >= 0) {
+                std::vector<int> leaves;
+                for (const std::string& st : f_.activities[e].students)
+                    for (int x : leavesOf(st)) leaves.push_back(x);
+                std::sort(leaves.begin(), leaves.end());
+                leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+                v = vertexOfLeaves.emplace(leaves, static_cast<int>(lesson.size())).first->second;
+            }
+            if (v < 0 || v == static_cast<int>(lesson.size())) {
+                v = static_cast<int>(lesson.size());
+                lesson.push_back(e >= 0);
+                someLeaf.push_back(static_cast<int>(l));
+            }
+            vertexOfElement[e] = v;
+        }
+    // Two bit rows per vertex: beyond this many the rows would take more memory than a school needs.
+    constexpr size_t kMaxVertices = 8000;
+    const size_t n = lesson.size();
+    if (n == 0 || n > kMaxVertices) return false;
+    const size_t words = (n + 63) / 64;
+    std::vector<std::vector<uint64_t>> together(n, std::vector<uint64_t>(words, 0)), open = together;
+    auto has = [](const std::vector<uint64_t>& row, size_t i) { return (row[i / 64] >> (i % 64)) & 1u; };
+    auto set = [](std::vector<uint64_t>& row, size_t i, bool on) {
+        if (on) row[i / 64] |= uint64_t{1} << (i % 64);
+        else row[i / 64] &= ~(uint64_t{1} << (i % 64));
+    };
+    long work = 0;
+    for (size_t l = 0; l < key.size(); ++l) {
+        std::vector<int> vs;
+        for (int e : key[l])
+            if (e > -1000000) vs.push_back(vertexOfElement[e]);
+        std::sort(vs.begin(), vs.end());
+        vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+        work += static_cast<long>(vs.size() * vs.size());
+        if (work > 100000000L) return false;
+        for (int a : vs)
+            for (int b : vs) {
+                set(together[a], b, true);
+                // What must be covered: each lesson, and each pair with a lesson in it.
+                if (lesson[a] || lesson[b]) set(open[a], b, true);
+            }
+    }
+    std::vector<int> openCount(n, 0);
+    for (size_t v = 0; v < n; ++v)
+        for (uint64_t x : open[v]) openCount[v] += __builtin_popcountll(x);
+    // Greedy: a clique grown from the vertex with most pairs still open, taking at each step the vertex
+    // that closes most of them.
+    std::vector<std::vector<int>> cliques;
+    while (true) {
+        const size_t v = static_cast<size_t>(std::max_element(openCount.begin(), openCount.end()) - openCount.begin());
+        if (openCount[v] == 0) break;
+        if (cliques.size() >= static_cast<size_t>(kGroupCapacity)) return false;
+        std::vector<int> clique{static_cast<int>(v)};
+        std::vector<uint64_t> candidates = together[v];
+        set(candidates, v, false);
+        std::vector<int> gain(n, 0);
+        for (size_t w = 0; w < n; ++w)
+            if (has(candidates, w)) gain[w] = has(open[w], v);
+        while (true) {
+            int best = -1;
+            for (size_t w = 0; w < n; ++w)
+                if (has(candidates, w) && gain[w] > 0 &&
+                    (best < 0 || gain[w] > gain[best] || (gain[w] == gain[best] && openCount[w] > openCount[best])))
+                    best = static_cast<int>(w);
+            if (best < 0) break;
+            clique.push_back(best);
+            for (size_t i = 0; i < words; ++i) candidates[i] &= together[best][i];
+            set(candidates, best, false);
+            for (size_t w = 0; w < n; ++w)
+                if (has(candidates, w)) gain[w] += has(open[w], best);
+        }
+        for (int a : clique)
+            for (int b : clique)
+                if (has(open[a], b)) {
+                    set(open[a], b, false);
+                    --openCount[a];
+                }
+        bool lessons = false;
+        for (int a : clique) lessons = lessons || lesson[a];
+        if (lessons) cliques.push_back(std::move(clique));
+    }
+    lessonGroups_ = true;
+    groupsOfActivity_.assign(f_.activities.size(), {});
+    std::vector<std::string> names, years;
+    std::map<std::string, int> numbered;
+    for (size_t g = 0; g < cliques.size(); ++g) {
+        int first = -1;
+        for (int v : cliques[g])
+            if (lesson[v] && first < 0) first = v;
+        years.push_back(yearOfLeaf(someLeaf[first]));
+        names.push_back((years.back().empty() ? std::string("G") : years.back()) + " " +
+                        std::to_string(++numbered[years.back()]));
+    }
+    std::vector<std::vector<int>> groupsOfVertex(n);
+    for (size_t g = 0; g < cliques.size(); ++g)
+        for (int v : cliques[g]) groupsOfVertex[v].push_back(static_cast<int>(g));
+    for (const auto& [e, v] : vertexOfElement) {
+        if (e >= 0) groupsOfActivity_[e] = groupsOfVertex[v];
+        else groupsOfAbsence_[-1 - e] = groupsOfVertex[v];
+    }
+    int leaves = 0;
+    for (const std::vector<int>& k : key) leaves += !k.empty() && k.back() >= 0;
+    rep_.approximated(kItemStudents, w("las combinaciones de alumnos no caben como grupos: grupos de clases que "
+                                       "no pueden coincidir, sin nombre en FET"), leaves);
+    writeGroups(names, years, std::vector<int>(names.size(), 0));
     return true;
 }
 
@@ -440,8 +621,9 @@ void Mapper::activities() {
             for (const std::string& st : act.students) {
                 if (!setIndex_.count(st)) u.mapped = false;
                 for (int l : leavesOf(st))
-                    if (leafGroup_[l] >= 0) groups.insert(leafGroup_[l]);
+                    if (!lessonGroups_ && leafGroup_[l] >= 0) groups.insert(leafGroup_[l]);
             }
+            if (lessonGroups_) groups.insert(groupsOfActivity_[a].begin(), groupsOfActivity_[a].end());
             u.groups.assign(groups.begin(), groups.end());
             if (u.subject < 0) u.mapped = false;
             units_.push_back(std::move(u));
@@ -721,6 +903,7 @@ void Mapper::minDaysAndHourTypes() {
         for (int i = 0; i < un.lineCount(); ++i) {
             const int g = i < static_cast<int>(un.groups.size()) ? un.groups[i] : -1;
             const int t = g < 0 && i < static_cast<int>(un.teachers.size()) ? un.teachers[i] : -1;
+            if (i > 0 && g < 0 && t < 0) continue;  // a line that only holds a real room
             unitsOfPair[{un.subject, g >= 0 ? g : 100000 + t}].insert(static_cast<int>(u));
         }
     }
@@ -731,6 +914,7 @@ void Mapper::minDaysAndHourTypes() {
         for (int i = 0; i < un.lineCount(); ++i) {
             const int g = i < static_cast<int>(un.groups.size()) ? un.groups[i] : -1;
             const int t = g < 0 && i < static_cast<int>(un.teachers.size()) ? un.teachers[i] : -1;
+            if (i > 0 && g < 0 && t < 0) continue;
             if (unitsOfPair[{un.subject, g >= 0 ? g : 100000 + t}].size() > 1) alone = false;
         }
         const bool apart = un.parts.size() == 1 || minDays[u] >= 1;
@@ -754,7 +938,8 @@ void Mapper::timeConstraints() {
     for (const FetConstraint& c : f_.constraints) {
         cur_ = indexOf(c);
         const std::string& k = c.kind;
-        if (!c.time) continue;
+        // A room's not-available times are one of FET's space constraints, kept like the other ones.
+        if (!c.time && k != "ConstraintRoomNotAvailableTimes") continue;
         if (k == "ConstraintActivitiesSameStartingTime" || k == "ConstraintMinDaysBetweenActivities") continue;
         if (k == "ConstraintBasicCompulsoryTime") {
             rep_.exact(k);
@@ -822,7 +1007,9 @@ void Mapper::timeConstraints() {
                 if (setIndex_.count(c.students)) {
                     std::set<int> gs;
                     for (int l : leavesOf(c.students))
-                        if (leafGroup_[l] >= 0) gs.insert(leafGroup_[l]);
+                        if (!lessonGroups_ && leafGroup_[l] >= 0) gs.insert(leafGroup_[l]);
+                    if (lessonGroups_ && groupsOfAbsence_.count(cur_))
+                        gs.insert(groupsOfAbsence_[cur_].begin(), groupsOfAbsence_[cur_].end());
                     for (int g : gs) entities.push_back(&s_.groups[g]);
                     if (gs.empty()) {
                         rep_.exact(k);  // students without activities: nothing to keep free
@@ -884,6 +1071,11 @@ void Mapper::timeConstraints() {
         }
         preferredCount_[a].push_back(cur_);
     }
+    // A connection of one activity's own lines keeps exactly its hours; one shared with other activities
+    // keeps them all there.
+    std::map<int, int> unitsInConnection;
+    for (const Unit& un : units_)
+        if (un.mapped && un.connection != NO_ENTITY) ++unitsInConnection[un.connection];
     // Per split activity: one set of hours for the whole line.
     for (size_t u = 0; u < units_.size(); ++u) {
         Unit& un = units_[u];
@@ -919,7 +1111,7 @@ void Mapper::timeConstraints() {
             report(&FetReport::approximated, w("las horas permitidas de todas las partes valen para cada parte"), true);
         else if (touch)
             report(&FetReport::approximated, w("horas de comienzo seguidas: la sesión puede empezar entre ellas"), true);
-        else if (un.connection != NO_ENTITY)
+        else if (un.connection != NO_ENTITY && unitsInConnection[un.connection] > 1)
             report(&FetReport::approximated, w("la conexión entera queda en esas horas"));
         else
             for (int a : un.parts)
@@ -955,8 +1147,8 @@ void Mapper::roomConstraints() {
     }
     for (const FetConstraint& c : f_.constraints) {
         cur_ = indexOf(c);
-        if (c.time) continue;
         const std::string& k = c.kind;
+        if (c.time || k == "ConstraintRoomNotAvailableTimes") continue;
         if (k == "ConstraintBasicCompulsorySpace") {
             rep_.exact(k);
             continue;
@@ -1031,11 +1223,21 @@ void Mapper::roomConstraints() {
         if (!same) why = w("las partes de una actividad dividida piden aulas distintas");
         else if (all->empty()) why = w("las restricciones de aula de la actividad no tienen aula en común");
         else if (all->size() > 1) why = w("deja elegir entre varias aulas y una línea tiene una sola");
-        if (why.empty()) u.room = *all->begin();
+        std::string how;
+        if (why.empty()) {
+            u.room = *all->begin();
+            u.realRooms = realRoomsOf_[u.room];
+            if (roomChoiceLeft_[u.room]) how = w("aula virtual: las aulas reales que FET elige no se ocupan");
+            if (u.lineCount() > kMaxConnectionLines) {
+                u.realRooms.clear();
+                how = w("aula virtual: sus aulas reales no caben en una conexión y no se ocupan");
+            }
+        }
         for (int a : u.parts)
             for (int c : kinds[a]) {
-                if (why.empty()) rep_.exact(f_.constraints[c].kind);
-                else omit(f_.constraints[c].kind, why, c);
+                if (!why.empty()) omit(f_.constraints[c].kind, why, c);
+                else if (!how.empty()) rep_.approximated(f_.constraints[c].kind, how);
+                else rep_.exact(f_.constraints[c].kind);
             }
     }
 }
@@ -1108,8 +1310,9 @@ bool Mapper::writeLines(std::string& error) {
             setField(l.subject, fieldText(s_.subjectNames[u.subject].abbrev));
             if (i < static_cast<int>(u.groups.size())) setField(l.group, fieldText(s_.groups[u.groups[i]].abbrev));
             if (i < static_cast<int>(u.teachers.size())) setField(l.teacher, fieldText(s_.teachers[u.teachers[i]].abbrev));
-            // The activity holds its room once, whatever the number of its lines.
-            if (i == 0 && u.room >= 0) setField(l.room, fieldText(s_.rooms[u.room].abbrev));
+            // The activity holds its room once, whatever the number of its lines, and the real rooms of a
+            // virtual room on the lines after it.
+            if (u.roomOfLine(i) >= 0) setField(l.room, fieldText(s_.rooms[u.roomOfLine(i)].abbrev));
             setField(l.hours, std::to_string(hoursSum));
             setField(l.sessions, u.sessions);
             l.hourType = u.hourType == ' ' ? 0 : u.hourType;
@@ -1148,10 +1351,11 @@ bool Mapper::run(std::string& error) {
     activities();
     std::vector<int> partClassOf;
     sameStartingTimes(partClassOf);
+    // The rooms first: a virtual room's real rooms add lines to the activity before it is laid out.
+    roomConstraints();
     if (!layOut(partClassOf, error)) return false;
     minDaysAndHourTypes();
     timeConstraints();
-    roomConstraints();
     if (!writeLines(error)) return false;
     // The school's name opens the data's comment, where the export finds it again.
     const std::string comment = cp(f_.institution).substr(0, kDataCommentMaxChars);
@@ -1188,6 +1392,76 @@ std::vector<std::string> makeUniqueCodes(const std::vector<std::string>& names, 
         taken.insert(code);
         out.push_back(code);
     }
+    return out;
+}
+
+bool chooseRoomPerSet(const std::vector<std::vector<int>>& candidates, std::vector<int>& chosen) {
+    chosen.assign(candidates.size(), -1);
+    std::vector<std::vector<int>> sets;
+    int top = -1;
+    for (const std::vector<int>& c : candidates) {
+        std::vector<int>& mine = sets.emplace_back();
+        for (int r : c)
+            if (r >= 0 && std::find(mine.begin(), mine.end(), r) == mine.end()) mine.push_back(r);
+        for (int r : mine) top = std::max(top, r);
+    }
+    std::vector<int> owner(static_cast<size_t>(top + 1), -1);  // room → the set it serves
+    std::vector<int> seen(static_cast<size_t>(top + 1), -1);   // room → the last search that met it
+    // More sets than rooms can never all be served; otherwise each search meets every room at most
+    // once, so its depth stays below the number of rooms.
+    std::vector<char> named(owner.size(), 0);
+    for (const std::vector<int>& c : sets)
+        for (int r : c) named[r] = 1;
+    if (std::count(named.begin(), named.end(), 1) < static_cast<long>(sets.size())) return false;
+    std::function<bool(int, int)> serve = [&](int set, int search) {
+        for (int r : sets[set]) {
+            if (seen[r] == search) continue;
+            seen[r] = search;
+            if (owner[r] < 0 || serve(owner[r], search)) {
+                owner[r] = set;
+                chosen[set] = r;
+                return true;
+            }
+        }
+        return false;
+    };
+    bool all = true;
+    for (size_t set = 0; set < sets.size(); ++set)
+        if (!serve(static_cast<int>(set), static_cast<int>(set))) all = false;
+    return all;
+}
+
+std::vector<int> roomsEveryChoiceTakes(const std::vector<std::vector<int>>& sets, bool& possible) {
+    std::vector<int> chosen;
+    possible = chooseRoomPerSet(sets, chosen);
+    if (!possible) return {};
+    int top = -1;
+    for (const std::vector<int>& c : sets)
+        for (int r : c) top = std::max(top, r);
+    std::vector<std::vector<int>> setsOf(static_cast<size_t>(top + 1));
+    std::vector<char> taken(static_cast<size_t>(top + 1), 0), avoidable(static_cast<size_t>(top + 1), 0);
+    for (size_t set = 0; set < sets.size(); ++set)
+        for (int r : sets[set])
+            if (r >= 0) setsOf[r].push_back(static_cast<int>(set));
+    for (int r : chosen) taken[r] = 1;
+    // A taken room can be given up when a path leads to it from a room no set took: each set on the
+    // path moves over to the room before it.
+    std::vector<int> queue;
+    for (int r = 0; r <= top; ++r)
+        if (!taken[r] && !setsOf[r].empty()) {
+            avoidable[r] = 1;
+            queue.push_back(r);
+        }
+    for (size_t q = 0; q < queue.size(); ++q)
+        for (int set : setsOf[queue[q]]) {
+            const int m = chosen[set];
+            if (avoidable[m]) continue;
+            avoidable[m] = 1;
+            queue.push_back(m);
+        }
+    std::vector<int> out;
+    for (int r : chosen)
+        if (!avoidable[r]) out.push_back(r);
     return out;
 }
 

@@ -49,6 +49,15 @@ struct FetMapping {
 bool mapFetSchool(Workspace& ws, const FetSchool& school, FetMapping& out, std::string& error,
                   DayHourNames* names = nullptr);
 
+// One different room for each set, taken from the set's candidates and trying them in the order given
+// (FET's virtual rooms: a lesson takes one real room of each set, never one room twice). False when no
+// such choice exists; chosen then holds -1 for the sets left without a room.
+bool chooseRoomPerSet(const std::vector<std::vector<int>>& candidates, std::vector<int>& chosen);
+
+// The rooms that every such choice takes, in the order of the sets they serve: what a lesson in the
+// virtual room certainly occupies. possible is false when no choice exists at all.
+std::vector<int> roomsEveryChoiceTakes(const std::vector<std::vector<int>>& sets, bool& possible);
+
 // Abbreviations of at most width characters made from names, unique among themselves and never a
 // pattern of the abbreviation notation. Names and results are Windows-1252.
 std::vector<std::string> makeUniqueCodes(const std::vector<std::string>& names, size_t width);

@@ -174,12 +174,24 @@ bool parseFetSchool(std::string_view bytes, FetSchool& out, std::string& error) 
             return false;
         }
     }
+    int realRooms = 0;
     for (pugi::xml_node t : fet.child("Rooms_List").children("Room")) {
         out.rooms.push_back(FetRoom{textOf(t, "Name"), textOf(t, "Building"), intOf(t, "Capacity", 0),
-                                    textOf(t, "Virtual") == "true"});
+                                    textOf(t, "Virtual") == "true", {}});
         if (out.rooms.size() > static_cast<size_t>(kRoomCapacity)) {
             error = tooMany("aulas", kRoomCapacity);
             return false;
+        }
+        if (!out.rooms.back().isVirtual) continue;
+        for (pugi::xml_node set : t.children("Set_of_Real_Rooms")) {
+            std::vector<std::string>& names = out.rooms.back().realRoomSets.emplace_back();
+            for (pugi::xml_node r : set.children("Real_Room")) {
+                if (++realRooms > kFetMaxRealRoomEntries) {
+                    error = tooMany("aulas reales en aulas virtuales", kFetMaxRealRoomEntries);
+                    return false;
+                }
+                names.push_back(trimmed(r.text().as_string()));
+            }
         }
     }
     int sets = 0;

@@ -20,6 +20,8 @@ inline constexpr size_t kFetMaxFileBytes = 32u << 20;
 // Constraints beyond this many are refused: they could only be counted, and a hostile file could
 // otherwise make the report itself unbounded.
 inline constexpr int kFetMaxConstraints = 200000;
+// The real rooms named by all virtual rooms together: no school needs more than a few hundred.
+inline constexpr int kFetMaxRealRoomEntries = 100000;
 
 struct FetActivity {
     int id = 0;
@@ -66,6 +68,8 @@ struct FetRoom {
     std::string building;
     int capacity = 0;
     bool isVirtual = false;  // stands for sets of real rooms that a lesson in it takes
+    // A lesson in a virtual room takes one real room of each set, all of them different.
+    std::vector<std::vector<std::string>> realRoomSets;
 };
 
 struct FetSchool {

@@ -3,9 +3,11 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "files/safe_write.h"
+#include "engine/session_grids.h"
 #include "engine/solution_figures.h"
 #include "prepare/session_table.h"
 #include "solution/placement_check.h"
@@ -259,6 +261,61 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
     if (!times) times = fet.append_child("Time_Constraints_List");
     if (!spaces) spaces = fet.append_child("Space_Constraints_List");
     const int H2 = st.params.slotsPerDay();
+    const int days = static_cast<int>(mapping.days.size()), hours = static_cast<int>(mapping.hours.size());
+    // The hours each room is taken by the timetable, and then by the real rooms chosen below for lessons
+    // in virtual rooms, so no real room is given twice at one hour.
+    std::vector<std::vector<char>> busy(static_cast<size_t>(st.roomCount), std::vector<char>(days * hours, 0));
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& s = st.sessions[i];
+        const int r = s.line >= 0 && s.slot >= 0 ? effectiveRoom(s) : NO_ENTITY;
+        const int d = s.slot / H2, h = (s.slot % H2) / 2;
+        if (isReal(r) && r < st.roomCount && d < days && h < hours) busy[r][d * hours + h] = 1;
+    }
+    std::map<std::string, int> roomOf;
+    for (size_t i = 0; i < mapping.roomNames.size(); ++i) roomOf.emplace(mapping.roomNames[i], static_cast<int>(i));
+    // A lesson in a virtual room takes one different real room of each set: the ones its lines hold
+    // (the rooms every choice takes, or the rooms given to those lessons by hand) and, for the sets that
+    // leave a choice, a room free at all its hours. Empty when no such choice is left (FET then chooses).
+    auto realRooms = [&](const FetPlacement& p, int found, int d, int h, int room) {
+        std::vector<int> chosen;
+        if (room >= static_cast<int>(school.rooms.size()) || !school.rooms[room].isVirtual) return chosen;
+        std::set<int> lineRooms, own;
+        for (size_t k = 1; k < p.lines.size(); ++k) {
+            const int r = findEntityByAbbrev(st.rooms, st.roomCount, fieldText(st.lines[p.lines[k]].room));
+            if (r >= 0) lineRooms.insert(r);
+        }
+        for (int i = found;;) {
+            const Session& m = st.sessions[i];
+            if (m.line >= 0 && m.unitIndex == 0 && m.slot == st.sessions[found].slot && i != found && lineRooms.count(m.room))
+                own.insert(effectiveRoom(m));
+            i = m.next;
+            if (i == found || i < 0 || i > st.lastSessionIndex) break;
+        }
+        auto free = [&](int r) {
+            const EntityRecord& e = st.rooms[r];
+            for (int x = h; x < h + p.duration && x < hours; ++x) {
+                const size_t at = static_cast<size_t>(d * H2 + 2 * x);
+                if (busy[r][d * hours + x]) return false;
+                if (at < e.availability.size() && (e.availability[at] == 'x' || e.availability[at] == 'z')) return false;
+            }
+            return true;
+        };
+        std::vector<std::vector<int>> candidates;
+        for (const std::vector<std::string>& set : school.rooms[room].realRoomSets) {
+            std::vector<int>& c = candidates.emplace_back();
+            for (int pass = 0; pass < 2; ++pass)
+                for (const std::string& n : set) {
+                    auto it = roomOf.find(n);
+                    if (it == roomOf.end() || it->second >= st.roomCount) continue;
+                    if (pass == 0 ? own.count(it->second) > 0 : !own.count(it->second) && free(it->second))
+                        c.push_back(it->second);
+                }
+        }
+        if (!chooseRoomPerSet(candidates, chosen)) return std::vector<int>();
+        for (int r : chosen)
+            for (int x = h; x < h + p.duration && x < hours; ++x) busy[r][d * hours + x] = 1;
+        return chosen;
+    };
     for (const auto& [id, p] : mapping.activities) {
         const int line = p.lines.empty() || p.lines.front() >= st.lineCount ? -1 : p.lines.front();
         if (line < 0) continue;
@@ -298,6 +355,11 @@ std::string lockFetTimetable(std::string_view original, Workspace& ws, std::stri
             add(r, "Weight_Percentage", "100");
             add(r, "Activity_Id", std::to_string(id));
             add(r, "Room", mapping.roomNames[room]);
+            const std::vector<int> real = realRooms(p, found, d, h, room);
+            if (!real.empty()) {
+                add(r, "Number_of_Real_Rooms", std::to_string(real.size()));
+                for (int x : real) add(r, "Real_Room", mapping.roomNames[x]);
+            }
             add(r, "Permanently_Locked", "true");
             add(r, "Active", "true");
             add(r, "Comments", "Sestavan");

@@ -2,6 +2,8 @@
 // is what FET would read; a solution goes out as locked starting times and rooms.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <map>
 
@@ -43,6 +45,15 @@ const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Space_Constraints_List></fet>
 )";
 
+// A timetable of kSchool as fet-cl writes it.
+const char* const kTimetable =
+    "<Activities_Timetable>"
+    "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
+    "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
+    "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
+    "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
+    "</Activities_Timetable>";
+
 struct School {
     ScriptedHost host;
     Workspace ws{host};
@@ -53,6 +64,14 @@ struct School {
         FetSchool school;
         std::string error;
         const bool ok = parseFetSchool(xml, school, error) && mapFetSchool(ws, school, mapping, error, &names);
+        EXPECT_TRUE(ok) << toUtf8(error);
+        return ok;
+    }
+    // FET's timetable (what fet-cl writes as NAME_activities.xml) placed onto the imported sessions.
+    bool place(const std::string& activities) {
+        FetTimetable t;
+        std::string error;
+        const bool ok = parseFetTimetable(activities, t, error) && placeFetTimetable(ws, mapping, t, error);
         EXPECT_TRUE(ok) << toUtf8(error);
         return ok;
     }
@@ -93,17 +112,8 @@ TEST(FetExport, ReadBackGivesTheSameSchool) {
 TEST(FetExport, SolutionGoesOutLocked) {
     School a;
     ASSERT_TRUE(a.load(kSchool));
-    FetTimetable t;
     std::string error;
-    ASSERT_TRUE(parseFetTimetable(
-        "<Activities_Timetable>"
-        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
-        "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
-        "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
-        "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
-        "</Activities_Timetable>",
-        t, error));
-    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    ASSERT_TRUE(a.place(kTimetable));
     const std::string xml = writeFetSchool(a.ws, a.names, error);
     ASSERT_FALSE(xml.empty()) << toUtf8(error);
 
@@ -137,17 +147,8 @@ TEST(FetExport, TimetableLockedIntoTheOriginalFile) {
     original.insert(original.find("</Time_Constraints_List>"), extra);
     School a;
     ASSERT_TRUE(a.load(original));
-    FetTimetable t;
     std::string error;
-    ASSERT_TRUE(parseFetTimetable(
-        "<Activities_Timetable>"
-        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
-        "<Activity><Id>2</Id><Day>Martes</Day><Hour>3ª</Hour><Room>Lab</Room></Activity>"
-        "<Activity><Id>3</Id><Day>Martes</Day><Hour>1ª</Hour><Room></Room></Activity>"
-        "<Activity><Id>4</Id><Day>Miércoles</Day><Hour>1ª</Hour><Room>Lab</Room></Activity>"
-        "</Activities_Timetable>",
-        t, error));
-    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+    ASSERT_TRUE(a.place(kTimetable));
     const std::string xml = lockFetTimetable(original, a.ws, error);
     ASSERT_FALSE(xml.empty()) << toUtf8(error);
     FetSchool locked;
@@ -198,17 +199,14 @@ TEST(FetExport, LinesAlikeKeepTheirOwnStarts) {
 )";
     School a;
     ASSERT_TRUE(a.load(original));
-    FetTimetable t;
     std::string error;
-    ASSERT_TRUE(parseFetTimetable(
+    ASSERT_TRUE(a.place(
         "<Activities_Timetable>"
         "<Activity><Id>1</Id><Day>Lunes</Day><Hour>4ª</Hour><Room>Lab</Room></Activity>"
         "<Activity><Id>2</Id><Day>Martes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
         "<Activity><Id>3</Id><Day>Miércoles</Day><Hour>2ª</Hour><Room>Aula</Room></Activity>"
         "<Activity><Id>4</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>Aula</Room></Activity>"
-        "</Activities_Timetable>",
-        t, error));
-    ASSERT_TRUE(placeFetTimetable(a.ws, a.mapping, t, error)) << toUtf8(error);
+        "</Activities_Timetable>"));
     TimetableStore& st = a.ws.store;
     ASSERT_GE(st.lineCount, 2);
     // What reading the solution back from its file does: each session goes to the first line of its codes.
@@ -247,6 +245,70 @@ TEST(FetExport, LinesAlikeKeepTheirOwnStarts) {
     const std::string written = writeFetSchool(a.ws, a.names, error);
     ASSERT_FALSE(written.empty()) << toUtf8(error);
     EXPECT_EQ(starts(written), expected);
+}
+
+// Lessons in FET's virtual rooms: imported with FET's timetable, their real rooms are taken at their
+// hours; locked into the original file, each names one different real room per set, never one that
+// another lesson holds at that hour, and none at all when no such choice is left (FET then chooses).
+TEST(FetExport, VirtualRoomsLockOneFreeRealRoomPerSet) {
+    auto room = [](const std::string& name, const std::vector<std::vector<std::string>>& sets) {
+        std::string x = "<Room><Name>" + name + "</Name><Virtual>" + (sets.empty() ? "false" : "true") + "</Virtual>";
+        for (const auto& set : sets) {
+            x += "<Set_of_Real_Rooms>";
+            for (const auto& r : set) x += "<Real_Room>" + r + "</Real_Room>";
+            x += "</Set_of_Real_Rooms>";
+        }
+        return x + "</Room>";
+    };
+    auto activity = [](int id, const std::string& teacher, const std::string& group) {
+        return "<Activity><Teacher>" + teacher + "</Teacher><Subject>Taller</Subject><Students>" + group +
+               "</Students><Duration>1</Duration><Id>" + std::to_string(id) + "</Id></Activity>";
+    };
+    auto inRoom = [](int id, const std::string& r) {
+        return "<ConstraintActivityPreferredRoom><Weight_Percentage>100</Weight_Percentage><Activity_Id>" +
+               std::to_string(id) + "</Activity_Id><Room>" + r + "</Room></ConstraintActivityPreferredRoom>";
+    };
+    const std::string original =
+        R"(<?xml version="1.0" encoding="UTF-8"?><fet version="6.8.5"><Days_List><Day><Name>Lunes</Name></Day></Days_List>
+<Hours_List><Hour><Name>1ª</Name></Hour><Hour><Name>2ª</Name></Hour></Hours_List>
+<Subjects_List><Subject><Name>Taller</Name></Subject></Subjects_List>
+<Teachers_List><Teacher><Name>Ana</Name></Teacher><Teacher><Name>Luis</Name></Teacher><Teacher><Name>Eva</Name></Teacher></Teachers_List>
+<Students_List><Year><Name>1A</Name></Year><Year><Name>1B</Name></Year><Year><Name>1C</Name></Year></Students_List><Activities_List>)" +
+        activity(1, "Ana", "1A") + activity(2, "Luis", "1B") + activity(3, "Eva", "1C") + activity(4, "Ana", "1B") +
+        "</Activities_List><Rooms_List>" + room("A", {}) + room("B", {}) + room("C", {}) +
+        room("V", {{"A"}, {"B", "C"}}) + room("W", {{"B", "C"}}) +
+        "</Rooms_List><Time_Constraints_List></Time_Constraints_List><Space_Constraints_List>" + inRoom(1, "V") +
+        inRoom(2, "B") + inRoom(3, "W") + inRoom(4, "W") + "</Space_Constraints_List></fet>";
+    School a;
+    ASSERT_TRUE(a.load(original));
+    std::string error;
+    ASSERT_TRUE(a.place(
+        "<Activities_Timetable>"
+        "<Activity><Id>1</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>V</Room><Real_Room>A</Real_Room><Real_Room>C</Real_Room></Activity>"
+        "<Activity><Id>2</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>B</Room></Activity>"
+        "<Activity><Id>3</Id><Day>Lunes</Day><Hour>1ª</Hour><Room>W</Room><Real_Room>C</Real_Room></Activity>"
+        "<Activity><Id>4</Id><Day>Lunes</Day><Hour>2ª</Hour><Room>W</Room><Real_Room>B</Real_Room></Activity>"
+        "</Activities_Timetable>"));
+    const TimetableStore& st = a.ws.store;
+    EXPECT_GE(st.rooms[0].occupancy[0], 0);  // A, taken with V at Lunes 1ª
+    EXPECT_LT(st.rooms[2].occupancy[0], 0);  // C: FET's own choice, which the data do not say
+    EXPECT_EQ(a.mapping.report.row(w("Horario (actividades colocadas)"))->exact, 4);
+
+    const std::string xml = lockFetTimetable(original, a.ws, error);
+    ASSERT_FALSE(xml.empty()) << toUtf8(error);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    std::map<int, std::string> locked;  // activity → its room and real rooms
+    for (pugi::xml_node c : doc.child("fet").child("Space_Constraints_List").children("ConstraintActivityPreferredRoom")) {
+        if (std::string(c.child_value("Comments")) != "Sestavan") continue;
+        std::string rooms = c.child_value("Room");
+        for (pugi::xml_node r : c.children("Real_Room")) rooms += std::string(" ") + r.child_value();
+        if (c.child("Number_of_Real_Rooms").text().as_int() != static_cast<int>(std::distance(c.children("Real_Room").begin(), c.children("Real_Room").end())))
+            rooms += " (cuenta mal)";
+        locked[c.child("Activity_Id").text().as_int()] = rooms;
+    }
+    // 1 keeps A and takes C (B is 2's); 3 finds B and C taken; 4, an hour later, takes B.
+    EXPECT_EQ(locked, (std::map<int, std::string>{{1, "V A C"}, {2, "B"}, {3, "W"}, {4, "W B"}}));
 }
 
 TEST(FetExport, HalfHoursAreRefused) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -185,17 +187,6 @@ TEST(FetImport, MappingRules) {
              EXPECT_EQ(m.st().groupCount, 2);
              EXPECT_EQ(m.lines(), (Lines{"MATE/1A/ANA/ 1 1 _ 1", "MATE/1B// 1 1 _ 1", "LENG/1A/LUIS/ 1  _ -"}));
          }},
-        {"a virtual room is a room of its own, reported as approximated",
-         [](FetFile& f) {
-             f.rooms += "<Room><Name>AV</Name><Virtual>true</Virtual><Number_of_Sets_of_Real_Rooms>1"
-                        "</Number_of_Sets_of_Real_Rooms><Set_of_Real_Rooms><Number_of_Real_Rooms>1</Number_of_Real_Rooms>"
-                        "<Real_Room>Aula 1</Real_Room></Set_of_Real_Rooms></Room>";
-         },
-         [](const Imported& m) {
-             EXPECT_EQ(m.st().roomCount, 3);
-             EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::approximated), 1);
-             EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::exact), 2);
-         }},
         {"subgroups that take the same lessons are one group, named after their group",
          [](FetFile& f) {
              f.students = "<Year><Name>1</Name><Group><Name>1A</Name><Subgroup><Name>1A-x</Name></Subgroup>"
@@ -233,10 +224,11 @@ TEST(FetImport, MappingRules) {
                                  "<Teacher>Ana</Teacher>" + slot("Not_Available_Time", "Martes", 2)) +
                       constraint("ConstraintStudentsSetNotAvailableTimes",
                                  "<Students>1A</Students>" + slot("Not_Available_Time", "Lunes", 1)) +
-                      constraint("ConstraintRoomNotAvailableTimes", "<Room>Gimnasio</Room>" + slot("Not_Available_Time", "Viernes", 6)) +
                       constraint("ConstraintBreakTimes", slot("Break_Time", "Jueves", 3)) +
                       constraint("ConstraintTeacherNotAvailableTimes",
                                  "<Teacher>Luis</Teacher>" + slot("Not_Available_Time", "Lunes", 1), 90);
+             // FET lists a room's not-available times among its space constraints.
+             f.space = constraint("ConstraintRoomNotAvailableTimes", "<Room>Gimnasio</Room>" + slot("Not_Available_Time", "Viernes", 6));
          },
          [](const Imported& m) {
              auto marks = [](const EntityRecord& e) {
@@ -334,6 +326,152 @@ TEST(FetImport, MappingRules) {
         ASSERT_TRUE(m.ok) << toUtf8(m.error);
         c.check(m);
     }
+}
+
+// A virtual room of FET: sets of real rooms, of which a lesson in it takes one each, all different.
+std::string virtualRoom(const std::string& name, const std::vector<std::vector<std::string>>& sets) {
+    std::string x = "<Room><Name>" + name + "</Name><Virtual>true</Virtual><Number_of_Sets_of_Real_Rooms>" +
+                    std::to_string(sets.size()) + "</Number_of_Sets_of_Real_Rooms>";
+    for (const auto& set : sets) {
+        x += "<Set_of_Real_Rooms><Number_of_Real_Rooms>" + std::to_string(set.size()) + "</Number_of_Real_Rooms>";
+        for (const auto& r : set) x += "<Real_Room>" + r + "</Real_Room>";
+        x += "</Set_of_Real_Rooms>";
+    }
+    return x + "</Room>";
+}
+
+// A lesson in a virtual room keeps the virtual room and takes, on lines of its connection, the real
+// rooms that every choice of FET takes; a choice left open is reported.
+TEST(FetImport, VirtualRoomsTakeTheRealRoomsEveryChoiceTakes) {
+    struct Case {
+        const char* rule;
+        std::vector<std::vector<std::string>> sets;
+        std::vector<std::string> students;
+        Lines lines;
+        int roomsExact, roomsApproximated;
+        const char* how;
+    };
+    const std::vector<Case> cases = {
+        {"one room per set", {{"A"}, {"B"}}, {"1A"}, {"MATE/1A/ANA/V 2 2 _ 1", "MATE///A 2 2 _ 1", "MATE///B 2 2 _ 1"}, 4, 0, ""},
+        {"the same rooms in every set", {{"A", "B"}, {"B", "A"}}, {"1A"},
+         {"MATE/1A/ANA/V 2 2 _ 1", "MATE///A 2 2 _ 1", "MATE///B 2 2 _ 1"}, 4, 0, ""},
+        {"a set of one decides the other", {{"A", "B"}, {"A"}}, {"1A"},
+         {"MATE/1A/ANA/V 2 2 _ 1", "MATE///B 2 2 _ 1", "MATE///A 2 2 _ 1"}, 4, 0, ""},
+        {"a choice left open takes only the sure room", {{"A"}, {"B", "C"}}, {"1A"},
+         {"MATE/1A/ANA/V 2 2 _ 1", "MATE///A 2 2 _ 1"}, 3, 1,
+         "aula virtual que deja elegir aulas reales: ocupa solo las que no tienen alternativa"},
+        {"no choice possible takes no real room", {{"A"}, {"A"}}, {"1A"}, {"MATE/1A/ANA/V 2  _ -"}, 3, 1,
+         "aula virtual sin reparto posible de sus aulas reales: no ocupa ninguna"},
+        {"the lines of other groups hold real rooms first", {{"A"}, {"B"}}, {"1A", "1B"},
+         {"MATE/1A/ANA/V 2 2 _ 1", "MATE/1B//A 2 2 _ 1", "MATE///B 2 2 _ 1"}, 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        FetFile f;
+        f.rooms = "<Room><Name>A</Name></Room><Room><Name>B</Name></Room><Room><Name>C</Name></Room>" +
+                  virtualRoom("V", c.sets);
+        f.activities = act(1, 0, 2, "Mates", {"Ana"}, c.students);
+        f.space = constraint("ConstraintActivityPreferredRoom", "<Activity_Id>1</Activity_Id><Room>V</Room>");
+        Imported m(f.xml());
+        ASSERT_TRUE(m.ok) << toUtf8(m.error);
+        EXPECT_EQ(m.lines(), c.lines);
+        EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::exact), c.roomsExact);
+        EXPECT_EQ(m.rowCount(w("Aulas"), &FetReportRow::approximated), c.roomsApproximated);
+        if (*c.how) {
+            EXPECT_EQ(m.mapping.report.row(w("Aulas"))->how.count(w(c.how)), 1u);
+        }
+        // The lesson's room constraint is exact only when its real rooms are all taken.
+        EXPECT_EQ(m.rowCount("ConstraintActivityPreferredRoom", &FetReportRow::exact), c.roomsApproximated == 0 ? 1 : 0);
+        validateImportedData(m.ws);
+        EXPECT_FALSE(m.ws.errorRowsWritten);
+    }
+}
+
+// Which rooms every choice of one different room per set takes, chains of sets included.
+TEST(FetImport, RoomsEveryChoiceTakes) {
+    struct Case {
+        std::vector<std::vector<int>> sets;
+        bool possible;
+        std::vector<int> taken;
+    };
+    const std::vector<Case> cases = {
+        {{{0}, {1}}, true, {0, 1}},
+        {{{0, 1}, {1, 2}}, true, {}},
+        {{{0, 1}, {1, 2}, {2}}, true, {0, 1, 2}},      // the last set settles the chain
+        {{{0, 1}, {0, 1}, {0, 1, 2}}, true, {0, 1, 2}},  // two sets fill 0 and 1: the third must take 2
+        {{{0, 1}, {1}, {3, 4}}, true, {0, 1}},
+        {{{0}, {0}}, false, {}},
+        {{{0, 1}, {0, 1}, {1, 0}}, false, {}},
+        {{{}}, false, {}},
+        {{}, true, {}},
+    };
+    for (const Case& c : cases) {
+        bool possible = !c.possible;
+        std::vector<int> taken = roomsEveryChoiceTakes(c.sets, possible);
+        EXPECT_EQ(possible, c.possible);
+        std::sort(taken.begin(), taken.end());
+        EXPECT_EQ(taken, c.taken);
+    }
+}
+
+// A course system: a group per course and a subgroup per student, each taking two courses, makes more
+// combinations than the store's groups. The groups are then made of lessons, and two lessons share a
+// group exactly when they share a student; a students' not-available time holds on lessons of those
+// students only, and on all of them.
+TEST(FetImport, CourseSystemGetsGroupsOfLessonsThatNeverMeet) {
+    constexpr int kCourses = 30, kStudents = 401;
+    std::vector<std::set<int>> coursesOf;  // per student
+    for (int i = 0; i < kCourses && static_cast<int>(coursesOf.size()) < kStudents; ++i)
+        for (int j = i + 1; j < kCourses && static_cast<int>(coursesOf.size()) < kStudents; ++j) coursesOf.push_back({i, j});
+    FetFile f;
+    f.hours = 8;
+    f.students = "<Year><Name>Q</Name>";
+    for (int c = 0; c < kCourses; ++c) {
+        f.students += "<Group><Name>K" + std::to_string(c) + "</Name>";
+        for (size_t p = 0; p < coursesOf.size(); ++p)
+            if (coursesOf[p].count(c)) f.students += "<Subgroup><Name>S" + std::to_string(p) + "</Name></Subgroup>";
+        f.students += "</Group>";
+        f.activities += act(c + 1, 0, 1, "Mates", {}, {"K" + std::to_string(c)});
+    }
+    f.students += "</Year>";
+    f.time = constraint("ConstraintStudentsSetNotAvailableTimes", "<Students>K0</Students>" + slot("Not_Available_Time", "Lunes", 1));
+    Imported m(f.xml());
+    ASSERT_TRUE(m.ok) << toUtf8(m.error);
+    const TimetableStore& st = m.st();
+    EXPECT_LE(st.groupCount, kGroupCapacity);
+    auto groupsOf = [&](int course) {
+        std::set<int> out;
+        for (int line : m.mapping.activities.at(course + 1).lines)
+            out.insert(findEntityByAbbrev(st.groups, st.groupCount, fieldText(st.lines[line].group)));
+        return out;
+    };
+    auto shareStudent = [&](int a, int b) {
+        for (const auto& c : coursesOf)
+            if (c.count(a) && c.count(b)) return true;
+        return false;
+    };
+    std::set<int> absent;  // the groups unavailable on Monday's first hour
+    for (int g = 0; g < st.groupCount; ++g)
+        if (st.groups[g].availability[0] == 'z') absent.insert(g);
+    for (int a = 0; a < kCourses; ++a) {
+        const std::set<int> ga = groupsOf(a);
+        ASSERT_FALSE(ga.empty()) << a;
+        EXPECT_EQ(ga.count(-2), 0u) << a;  // every line names a group of the data
+        for (int b = a + 1; b < kCourses; ++b) {
+            const std::set<int> gb = groupsOf(b);
+            std::vector<int> both;
+            std::set_intersection(ga.begin(), ga.end(), gb.begin(), gb.end(), std::back_inserter(both));
+            EXPECT_EQ(!both.empty(), shareStudent(a, b)) << a << " " << b;
+        }
+        // Course a has a student of K0 exactly when it meets course 0 (or is it).
+        const bool ofK0 = a == 0 || shareStudent(a, 0);
+        bool keptFree = false;
+        for (int g : ga) keptFree = keptFree || absent.count(g);
+        EXPECT_EQ(keptFree, ofK0) << a;
+    }
+    EXPECT_EQ(m.rowCount(w("Alumnos (años, grupos, subgrupos)"), &FetReportRow::approximated), kStudents);
+    validateImportedData(m.ws);
+    EXPECT_FALSE(m.ws.errorRowsWritten);
 }
 
 TEST(FetImport, ImportedDataPassValidation) {

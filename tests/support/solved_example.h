@@ -17,11 +17,8 @@ inline std::filesystem::path exampleFile(const char* name) {
     return std::filesystem::path(SESTAVAN_SOURCE_DIR) / "examples" / name;
 }
 
-inline void readAndSolve(Workspace& ws, const std::filesystem::path& data, uint32_t seed) {
-    if (!ws.store.allocated()) {
-        ASSERT_TRUE(ws.store.allocateStore());
-    }
-    ASSERT_TRUE(readDataFile(ws, data));
+// The data already open given a timetable, loaded and in step with them.
+inline void solveOpenData(Workspace& ws, uint32_t seed) {
     ScriptedHost quiet;
     quiet.answers = {answer::No};
     Host* host = ws.host;
@@ -32,6 +29,14 @@ inline void readAndSolve(Workspace& ws, const std::filesystem::path& data, uint3
     ws.host = host;
     ws.store.params.solutionLoaded = 1;
     ws.solutionInStep = true;
+}
+
+inline void readAndSolve(Workspace& ws, const std::filesystem::path& data, uint32_t seed) {
+    if (!ws.store.allocated()) {
+        ASSERT_TRUE(ws.store.allocateStore());
+    }
+    ASSERT_TRUE(readDataFile(ws, data));
+    solveOpenData(ws, seed);
 }
 
 }  // namespace sestavan::test

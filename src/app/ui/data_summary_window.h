@@ -19,6 +19,10 @@ public:
     void applyMainFont(const QFont& font) override;
     void refreshActivePage() override { refresh(); }
     void showErrorList(bool show) override;
+    // The summary has no lines to cut, find or edit.
+    CommandState commandState(CommandId id) const override {
+        return commandEntry(id).target == CommandTarget::DataWindow ? CommandState::Disabled : CommandState::Enabled;
+    }
     void refresh();
 
     QTableWidget* counts() const { return counts_; }

@@ -353,14 +353,8 @@ void installHelpKey() {
 }
 
 void connectHelpCommands(TMainForm& form) {
-    const std::pair<const char*, const char*> commands[] = {{"Contenidos", "index.html"}, {"AyudaAyuda", "ayuda.html"}};
-    for (const auto& [name, page] : commands) {
-        QAction* a = form.action(name);
-        if (!a) continue;
-        a->setEnabled(true);
-        const QString p = QString::fromLatin1(page);
-        QObject::connect(a, &QAction::triggered, &form, [p] { showHelp(p); });
-    }
+    form.setCommandHandler(CommandId::Contenidos, [] { showHelp(QStringLiteral("index.html")); });
+    form.setCommandHandler(CommandId::AyudaAyuda, [] { showHelp(QStringLiteral("ayuda.html")); });
     installHelpKey();
 }
 

@@ -155,18 +155,29 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
+    readStartConfiguration();
+    createWorkingTables();
+    connectDocument();
+    startBackupClock();
+    // Dialogs come up whole and over this window.
+    new DialogPlacement(this);
+}
+
+void TMainForm::readStartConfiguration() {
     Workspace& ws = *workspace_;
-    // Hints: the long part of each command's hint goes to panel 0 (status tips of the actions).
     // The working folder came with the document.
     ws.lastDirectory = ws.workDir;
     config_.setDefaults(ws.params().hoursPerDay);
     config_.capturePlacements = [this](Configuration& c) { capturePlacements(c); };
     ws.configuration = &config_;
     readConfiguration(ws, config_, ConfigurationMode::StartUp);
-    action("ReorganizarAuto")->setChecked(ws.params().autoReorganise != 0);
+    action(CommandId::ReorganizarAuto)->setChecked(ws.params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
+}
 
+void TMainForm::createWorkingTables() {
+    Workspace& ws = *workspace_;
     // The working tables, recreated empty in the working directory at every start.
     tables_ = std::make_unique<WorkingTables>(ws.workDir);
     connectPageChecks(ws, *tables_);
@@ -175,23 +186,19 @@ void TMainForm::FormCreate() {
     attachWorkingTables(ws, *tables_);
     // New rows get their defaults and deleting an entity that still has lines is refused.
     installTableRules(ws, *tables_);
+}
 
+void TMainForm::connectDocument() {
     // Undo and redo name the step they take back or forward, wherever it was made.
     QUndoStack& history = document_.undoStack();
-    auto showHistory = [this] {
-        QUndoStack& h = document_.undoStack();
-        QAction* undo = action("Deshacer");
-        QAction* redo = action("Rehacer");
-        undo->setEnabled(h.canUndo());
-        undo->setText(h.canUndo() ? u("&Deshacer ") + h.undoText() : u("&Deshacer"));
-        redo->setEnabled(h.canRedo());
-        redo->setText(h.canRedo() ? u("&Rehacer ") + h.redoText() : u("&Rehacer"));
-    };
-    connect(&history, &QUndoStack::indexChanged, this, showHistory);
-    connect(&history, &QUndoStack::canUndoChanged, this, showHistory);
-    connect(&history, &QUndoStack::canRedoChanged, this, showHistory);
+    connect(&history, &QUndoStack::indexChanged, this, &TMainForm::showHistory);
+    connect(&history, &QUndoStack::canUndoChanged, this, &TMainForm::showHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, &TMainForm::showHistory);
     connect(&document_, &Document::modifiedChanged, this, [this] { refreshModifiedMark(); });
+    updateCommands();
+}
 
+void TMainForm::startBackupClock() {
     clock_.start(QDateTime::currentSecsSinceEpoch());
     // The backup runs between commands: a timer with nothing else to do fires only when the event
     // loop is idle, and the clock itself acts at most once a second.
@@ -199,8 +206,13 @@ void TMainForm::FormCreate() {
     idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::idle);
     idleTimer_->start();
-    // Dialogs come up whole and over this window.
-    new DialogPlacement(this);
+}
+
+void TMainForm::showHistory() {
+    QUndoStack& h = document_.undoStack();
+    action(CommandId::Deshacer)->setText(h.canUndo() ? u("&Deshacer ") + h.undoText() : u("&Deshacer"));
+    action(CommandId::Rehacer)->setText(h.canRedo() ? u("&Rehacer ") + h.redoText() : u("&Rehacer"));
+    updateCommands();
 }
 
 void TMainForm::FormDestroy() {
@@ -248,429 +260,386 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------------------------------------------
 // Commands
 
-QAction* TMainForm::makeAction(const QString& name, const QString& caption, const QString& hint, const QString& icon,
-                               std::function<void()> run) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    // A hint is "short|long": the short part is the tool tip, the long part goes to the status line.
-    const int bar = hint.indexOf('|');
-    const QString shortHint = bar < 0 ? hint : hint.left(bar);
-    const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
-    a->setToolTip(shortHint);
-    a->setStatusTip(longHint);
-    const QIcon ic = shellIcon(icon.isEmpty() ? name : icon);
-    if (!ic.isNull()) a->setIcon(ic);
-    a->setIconVisibleInMenu(false);
-    if (run) connect(a, &QAction::triggered, this, [run] { run(); });
-    else a->setEnabled(false);  // its subsystem is not built yet
-    actions_.insert(name, a);
-    return a;
+void TMainForm::buildActions() {
+    for (const CommandEntry& entry : commandTable()) {
+        auto* a = new QAction(u(entry.caption), this);
+        a->setObjectName(entry.name);
+        a->setToolTip(entry.toolTip());
+        a->setStatusTip(entry.statusTip());
+        const QIcon ic = shellIcon(QLatin1String(entry.icon ? entry.icon : entry.name));
+        if (!ic.isNull()) a->setIcon(ic);
+        a->setIconVisibleInMenu(false);
+        a->setCheckable(entry.checkable);
+        if (const QKeySequence keys = entry.shortcut(); !keys.isEmpty()) {
+            a->setShortcut(keys);
+            a->setShortcutVisibleInContextMenu(true);
+        }
+        // Actions reach their keys only through a widget of the window: the menus of the start and of
+        // the data come and go, so the window itself carries the keys that work everywhere.
+        if (entry.keyEverywhere) addAction(a);
+        const CommandId id = entry.id;
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        commands_[commandIndex(id)] = a;
+        actions_.insert(QLatin1String(entry.name), a);
+    }
+    installFileHandlers();
+    installExchangeHandlers();
+    installGenerationHandlers();
+    installSettingsHandlers();
+    installWindowHandlers();
 }
 
-void TMainForm::buildActions() {
-    makeAction("NuevosDatos", u("&Nuevos datos"), u("Nuevos datos|Empieza un conjunto de datos nuevo"), {},
-               [this] { NuevosDatosClick(); });
-    makeAction("AbrirDatos", u("&Abrir datos..."), u("Abrir datos|Abre un archivo de datos"), {},
-               [this] { AbrirDatosClick(); });
-    makeAction("SalvarDatos", u("&Salvar datos"), u("Salvar datos|Guarda los datos en su archivo"), {},
-               [this] { SalvarDatosClick(); });
-    makeAction("SalvarDatosComo", u("Salvar datos &como..."), u("Salvar datos como|Guarda los datos con otro nombre"),
-               "SalvarDatos", [this] { SalvarDatosComoClick(); });
-    makeAction("NuevaSoluc", u("N&ueva Solución"), u("Solución nueva"), {},
-               [this] {
-                   newSolution(*workspace_, solutionHooks());
-                   announce(false, true);
-               });
-    makeAction("AbrirSol", u("A&brir Solución"), u("Abrir solución"), {},
-               [this] {
-                   openSolution(*workspace_, solutionHooks());
-                   announce(false, true);
-               });
-    makeAction("SalvarSol", u("Sal&var Solución"), u("Salvar solución"), {}, [this] { saveSolution(); });
-    makeAction("SalvarSolComo", u("Salva&r solución como"), u("Salvar solución como"), "SalvarSol",
-               [this] {
-                   if (saveSolutionAs(*workspace_, solutionHooks())) document_.solutionSaved();
-               });
-    makeAction("SalvarEstado", u("Salvar &estado actual"), u("Salvar estado actual|Guarda el estado actual de datos y solución"), {},
-               [this] { salvarEstado(); });
-    makeAction("RecuperarEstados", u("Recuperar es&tados anteriores"),
-               u("Recuperar estados anteriores|Recupera o borra estados guardados"), {}, [this] { recuperarEstados(); });
+void TMainForm::runCommand(CommandId id) {
+    switch (commandEntry(id).target) {
+    case CommandTarget::DataWindow: passToDataWindow(id); break;
+    case CommandTarget::SolutionWindow: passToSolutionWindow(id); break;
+    case CommandTarget::Shell: break;
+    }
+    // A shell command runs its handler; a window's command may have the shell's follow-up.
+    if (const auto& run = handlers_[commandIndex(id)]) run();
+}
+
+void TMainForm::setCommandHandler(CommandId id, std::function<void()> run) {
+    handle(id, std::move(run));
+    updateCommands();
+}
+
+void TMainForm::installFileHandlers() {
+    using enum CommandId;
+    handle(NuevosDatos, [this] { NuevosDatosClick(); });
+    handle(AbrirDatos, [this] { AbrirDatosClick(); });
+    handle(SalvarDatos, [this] { SalvarDatosClick(); });
+    handle(SalvarDatosComo, [this] { SalvarDatosComoClick(); });
+    handle(NuevaSoluc, [this] {
+        newSolution(*workspace_, solutionHooks());
+        announce(false, true);
+    });
+    handle(AbrirSol, [this] {
+        openSolution(*workspace_, solutionHooks());
+        announce(false, true);
+    });
+    handle(SalvarSol, [this] { saveSolution(); });
+    handle(SalvarSolComo, [this] {
+        if (saveSolutionAs(*workspace_, solutionHooks())) document_.solutionSaved();
+    });
+    handle(SalvarEstado, [this] { salvarEstado(); });
+    handle(RecuperarEstados, [this] { recuperarEstados(); });
     // Printing follows the active window and its tab.
-    makeAction("Imprimir", u("Im&primir"), u("Imprimir|Imprime horarios y listados"), {}, [this] {
+    handle(Imprimir, [this] {
         if (activeChild_ && commitDataWindow()) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
     });
-    action("Imprimir")->setEnabled(false);  // the active window enables it on its printable pages
+    handle(Salir, [this] { close(); });
+    // Undo and redo take back or forward the last step wherever it was made; the grid's edit being
+    // typed or not yet written back goes in first.
+    handle(Deshacer, [this] {
+        if (commitDataWindow()) document_.undo();
+    });
+    handle(Rehacer, [this] {
+        if (commitDataWindow()) document_.redo();
+    });
+}
+
+ImportWindows TMainForm::importWindows() {
     // Imports start a new data set from another program's tables; the data window then loads the store
     // from the working tables they filled.
-    auto importWindows = [this] {
-        ImportWindows windows;
-        windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
-        windows.closeChildWindows = [this] { closeChildWindows(); };
-        windows.updateCaption = [this] { updateCaption(); };
-        windows.openDataWindow = [this](bool fromTables) {
-            // The summary that stands in for the data window does not read the tables itself.
-            if (fromTables && !dataFactory_) loadStoreFromTables(*workspace_);
-            openDataWindow(fromTables);
-        };
-        windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
-        return windows;
+    ImportWindows windows;
+    windows.askSaveData = [this] { return askSaveData(*workspace_, *this); };
+    windows.closeChildWindows = [this] { closeChildWindows(); };
+    windows.updateCaption = [this] { updateCaption(); };
+    windows.openDataWindow = [this](bool fromTables) {
+        // The summary that stands in for the data window does not read the tables itself.
+        if (fromTables && !dataFactory_) loadStoreFromTables(*workspace_);
+        openDataWindow(fromTables);
     };
-    auto importFrom = [this, importWindows](ImportSource source) {
+    windows.enableSolutionCommands = [this](bool on) { enableSolutionCommands(on); };
+    return windows;
+}
+
+void TMainForm::importFetFile() {
+    Workspace& ws = *workspace_;
+    const std::string file =
+        ws.ui().chooseOpenFile(w("Importar desde FET"), w("Archivos de FET|*.fet"), ws.lastDirectory.string());
+    std::string report;
+    if (file.empty() || !sestavan::importFetFile(ws, file, importWindows(), &config_.names, report)) return;
+    // The report stays open beside the data window, to check the data against it.
+    auto* informe = new TFormInformeFet(report, this);
+    informe->setAttribute(Qt::WA_DeleteOnClose);
+    informe->show();
+}
+
+void TMainForm::exportFetFile() {
+    commitDataWindow();
+    Workspace& ws = *workspace_;
+    const std::string file = ws.ui().chooseSaveFile(
+        w("Exportar a FET"), w("Archivos de FET|*.fet"), ws.lastDirectory.string(),
+        ws.dataPath.empty() ? std::string("escuela.fet") : ws.dataPath.stem().string() + ".fet");
+    if (!file.empty()) sestavan::exportFetFile(ws, config_.names, file);
+}
+
+void TMainForm::installExchangeHandlers() {
+    using enum CommandId;
+    auto importFrom = [this](ImportSource source) {
         Workspace& ws = *workspace_;
         importData(ws, source, importFolder(ws, source, readExchangeFolder(ws.workDir)), importWindows());
     };
-    makeAction("ImportarFET", u("Desde &FET..."),
-               u("Importar desde FET|Crea datos nuevos con una escuela de FET (.fet) y muestra qué se ha pasado"), {},
-               [this, importWindows] {
-                   Workspace& ws = *workspace_;
-                   const std::string file = ws.ui().chooseOpenFile(w("Importar desde FET"), w("Archivos de FET|*.fet"),
-                                                                   ws.lastDirectory.string());
-                   std::string report;
-                   if (!file.empty() && importFetFile(ws, file, importWindows(), &config_.names, report)) {
-                       // The report stays open beside the data window, to check the data against it.
-                       auto* informe = new TFormInformeFet(report, this);
-                       informe->setAttribute(Qt::WA_DeleteOnClose);
-                       informe->show();
-                   }
-               });
-    makeAction("ExportarFET", u("Exportar a &FET..."),
-               u("Exportar a FET|Escribe los datos, y la solución como horas fijas, en un archivo de FET (.fet)"), {},
-               [this] {
-                   commitDataWindow();
-                   Workspace& ws = *workspace_;
-                   const std::string file = ws.ui().chooseSaveFile(
-                       w("Exportar a FET"), w("Archivos de FET|*.fet"), ws.lastDirectory.string(),
-                       ws.dataPath.empty() ? std::string("escuela.fet") : ws.dataPath.stem().string() + ".fet");
-                   if (!file.empty()) exportFetFile(ws, config_.names, file);
-               });
-    makeAction("ImportarColvara2002", u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"),
-               u("Importar datos procedentes de Colvara (año 2.002 y posteriores)"), {},
-               [importFrom] { importFrom(ImportSource::ManagementProgram); });
-    makeAction("ImportarBrivolo", u("Importar datos procedentes de Brivolo"), u("Importar datos procedentes de Brivolo"), {},
-               [importFrom] { importFrom(ImportSource::GroupOrganiser); });
-    makeAction("ImportarColvara2001", u("Importar datos procedentes de Colvara (año 2.001 y anteriores) "),
-               u("Importar datos procedentes de Colvara (año 2.001 y anteriores)"), {},
-               [importFrom] { importFrom(ImportSource::ImportDirectory); });
-    makeAction("ExportarColvara2002", u("Exportar horarios para Colvara (año 2.002) "),
-               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
-                   if (!commitDataWindow()) return;
-                   ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
-               });
-    makeAction("ExportarColvara2001", u("Exportar horarios para Colvara (año 2.001 y anteriores)"),
-               u("Exporta datos y soluciones a archivos dbase"), {}, [this] {
-                   if (!commitDataWindow()) return;
-                   ExportToExportDirectory(*workspace_);
-               });
-    makeAction("ExportarWeb", u("Exportar horarios como &páginas web..."),
-               u("Exportar horarios como páginas web|Una página por profesor, grupo y aula, con un índice"), {}, [this] {
-                   if (!commitDataWindow()) return;
-                   exportWebPages(this, *workspace_, config_);
-               });
-    makeAction("CarpetaIntercambio", u("&Carpeta de intercambio..."),
-               u("Carpeta de intercambio|Carpeta de las tablas DBase del programa de gestión y del organizador de grupos"),
-               {}, [this] {
-                   TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);
-                   dialog.exec();
-               });
-    makeAction("Salir", u("Sal&ir"), u("Salir|Termina el programa"), {}, [this] { close(); });
-
-    // Editing commands go to the data window when it is the active child.
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } editing[] = {
-        {"Cortar", "Cor&tar", "Cortar|Corta las líneas marcadas"},
-        {"Copiar", "&Copiar", "Copiar|Copia las líneas marcadas"},
-        {"Pegar", "&Pegar", "Pegar|Pega las líneas cortadas o copiadas"},
-        {"Borrar", "&Borrar", "Borrar|Borra las líneas marcadas"},
-        {"InsertaLinea", "&Inserta línea", "Inserta línea|Inserta una línea nueva"},
-        {"SuprimirLinea", "&Suprimir línea", "Suprimir línea|Suprime la línea actual"},
-        {"RecuperarLinea", "&Recuperar línea", "Recuperar línea|Recupera la última línea suprimida"},
-        {"Filtro", "&Filtro", "Filtro|Filtra la lista de asignaturas"},
-        {"Buscar", "B&uscar", "Buscar|Busca y reemplaza en la tabla"},
-        {"Preferencias", "Preferencias", "Preferencias|Disponibilidad y preferencias de profesores, grupos y aulas"},
-    };
-    for (const auto& e : editing) {
-        const QString name = e.name;
-        makeAction(name, u(e.caption), u(e.hint), {}, [this, name] { passToDataWindow(name); });
-    }
-
-    makeAction("Parametros", u("&Parámetros generales"), u("Parámetros generales|Días, horas, cortes y límites de la semana"),
-               {}, [this] { ParametrosClick(); });
-    makeAction("MarcoDatos", u("&Datos"), u("Datos|Abre la ventana de datos"), {}, [this] { openDataWindow(false); });
-    makeAction("ListaErrores", u("&Lista de errores"), u("Lista de errores"), {}, [] {});
-
-    // Generation: the data window is committed, then a run starts in its mode.
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } generation[] = {
-        {"PonerTodas", "&Todas las sesiones", "Generar|Pone todas las sesiones"},
-        {"PonerNoColocadas", "Sesiones &no colocadas", "Pone las sesiones no colocadas"},
-        {"PonerEditada", "Sesión &editada", "Pone la sesión editada"},
-        {"MoverNoCondic", "Sesiones que no cumplen las &condiciones", "Mueve las sesiones que no cumplen las condiciones"},
-        {"MoverMarcadas", "Sesiones &marcadas", "Mueve las sesiones marcadas"},
-        {"MoverEditada", "Sesión &editada", "Mueve la sesión editada"},
-    };
-    for (const auto& g : generation) {
-        const QString mode = g.name;
-        makeAction(mode, u(g.caption), u(g.hint), {}, [this, mode] {
-            if (!generationRunner_ || !commitDataWindow()) return;
-            generationRunner_(mode);
-        })->setEnabled(false);  // until the generation run is there
-    }
-    makeAction("CompletarHorario", u("Completar horario (búsqueda intensiva)"),
-               u("Completar horario|Coloca las sesiones que faltan desplazando las que estorban"), {}, [this] {
-                   if (!completionRunner_ || !commitDataWindow()) return;
-                   completionRunner_();
-               })->setEnabled(false);
-    // The place and move commands of the active solution window, on committed data.
-    makeAction("PonerActual", u("Sesión &actual (de lista de no colocadas)"),
-               u("Pone la sesión actual de la lista de no colocadas"), {}, [this] { passToSolutionWindow("PonerActual"); })
-        ->setEnabled(false);
-    makeAction("MoverActual", u("Sesión &actual"), u("Mueve la sesión actual"), {}, [this] { passToSolutionWindow("MoverActual"); })
-        ->setEnabled(false);
-    solutionCommands_ << "PonerActual" << "MoverActual";
-    makeAction("ReorganizarSistema", u("&Reorganizar sistema"), u("Ajusta la solución a los datos actuales"), {},
-               [this] { reorganizarSistema(); })
-        ->setEnabled(false);  // until the rebuild of a solution is there
-    QAction* autoReorg = makeAction("ReorganizarAuto", u("Reorganizar &automáticamente"),
-                                    u("Ajusta la solución a los datos al activar una ventana de soluciones"), {},
-                                    [this] { workspace_->params().autoReorganise = action("ReorganizarAuto")->isChecked(); });
-    autoReorg->setCheckable(true);
-    makeAction("NuevoMarcoSoluciones", u("Nuevo marco de &Soluciones"), u("Nuevo marco de soluciones|Abre una ventana de soluciones"),
-               {});
-
-    makeAction("Fuente", u("&Fuente"), u("Fuente|Tipo de letra de las tablas de datos"), {}, [this] { FuenteClick(); });
-    makeAction("CopiaSeguridad", u("Copia de Seguridad"), u("Copia de seguridad|Nombre e intervalo de la copia de seguridad"),
-               {}, [this] { CopiaClick(); });
-    makeAction("CambioIdioma", u("Cambio de &idioma"), u("Cambio de idioma|Nombres de días, horas y títulos"), {},
-               [this] { IdiomaClick(); });
-
-    // Solution commands of the active solution window.
-    const struct {
-        const char* name;
-        const char* hint;
-    } solution[] = {
-        {"QuitarSesion", "Quitar sesión"},     {"PonerSesion", "Poner sesión"},
-        {"FijarSesion", "Fijar sesión"},       {"FijarTodo", "Fijar todo"},
-        {"FijarHorario", "Fijar horario completo"}, {"MarcarSesion", "Marcar sesión"},
-        {"MarcarTodo", "Marcar todo"},         {"Permutar", "Permutar"},
-        {"Intercambiar", "Intercambiar"},      {"EditarSesion", "Editar sesión"},
-        // This hint keeps its long-standing spelling; the status texts stay exactly as users know them.
-        {"CopiarHorarios", "Copiar|Copiar horarios en el prortapapeles de Windows"},
-        {"ConfigurarCelda", "Configurar celda"},
-    };
-    for (const auto& s : solution) {
-        const QString hint = u(s.hint);
-        const QString name = s.name;
-        makeAction(name, hint.section('|', 0, 0), hint, {}, [this, name] {
-            passToSolutionWindow(name);
-            if (name == "ConfigurarCelda") {
-                // The layout may have new fonts; the data keep it in their configuration.
-                applyFonts();
-                if (!workspace_->dataPath.empty())
-                    writeConfiguration(*workspace_, config_, ConfigurationMode::Data);
-            }
-        })->setEnabled(false);  // until solution windows exist
-        solutionCommands_ << name;
-    }
-
-    // Undo and redo of the manual operations of the active solution window; the window names them.
-    makeAction("Deshacer", u("&Deshacer"), u("Deshacer|Deshace la última operación"), {},
-               [this] {
-                   // The grid's edit being typed or not yet written back goes in first.
-                   if (commitDataWindow()) document_.undo();
-               })->setEnabled(false);
-    action("Deshacer")->setShortcut(QKeySequence::Undo);
-    makeAction("Rehacer", u("&Rehacer"), u("Rehacer|Rehace la operación deshecha"), {},
-               [this] {
-                   if (commitDataWindow()) document_.redo();
-               })->setEnabled(false);
-    action("Rehacer")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-
-    makeAction("MosaicoH", u("Mosaico &horizontal"), u("Mosaico horizontal"), {}, [this] {
-        // Stacked one below the other across the whole width.
-        const auto list = mdi_->subWindowList();
-        if (list.isEmpty()) return;
-        const QRect r = mdi_->viewport()->rect();
-        const int h = r.height() / list.size();
-        for (int i = 0; i < list.size(); ++i) {
-            list[i]->showNormal();
-            list[i]->setGeometry(0, i * h, r.width(), h);
-        }
+    handle(ImportarFET, [this] { importFetFile(); });
+    handle(ExportarFET, [this] { exportFetFile(); });
+    handle(ImportarColvara2002, [importFrom] { importFrom(ImportSource::ManagementProgram); });
+    handle(ImportarBrivolo, [importFrom] { importFrom(ImportSource::GroupOrganiser); });
+    handle(ImportarColvara2001, [importFrom] { importFrom(ImportSource::ImportDirectory); });
+    handle(ExportarColvara2002, [this] {
+        if (commitDataWindow()) ExportToExchangeDirectory(*workspace_, readExchangeFolder(workspace_->workDir));
     });
-    makeAction("MosaicoV", u("Mosaico &vertical"), u("Mosaico vertical"), {}, [this] {
-        const auto list = mdi_->subWindowList();
-        if (list.isEmpty()) return;
-        const QRect r = mdi_->viewport()->rect();
-        const int wdt = r.width() / list.size();
-        for (int i = 0; i < list.size(); ++i) {
-            list[i]->showNormal();
-            list[i]->setGeometry(i * wdt, 0, wdt, r.height());
-        }
+    handle(ExportarColvara2001, [this] {
+        if (commitDataWindow()) ExportToExportDirectory(*workspace_);
     });
-    makeAction("Cascada", u("&Cascada"), u("Cascada"), {}, [this] { mdi_->cascadeSubWindows(); });
-    makeAction("OrganizarIconos", u("&Organizar iconos"), u("Organizar iconos"), {}, [this] {
-        // Minimised children lined up along the bottom.
-        int x = 0;
-        const QRect r = mdi_->viewport()->rect();
-        for (QMdiSubWindow* w : mdi_->subWindowList())
-            if (w->isMinimized()) {
-                w->move(x, r.height() - w->height());
-                x += w->width();
-            }
+    handle(ExportarWeb, [this] {
+        if (commitDataWindow()) exportWebPages(this, *workspace_, config_);
     });
+    handle(CarpetaIntercambio, [this] {
+        TFormIntercambio dialog(workspace_->ui(), workspace_->workDir, this);
+        dialog.exec();
+    });
+}
 
-    // No help file is installed with this program.
-    makeAction("Contenidos", u("&Contenidos"), u("Contenidos de la ayuda"), {});
-    makeAction("AyudaAyuda", u("Como usar la ayuda"), u("Como usar la ayuda"), {});
-    makeAction("Acerca", u("&Acerca de..."), u("Acerca de Sestavan"), {}, [this] { AcercaClick(); });
-    makeAction("Generar", u("&Generar"), u("Generar"), {}, [] {});
+void TMainForm::installGenerationHandlers() {
+    using enum CommandId;
+    // Generation: the data window is committed, then a run starts in the command's mode.
+    for (CommandId mode : {PonerTodas, PonerNoColocadas, PonerEditada, MoverNoCondic, MoverMarcadas, MoverEditada}) {
+        const QString name = QLatin1String(commandEntry(mode).name);
+        handle(mode, [this, name] {
+            if (generationRunner_ && commitDataWindow()) generationRunner_(name);
+        });
+    }
+    handle(CompletarHorario, [this] {
+        if (completionRunner_ && commitDataWindow()) completionRunner_();
+    });
+    handle(ReorganizarSistema, [this] { reorganizarSistema(); });
+    handle(ReorganizarAuto, [this] { workspace_->params().autoReorganise = action(ReorganizarAuto)->isChecked(); });
+    handle(NuevoMarcoSoluciones, [this] { openSolutionWindow(); });
+    // The layout may have new fonts; the data keep it in their configuration.
+    handle(ConfigurarCelda, [this] {
+        applyFonts();
+        if (!workspace_->dataPath.empty()) writeConfiguration(*workspace_, config_, ConfigurationMode::Data);
+    });
+}
 
-    action("NuevoMarcoSoluciones")->setEnabled(false);
-    action("MosaicoH")->setEnabled(false);
-    action("MosaicoV")->setEnabled(false);
-    // The summary that stands in for the data window has no lines to cut, find or edit: these commands
-    // come alive with a data window of its own.
-    for (const QString& name : editingCommands()) action(name)->setEnabled(false);
+void TMainForm::installSettingsHandlers() {
+    using enum CommandId;
+    handle(Parametros, [this] { ParametrosClick(); });
+    handle(MarcoDatos, [this] { openDataWindow(false); });
+    handle(Fuente, [this] { FuenteClick(); });
+    handle(CopiaSeguridad, [this] { CopiaClick(); });
+    handle(CambioIdioma, [this] { IdiomaClick(); });
+    handle(Acerca, [this] { AcercaClick(); });
+}
 
-    // The keys every desktop program uses, shown beside their menu items.
-    const struct {
-        const char* name;
-        QKeySequence keys;
-    } keys[] = {
-        {"NuevosDatos", QKeySequence::New},  {"AbrirDatos", QKeySequence::Open}, {"SalvarDatos", QKeySequence::Save},
-        {"Imprimir", QKeySequence::Print},   {"Salir", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"Cortar", QKeySequence::Cut},       {"Copiar", QKeySequence::Copy},     {"Pegar", QKeySequence::Paste},
-        {"Borrar", QKeySequence(Qt::Key_Delete)}, {"Buscar", QKeySequence::Find},
-    };
-    for (const auto& k : keys) {
-        QAction* a = action(k.name);
-        a->setShortcut(k.keys);
-        a->setShortcutVisibleInContextMenu(true);
-        // Actions reach their keys only through a widget of the window: the menus of the start and of
-        // the data come and go, so the window itself carries every action.
-        addAction(a);
+void TMainForm::installWindowHandlers() {
+    using enum CommandId;
+    handle(MosaicoH, [this] { tile(Qt::Horizontal); });
+    handle(MosaicoV, [this] { tile(Qt::Vertical); });
+    handle(Cascada, [this] { mdi_->cascadeSubWindows(); });
+    handle(OrganizarIconos, [this] { arrangeIcons(); });
+}
+
+void TMainForm::tile(Qt::Orientation across) {
+    // Horizontally: stacked one below the other across the whole width; vertically: side by side.
+    const auto list = mdi_->subWindowList();
+    if (list.isEmpty()) return;
+    const QRect r = mdi_->viewport()->rect();
+    const bool stacked = across == Qt::Horizontal;
+    const int step = (stacked ? r.height() : r.width()) / list.size();
+    for (int i = 0; i < list.size(); ++i) {
+        list[i]->showNormal();
+        if (stacked) list[i]->setGeometry(0, i * step, r.width(), step);
+        else list[i]->setGeometry(i * step, 0, step, r.height());
     }
 }
 
-QStringList TMainForm::editingCommands() {
-    return {"Cortar", "Copiar", "Pegar", "Borrar", "InsertaLinea", "SuprimirLinea", "RecuperarLinea", "Filtro",
-            "Buscar", "Preferencias"};
+void TMainForm::arrangeIcons() {
+    // Minimised children lined up along the bottom.
+    int x = 0;
+    const QRect r = mdi_->viewport()->rect();
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, r.height() - w->height());
+            x += w->width();
+        }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Enabling
+
+CommandContext TMainForm::commandContext() const {
+    CommandContext c;
+    if (activeChild_ && activeChild_ == dataWindow_) c.active = CommandContext::Active::Data;
+    else if (activeChild_ && activeChild_ == activeSolution_) c.active = CommandContext::Active::Solution;
+    const Parameters& p = workspace_->store.params;
+    c.dataOpen = p.dataPresent != 0;
+    c.printable = activeChild_ && canPrint(activeChild_->widget());
+    c.solutionWindows = solutionWindowCount();
+    c.solutionLoaded = p.solutionLoaded != 0;
+    c.canGenerate = bool(generationRunner_);
+    c.movesOffered = movesOffered_;
+    c.canComplete = bool(completionRunner_);
+    c.canReorganise = bool(reorganiser_);
+    c.canMakeSolutionWindows = bool(solutionFactory_);
+    c.solutionOffered = solutionOffered_;
+    c.canUndo = document_.undoStack().canUndo();
+    c.canRedo = document_.undoStack().canRedo();
+    return c;
+}
+
+void TMainForm::updateCommands() {
+    if (!commands_[0]) return;  // still building
+    const CommandContext c = commandContext();
+    // The active child has the last word on the commands it shows: what applies to its page.
+    auto stateIn = [&](CommandId id) {
+        if (c.active == CommandContext::Active::Data)
+            if (const DataWindowBase* d = dataWindow()) return d->commandState(id);
+        if (c.active == CommandContext::Active::Solution)
+            if (const SolutionWindowBase* s = activeSolutionWindow()) return s->commandState(id);
+        return CommandState::Enabled;
+    };
+    for (const CommandEntry& entry : commandTable()) {
+        const CommandState state = stateIn(entry.id);
+        QAction* a = commands_[commandIndex(entry.id)];
+        a->setVisible(state != CommandState::Hidden);
+        a->setEnabled(state == CommandState::Enabled &&
+                      commandOffered(entry, c, bool(handlers_[commandIndex(entry.id)])));
+    }
+    if (exportMenu_) exportMenu_->setEnabled(c.solutionWindows > 0);
+    if (moveMenu_) moveMenu_->setEnabled(movesOffered_);
+}
+
+void TMainForm::connectChildCommands(QWidget* content) {
+    if (auto* d = qobject_cast<DataWindowBase*>(content))
+        connect(d, &DataWindowBase::commandsChanged, this, &TMainForm::updateCommands);
+    if (auto* s = qobject_cast<SolutionWindowBase*>(content))
+        connect(s, &SolutionWindowBase::commandsChanged, this, &TMainForm::updateCommands);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menus and tool bars
+
+namespace {
+
+// A menu's or a bar's entries in order; a null entry is a separator between groups.
+void addEntries(QWidget* to, const QList<QAction*>& actions) {
+    for (QAction* a : actions) {
+        if (!a) {
+            if (auto* m = qobject_cast<QMenu*>(to)) m->addSeparator();
+            else if (auto* b = qobject_cast<QToolBar*>(to)) b->addSeparator();
+        } else {
+            to->addAction(a);
+        }
+    }
+}
+
+}  // namespace
 
 QMenuBar* TMainForm::buildMenuInicio() {
     auto* bar = new QMenuBar;
     bar->setObjectName("MenuInicio");
-    QMenu* archivo = bar->addMenu(u("&Archivo"));
-    archivo->addAction(action("NuevosDatos"));
-    archivo->addAction(action("AbrirDatos"));
-    recentMenus_ << archivo->addMenu(u("Datos &recientes"));
-    QMenu* importar = archivo->addMenu(u("I&mportar datos"));
-    importar->setObjectName("ImportarDatos");
-    importar->addAction(action("ImportarColvara2002"));
-    importar->addAction(action("ImportarBrivolo"));
-    importar->addAction(action("ImportarColvara2001"));
-    importar->addAction(action("ImportarFET"));
-    archivo->addSeparator();
-    archivo->addAction(action("Salir"));
-    QMenu* opciones = bar->addMenu(u("&Opciones"));
-    opciones->addAction(action("CopiaSeguridad"));
-    opciones->addAction(action("CarpetaIntercambio"));
-    opciones->addAction(action("CambioIdioma"));
-    QMenu* ayuda = bar->addMenu(u("A&yuda"));
-    ayuda->addAction(action("Contenidos"));
-    ayuda->addAction(action("AyudaAyuda"));
-    ayuda->addSeparator();
-    ayuda->addAction(action("Acerca"));
+    addFileMenu(bar, false);
+    addOptionsMenu(bar, false);
+    addHelpMenu(bar);
     return bar;
 }
 
 QMenuBar* TMainForm::buildMenuDatos() {
     auto* bar = new QMenuBar;
     bar->setObjectName("MenuDatos");
+    addFileMenu(bar, true);
+    addEditMenus(bar);
+    addViewMenu(bar);
+    addGenerateMenu(bar);
+    addOptionsMenu(bar, true);
+    addWindowMenu(bar);
+    addHelpMenu(bar);
+    return bar;
+}
+
+void TMainForm::addFileMenu(QMenuBar* bar, bool withData) {
+    using enum CommandId;
     QMenu* archivo = bar->addMenu(u("&Archivo"));
-    archivo->addAction(action("NuevosDatos"));
-    archivo->addAction(action("AbrirDatos"));
+    addEntries(archivo, {action(NuevosDatos), action(AbrirDatos)});
     recentMenus_ << archivo->addMenu(u("Datos &recientes"));
-    for (const char* n : {"SalvarDatos", "SalvarDatosComo"}) archivo->addAction(action(n));
-    archivo->addSeparator();
-    QMenu* soluciones = archivo->addMenu(u("S&oluciones"));
-    soluciones->setObjectName("Soluciones");
-    for (const char* n : {"NuevaSoluc", "AbrirSol", "SalvarSol", "SalvarSolComo"}) soluciones->addAction(action(n));
-    archivo->addSeparator();
-    archivo->addAction(action("SalvarEstado"));
-    archivo->addAction(action("RecuperarEstados"));
-    archivo->addSeparator();
-    archivo->addAction(action("Imprimir"));
+    if (withData) {
+        addEntries(archivo, {action(SalvarDatos), action(SalvarDatosComo), nullptr});
+        QMenu* soluciones = archivo->addMenu(u("S&oluciones"));
+        soluciones->setObjectName("Soluciones");
+        addEntries(soluciones, {action(NuevaSoluc), action(AbrirSol), action(SalvarSol), action(SalvarSolComo)});
+        addEntries(archivo, {nullptr, action(SalvarEstado), action(RecuperarEstados), nullptr, action(Imprimir)});
+    }
     QMenu* importar = archivo->addMenu(u("I&mportar datos"));
     importar->setObjectName("ImportarDatos");
-    for (const char* n : {"ImportarColvara2002", "ImportarBrivolo", "ImportarColvara2001", "ImportarFET"})
-        importar->addAction(action(n));
-    QMenu* exportar = archivo->addMenu(u("E&xportar"));
-    exportar->setObjectName("Exportar");
-    exportar->setToolTipsVisible(true);
-    exportar->menuAction()->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
-    exportar->menuAction()->setObjectName("ExportarMenu");
-    actions_.insert("Exportar", exportar->menuAction());
-    for (const char* n : {"ExportarColvara2002", "ExportarColvara2001", "ExportarWeb", "ExportarFET"})
-        exportar->addAction(action(n));
-    archivo->addSeparator();
-    archivo->addAction(action("Salir"));
+    addEntries(importar, {action(ImportarColvara2002), action(ImportarBrivolo), action(ImportarColvara2001), action(ImportarFET)});
+    if (withData) {
+        QMenu* exportar = archivo->addMenu(u("E&xportar"));
+        exportar->setObjectName("Exportar");
+        exportar->setToolTipsVisible(true);
+        exportMenu_ = exportar->menuAction();
+        exportMenu_->setStatusTip(u("Exporta datos y soluciones a archivos dbase"));
+        exportMenu_->setObjectName("ExportarMenu");
+        actions_.insert("Exportar", exportMenu_);
+        addEntries(exportar, {action(ExportarColvara2002), action(ExportarColvara2001), action(ExportarWeb), action(ExportarFET)});
+    }
+    addEntries(archivo, {nullptr, action(Salir)});
+}
 
+void TMainForm::addEditMenus(QMenuBar* bar) {
+    using enum CommandId;
+    // The data window's menu; one history for the whole document, so it takes back the last change too.
     menuEditar_ = bar->addMenu(u("&Editar"));
     menuEditar_->setObjectName("Editar");
-    // One history for the whole document: the data window's menu takes back the last change too.
-    menuEditar_->addAction(action("Deshacer"));
-    menuEditar_->addSeparator();
-    for (const char* n : {"Cortar", "Copiar", "Pegar", "Borrar"}) menuEditar_->addAction(action(n));
-    menuEditar_->addSeparator();
-    for (const char* n : {"InsertaLinea", "SuprimirLinea", "RecuperarLinea"}) menuEditar_->addAction(action(n));
-    menuEditar_->addSeparator();
-    for (const char* n : {"Filtro", "Buscar"}) menuEditar_->addAction(action(n));
-
+    addEntries(menuEditar_, {action(Deshacer), nullptr, action(Cortar), action(Copiar), action(Pegar), action(Borrar), nullptr,
+                             action(InsertaLinea), action(SuprimirLinea), action(RecuperarLinea), nullptr, action(Filtro),
+                             action(Buscar)});
+    // The solution windows' menu.
     menuEdicion_ = bar->addMenu(u("E&dición"));
     menuEdicion_->setObjectName("Edicion");
-    menuEdicion_->addAction(action("Deshacer"));
-    menuEdicion_->addAction(action("Rehacer"));
+    addEntries(menuEdicion_, {action(Deshacer), action(Rehacer)});
     menuEdicion_->menuAction()->setVisible(false);
+}
 
+void TMainForm::addViewMenu(QMenuBar* bar) {
+    using enum CommandId;
     QMenu* ver = bar->addMenu(u("&Ver"));
-    ver->addAction(action("MarcoDatos"));
-    ver->addAction(action("NuevoMarcoSoluciones"));
-    ver->addAction(action("ListaErrores"));
+    addEntries(ver, {action(MarcoDatos), action(NuevoMarcoSoluciones), action(ListaErrores)});
+}
 
+void TMainForm::addGenerateMenu(QMenuBar* bar) {
+    using enum CommandId;
     QMenu* generar = bar->addMenu(u("&Generar"));
     generar->setObjectName("MenuGenerar");
     QMenu* poner = generar->addMenu(u("&Poner"));
-    for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "PonerActual"}) poner->addAction(action(n));
-    QMenu* mover = generar->addMenu(u("&Mover"));
-    for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "MoverActual"}) mover->addAction(action(n));
-    generar->addSeparator();
-    generar->addAction(action("CompletarHorario"));
-    generar->addSeparator();
-    generar->addAction(action("ReorganizarSistema"));
-    generar->addAction(action("ReorganizarAuto"));
+    addEntries(poner, {action(PonerTodas), action(PonerNoColocadas), action(PonerEditada), action(PonerActual)});
+    moveMenu_ = generar->addMenu(u("&Mover"));
+    addEntries(moveMenu_, {action(MoverNoCondic), action(MoverMarcadas), action(MoverEditada), action(MoverActual)});
+    addEntries(generar, {nullptr, action(CompletarHorario), nullptr, action(ReorganizarSistema), action(ReorganizarAuto)});
+}
 
+void TMainForm::addOptionsMenu(QMenuBar* bar, bool withData) {
+    using enum CommandId;
     QMenu* opciones = bar->addMenu(u("&Opciones"));
-    opciones->addAction(action("Parametros"));
-    opciones->addAction(action("Fuente"));
-    opciones->addAction(action("CambioIdioma"));
-    opciones->addAction(action("CopiaSeguridad"));
-    opciones->addAction(action("CarpetaIntercambio"));
+    if (withData)
+        addEntries(opciones, {action(Parametros), action(Fuente), action(CambioIdioma), action(CopiaSeguridad),
+                              action(CarpetaIntercambio)});
+    else
+        addEntries(opciones, {action(CopiaSeguridad), action(CarpetaIntercambio), action(CambioIdioma)});
+}
 
+void TMainForm::addWindowMenu(QMenuBar* bar) {
+    using enum CommandId;
     QMenu* ventana = bar->addMenu(u("Ve&ntana"));
-    for (const char* n : {"MosaicoH", "MosaicoV", "Cascada", "OrganizarIconos"}) ventana->addAction(action(n));
+    addEntries(ventana, {action(MosaicoH), action(MosaicoV), action(Cascada), action(OrganizarIconos)});
+}
 
+void TMainForm::addHelpMenu(QMenuBar* bar) {
+    using enum CommandId;
     QMenu* ayuda = bar->addMenu(u("A&yuda"));
-    ayuda->addAction(action("Contenidos"));
-    ayuda->addAction(action("AyudaAyuda"));
-    ayuda->addSeparator();
-    ayuda->addAction(action("Acerca"));
-    return bar;
+    addEntries(ayuda, {action(Contenidos), action(AyudaAyuda), nullptr, action(Acerca)});
 }
 
 void TMainForm::addFontCombos(QToolBar* bar) {
@@ -708,27 +677,25 @@ void TMainForm::buildToolBars() {
         addToolBar(Qt::TopToolBarArea, b);
         return b;
     };
-    auto add = [this](QToolBar* b, std::initializer_list<const char*> names) {
-        for (const char* n : names) {
-            if (!*n) b->addSeparator();
-            else b->addAction(action(n));
-        }
-    };
+    using enum CommandId;
     speedBarInicio_ = bar("SpeedBarInicio", u("Inicio"));
-    add(speedBarInicio_, {"NuevosDatos", "AbrirDatos", "", "Acerca", "", "Salir"});
+    addEntries(speedBarInicio_, {action(NuevosDatos), action(AbrirDatos), nullptr, action(Acerca), nullptr, action(Salir)});
 
     speedBarDatos_ = bar("SpeedBarDatos", u("Datos"));
-    add(speedBarDatos_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "Imprimir", "", "Cortar", "Copiar", "Pegar",
-                         "Borrar", "InsertaLinea", "SuprimirLinea", "RecuperarLinea", "Filtro", "Buscar", "",
-                         "Preferencias", "", "NuevoMarcoSoluciones", "PonerTodas", ""});
+    addEntries(speedBarDatos_, {action(NuevosDatos), action(AbrirDatos), action(SalvarDatos), nullptr, action(Imprimir), nullptr,
+                                action(Cortar), action(Copiar), action(Pegar), action(Borrar), action(InsertaLinea),
+                                action(SuprimirLinea), action(RecuperarLinea), action(Filtro), action(Buscar), nullptr,
+                                action(Preferencias), nullptr, action(NuevoMarcoSoluciones), action(PonerTodas), nullptr});
     addFontCombos(speedBarDatos_);
     speedBarDatos_->hide();
 
     speedBarSoluc_ = bar("SpeedBarSoluc", u("Soluciones"));
-    add(speedBarSoluc_, {"NuevosDatos", "AbrirDatos", "SalvarDatos", "", "NuevaSoluc", "AbrirSol", "SalvarSol", "",
-                         "Deshacer", "Rehacer", "", "Imprimir", "CopiarHorarios", "", "QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo",
-                         "FijarHorario", "MarcarSesion", "MarcarTodo", "Permutar", "Intercambiar", "EditarSesion", "",
-                         "ConfigurarCelda", "MarcoDatos", "PonerTodas", ""});
+    addEntries(speedBarSoluc_, {action(NuevosDatos), action(AbrirDatos), action(SalvarDatos), nullptr, action(NuevaSoluc),
+                                action(AbrirSol), action(SalvarSol), nullptr, action(Deshacer), action(Rehacer), nullptr,
+                                action(Imprimir), action(CopiarHorarios), nullptr, action(QuitarSesion), action(PonerSesion),
+                                action(FijarSesion), action(FijarTodo), action(FijarHorario), action(MarcarSesion),
+                                action(MarcarTodo), action(Permutar), action(Intercambiar), action(EditarSesion), nullptr,
+                                action(ConfigurarCelda), action(MarcoDatos), action(PonerTodas), nullptr});
     addFontCombos(speedBarSoluc_);
     speedBarSoluc_->hide();
 }
@@ -754,21 +721,20 @@ void TMainForm::subWindowActivated(QMdiSubWindow* w) {
     // child last activated.
     if (!w) return;
     activeChild_ = w;
-    action("Imprimir")->setEnabled(canPrint(w->widget()));
     if (w == dataWindow_) {
         switchToMenuDatos(true);
         speedBarSoluc_->hide();
         speedBarDatos_->show();
-        return;
     }
     for (const Place& p : solutionPlaces_)
         if (p.used && p.window == w) {
             activeSolution_ = w;
+            movesOffered_ = true;
             switchToMenuDatos(false);
             speedBarDatos_->hide();
             speedBarSoluc_->show();
-            return;
         }
+    updateCommands();
 }
 
 void TMainForm::switchToMenuDatos(bool dataWindowActive) {
@@ -826,42 +792,51 @@ void TMainForm::openDataWindow(bool fromTables) {
         return;
     }
     if (!fromTables) buildConnectionKeys(ws);
-    DataWindowBase* content = dataFactory_ ? dataFactory_(*this, fromTables) : nullptr;
-    if (!content) {
-        auto* summary = new DataSummaryWindow(ws);
-        // The summary follows every change of the data and of the solution.
-        connect(&document_, &Document::dataChanged, summary, &DataSummaryWindow::refresh);
-        connect(&document_, &Document::solutionReplaced, summary, &DataSummaryWindow::refresh);
-        connect(&document_, &Document::sessionsChanged, summary, &DataSummaryWindow::refresh);
-        content = summary;
-    }
+    DataWindowBase* content = makeDataWindow(fromTables);
     content->applyMainFont(mainFont_);
+    connectChildCommands(content);
     dataWindow_ = mdi_->addSubWindow(content);
     dataWindow_->setObjectName("MarcoDatos");
     dataWindow_->setAttribute(Qt::WA_DeleteOnClose);
     dataWindow_->setWindowTitle(u("Datos"));
-    connect(dataWindow_, &QObject::destroyed, this, [this] { dataWindow_ = nullptr; });
+    connect(dataWindow_, &QObject::destroyed, this, [this, frame = dataWindow_] {
+        if (dataWindow_ == frame) dataWindow_ = nullptr;
+        if (activeChild_ == frame) activeChild_ = nullptr;
+        updateCommands();
+    });
     content->showErrorList(ws.errorRowsWritten);
+    showDataWindowWhereItStood();
+    subWindowActivated(dataWindow_);
+}
+
+DataWindowBase* TMainForm::makeDataWindow(bool fromTables) {
+    if (dataFactory_)
+        if (DataWindowBase* d = dataFactory_(*this, fromTables)) return d;
+    auto* summary = new DataSummaryWindow(*workspace_);
+    // The summary follows every change of the data and of the solution.
+    connect(&document_, &Document::dataChanged, summary, &DataSummaryWindow::refresh);
+    connect(&document_, &Document::solutionReplaced, summary, &DataSummaryWindow::refresh);
+    connect(&document_, &Document::sessionsChanged, summary, &DataSummaryWindow::refresh);
+    return summary;
+}
+
+void TMainForm::showDataWindowWhereItStood() {
     // Where the data window stood when the configuration was last written.
     const CellRect& r = config_.dataWindow;
     if (!r.empty()) dataWindow_->setGeometry(r.left, r.top, r.width(), r.height());
     if (config_.dataWindowState == kWindowMaximised) dataWindow_->showMaximized();
     else if (config_.dataWindowState == kWindowMinimised) dataWindow_->showMinimized();
     else dataWindow_->show();
-    subWindowActivated(dataWindow_);
 }
 
 void TMainForm::setDataWindowFactory(DataWindowFactory f) {
     dataFactory_ = std::move(f);
-    for (const QString& name : editingCommands()) action(name)->setEnabled(bool(dataFactory_));
+    updateCommands();
 }
 
 void TMainForm::setSolutionWindowFactory(SolutionWindowFactory f) {
     solutionFactory_ = std::move(f);
-    QAction* a = action("NuevoMarcoSoluciones");
-    a->disconnect(this);
-    if (solutionFactory_) connect(a, &QAction::triggered, this, [this] { openSolutionWindow(); });
-    for (const QString& name : solutionCommands_) action(name)->setEnabled(bool(solutionFactory_));
+    updateCommands();
 }
 
 void TMainForm::openSolutionWindow() {
@@ -872,10 +847,9 @@ void TMainForm::openSolutionWindow() {
     for (int i = 0; i < kSolutionPlaces && place < 0; ++i)
         if (!solutionPlaces_[i].used) place = i;
     if (place < 0) return;  // ten solution windows already
-    action("MosaicoH")->setEnabled(place == 0);
-    action("MosaicoV")->setEnabled(place == 0);
     SolutionWindowBase* content = solutionFactory_(*this);
     if (!content) return;
+    connectChildCommands(content);
     QMdiSubWindow* w = mdi_->addSubWindow(content);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setProperty("tag", place);
@@ -883,24 +857,28 @@ void TMainForm::openSolutionWindow() {
     w->setWindowTitle(u("Soluciones ") + QString::number(place + 1));
     solutionPlaces_[place] = {w, true};
     activeSolution_ = w;
-    connect(w, &QObject::destroyed, this, [this, place, w] {
-        if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
-        if (activeSolution_ == w) activeSolution_ = nullptr;
-        // Tiling is offered while exactly one solution window is left.
-        action("MosaicoH")->setEnabled(solutionWindowCount() == 1);
-        action("MosaicoV")->setEnabled(solutionWindowCount() == 1);
-        // Without a solution window the solution's bar has nothing to act on: the data's bar and menu
-        // take its place.
-        if (solutionWindowCount() == 0 && !speedBarSoluc_->isHidden()) {
+    connect(w, &QObject::destroyed, this, [this, place, w] { solutionWindowGone(place, w); });
+    w->show();
+    subWindowActivated(w);
+}
+
+void TMainForm::solutionWindowGone(int place, QMdiSubWindow* w) {
+    if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
+    if (activeSolution_ == w) activeSolution_ = nullptr;
+    if (activeChild_ == w) activeChild_ = nullptr;
+    if (solutionWindowCount() == 0) {
+        // With the last solution window the moves of a solution on screen go.
+        movesOffered_ = false;
+        // The solution's bar has nothing to act on: the data's bar and menu take its place.
+        if (!speedBarSoluc_->isHidden()) {
             speedBarSoluc_->hide();
             speedBarDatos_->show();
             switchToMenuDatos(true);
         }
         // Nor is there an edited session to describe.
-        if (solutionWindowCount() == 0 && panels_[1]) panels_[1]->clear();
-    });
-    w->show();
-    subWindowActivated(w);
+        if (panels_[1]) panels_[1]->clear();
+    }
+    updateCommands();
 }
 
 void TMainForm::closeSolutionWindows() {
@@ -933,8 +911,8 @@ bool TMainForm::commitDataWindow() {
 
 void TMainForm::updateCaption() {
     markShown_ = modifiedMark();
-    // A solution is saved only while one is loaded.
-    for (const char* n : {"SalvarSol", "SalvarSolComo"}) action(n)->setEnabled(workspace_->store.params.solutionLoaded != 0);
+    // A solution is saved only while one is loaded; data are saved while there are some.
+    updateCommands();
     // Without data (a failed open) no file name stands in the caption.
     if (!workspace_->store.params.dataPresent) {
         setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -945,26 +923,25 @@ void TMainForm::updateCaption() {
 }
 
 void TMainForm::enableSolutionCommands(bool on) {
-    action("NuevoMarcoSoluciones")->setEnabled(on && solutionFactory_);
-    action("Exportar")->setEnabled(on);
+    solutionOffered_ = on;
+    updateCommands();
 }
 
 void TMainForm::dataFileRead() {
     // The data's own configuration may bring its font and its choice of automatic reorganisation.
-    action("ReorganizarAuto")->setChecked(workspace_->params().autoReorganise != 0);
+    action(CommandId::ReorganizarAuto)->setChecked(workspace_->params().autoReorganise != 0);
     mainFont_ = fontFrom(config_.mainFont);
     showMainFontInCombos();
 }
 
 void TMainForm::setGenerationRunner(std::function<void(const QString&)> run) {
     generationRunner_ = std::move(run);
-    for (const char* n : {"PonerTodas", "PonerNoColocadas", "PonerEditada", "MoverNoCondic", "MoverMarcadas", "MoverEditada"})
-        action(n)->setEnabled(bool(generationRunner_));
+    updateCommands();
 }
 
 void TMainForm::setCompletionRunner(std::function<void()> run) {
     completionRunner_ = std::move(run);
-    action("CompletarHorario")->setEnabled(bool(completionRunner_));
+    updateCommands();
 }
 
 void TMainForm::refreshAfterGeneration() {
@@ -976,7 +953,7 @@ void TMainForm::refreshAfterGeneration() {
 
 void TMainForm::setReorganiser(std::function<void(Workspace&)> run) {
     reorganiser_ = std::move(run);
-    action("ReorganizarSistema")->setEnabled(bool(reorganiser_));
+    updateCommands();
 }
 
 void TMainForm::reorganizarSistema() {
@@ -1040,16 +1017,16 @@ SolutionCommandHooks TMainForm::solutionHooks() {
     return h;
 }
 
-void TMainForm::passToDataWindow(const QString& command) {
+void TMainForm::passToDataWindow(CommandId id) {
     if (dataWindow_ && activeChild_ == dataWindow_)
-        if (DataWindowBase* d = dataWindow()) d->editCommand(command);
+        if (DataWindowBase* d = dataWindow()) d->editCommand(id);
 }
 
-void TMainForm::passToSolutionWindow(const QString& command) {
+void TMainForm::passToSolutionWindow(CommandId id) {
     // An operation on the solution may change the subject lines: the data window's tables go into the
     // store first, so that what the operation changes is not undone by a later write-back.
     if (SolutionWindowBase* s = activeSolutionWindow())
-        if (commitDataWindow()) s->command(command);
+        if (commitDataWindow()) s->command(id);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "files/solution_commands.h"
 #include "tables/working_tables.h"
 #include "store/workspace.h"
+#include "store/ui/commands.h"
 #include "store/ui/shell.h"
 
 class QAction;
@@ -31,6 +32,10 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class QToolBar;
+
+namespace sestavan {
+struct ImportWindows;
+}
 
 namespace sestavan::ui {
 
@@ -71,9 +76,16 @@ public:
     MainMdiArea* mdiArea() const override { return mdi_; }
     QMainWindow& mainWindow() override { return *this; }
 
-    // A command of the menus and tool bars by its name ("NuevosDatos", "PonerTodas", ...).
+    // A command of the menus and tool bars, by its identifier or by its object name ("NuevosDatos",
+    // "PonerTodas", and "Exportar" for the export menu).
+    QAction* action(CommandId id) const override { return commands_[commandIndex(id)]; }
     QAction* action(const QString& name) const override { return actions_.value(name); }
     QStringList actionNames() const { return actions_.keys(); }
+    // What a shell command runs (the help pages, for one); the command is offered once it has one.
+    void setCommandHandler(CommandId id, std::function<void()> run);
+    // Enables and shows every command as the table, the state of the program and the active window say.
+    void updateCommands();
+    CommandContext commandContext() const;
 
     // The data-file commands.
     void NuevosDatosClick();
@@ -119,7 +131,7 @@ public:
     void setCompletionRunner(std::function<void()> run);
     // For a run started from a menu: writes the solution under its name, and refreshes the windows after
     // the run (opening a solution window when none is open and the data has no errors).
-    bool saveSolutionNow() { return saveSolution(); }
+    bool saveSolutionNow() override { return saveSolution(); }
     // "Salvar estado actual" and "Recuperar estados anteriores".
     void salvarEstado();
     void recuperarEstados();
@@ -170,13 +182,41 @@ private:
     SolutionCommandHooks solutionHooks();
 
     void FormCreate();
+    void readStartConfiguration();
+    void createWorkingTables();
+    void connectDocument();
+    void startBackupClock();
     void FormDestroy();
-    QAction* makeAction(const QString& name, const QString& caption, const QString& hint, const QString& icon,
-                        std::function<void()> run = {});
+    // The data window of the program, or the summary that stands in for it.
+    DataWindowBase* makeDataWindow(bool fromTables);
+    void showDataWindowWhereItStood();
+    void solutionWindowGone(int place, QMdiSubWindow* w);
+    // The actions of the command table and what the shell runs for its own commands.
     void buildActions();
+    void installFileHandlers();
+    void installExchangeHandlers();
+    void installGenerationHandlers();
+    void installSettingsHandlers();
+    void installWindowHandlers();
+    void runCommand(CommandId id);
+    void handle(CommandId id, std::function<void()> run) { handlers_[commandIndex(id)] = std::move(run); }
+    // The menus: one builder per menu, the start menu bar and the data's.
     QMenuBar* buildMenuInicio();
     QMenuBar* buildMenuDatos();
+    void addFileMenu(QMenuBar* bar, bool withData);
+    void addEditMenus(QMenuBar* bar);
+    void addViewMenu(QMenuBar* bar);
+    void addGenerateMenu(QMenuBar* bar);
+    void addOptionsMenu(QMenuBar* bar, bool withData);
+    void addWindowMenu(QMenuBar* bar);
+    void addHelpMenu(QMenuBar* bar);
     void buildToolBars();
+    // The children laid out as tiles, or their icons along the bottom.
+    void tile(Qt::Orientation across);
+    void arrangeIcons();
+    void importFetFile();
+    void exportFetFile();
+    ImportWindows importWindows();
     void buildStatusBar();
     void addFontCombos(QToolBar* bar);
     void showMainFontInCombos();
@@ -185,8 +225,10 @@ private:
     void sizeComboChanged(const QString& size);
     void subWindowActivated(QMdiSubWindow* w);
     void switchToMenuDatos(bool dataWindowActive);
-    void passToDataWindow(const QString& command);
-    void passToSolutionWindow(const QString& command);
+    void passToDataWindow(CommandId id);
+    void passToSolutionWindow(CommandId id);
+    void connectChildCommands(QWidget* content);
+    void showHistory();
     void reorganizarSistema();
     void idle();
     // Announces through the document what a command changed, and renews the caption's modified mark.
@@ -197,13 +239,19 @@ private:
     void addRecentFile(const QString& path);
     void rebuildRecentMenus();
     void clampToScreen();
-    // The commands that act on the lines of the data window.
-    static QStringList editingCommands();
 
     Document& document_;
     Workspace* workspace_;
     MainMdiArea* mdi_ = nullptr;
+    std::array<QAction*, kCommandCount> commands_{};
+    std::array<std::function<void()>, kCommandCount> handlers_{};
     QHash<QString, QAction*> actions_;
+    QAction* exportMenu_ = nullptr;
+    QMenu* moveMenu_ = nullptr;
+    // The moves of the solution on screen are on offer until the last solution window closes, and again
+    // once one is activated; "Nuevo marco de Soluciones" while the open data have a solution on offer.
+    bool movesOffered_ = true;
+    bool solutionOffered_ = false;
     QMenuBar* menuDatos_ = nullptr;
     bool menuDatosShown_ = false;
     QMenu* menuEditar_ = nullptr;
@@ -233,7 +281,6 @@ private:
     QFont mainFont_;
     Configuration config_;
     std::unique_ptr<WorkingTables> tables_;
-    QStringList solutionCommands_;
     BackupClock clock_;
     QTimer* idleTimer_ = nullptr;
     bool backingUp_ = false;

@@ -294,13 +294,13 @@ void CrossPage::changed() {
     if (onChanged) onChanged();
 }
 
-bool CrossPage::editCommand(const QString& name) {
+bool CrossPage::editCommand(CommandId id) {
     const int r = activeRow(), c = activeColumn();
     bool done = false;
-    if (name == "Copiar") return table_->copy(r, c);
-    if (name == "Cortar") done = table_->cut(r, c);
-    else if (name == "Borrar") done = table_->remove(r, c);
-    else if (name == "Pegar") done = table_->paste(r, c);
+    if (id == CommandId::Copiar) return table_->copy(r, c);
+    if (id == CommandId::Cortar) done = table_->cut(r, c);
+    else if (id == CommandId::Borrar) done = table_->remove(r, c);
+    else if (id == CommandId::Pegar) done = table_->paste(r, c);
     if (done) changed();
     return done;
 }

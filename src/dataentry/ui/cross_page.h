@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dataentry/cross_table.h"
+#include "store/ui/commands.h"
 
 class QComboBox;
 class QLineEdit;
@@ -59,7 +60,7 @@ public:
     // What leaving a side-panel control does.
     void applyPanel();
     // Cut, copy, paste and delete on the active cell ("Cortar", "Copiar", "Pegar", "Borrar").
-    bool editCommand(const QString& name);
+    bool editCommand(CommandId id);
     // Row and column kinds (the "En Filas" and "En Columnas" buttons).
     void setRowKind(CrossAxis k);
     void setColumnKind(CrossAxis k);

@@ -223,10 +223,11 @@ QTableView* TMarcoDatos::makeGrid(DbfTableModel* model) {
             break;
         }
     g->setReturnMoves(returnMoves_);
-    QList<QAction*> menu;
-    for (const char* name : {"Cortar", "Copiar", "Pegar", "Borrar", "", "InsertaLinea", "SuprimirLinea", "RecuperarLinea",
-                             "", "Filtro", "Buscar", "Preferencias"})
-        menu << (*name ? form_.action(QString::fromLatin1(name)) : nullptr);
+    using enum CommandId;
+    QList<QAction*> menu{form_.action(Cortar),       form_.action(Copiar),        form_.action(Pegar),
+                         form_.action(Borrar),       nullptr,                     form_.action(InsertaLinea),
+                         form_.action(SuprimirLinea), form_.action(RecuperarLinea), nullptr,
+                         form_.action(Filtro),       form_.action(Buscar),        form_.action(Preferencias)};
     menu << nullptr << returnDown_;
     g->setMenuActions(menu);
     // One delegate per grid: an editor's commit reaches its own grid only.
@@ -464,8 +465,11 @@ void TMarcoDatos::buildTabs() {
     connectionPage_->linesFollowed = [this] { followConnection(); };
     tabs_->addTab(connectionPage_, QStringLiteral("Conex."));
     pageSplitters_[5] = connectionPage_->findChild<QSplitter*>();
-    for (QSplitter* s : pageSplitters_)
-        if (s) s->installEventFilter(this);
+    for (size_t i = 0; i < pageSplitters_.size(); ++i)
+        if (QSplitter* s = pageSplitters_[i]) {
+            s->installEventFilter(this);
+            connect(s, &QSplitter::splitterMoved, this, [this, i] { splitterHeld_[i] = true; });
+        }
     summary_ = new SummaryPage(ws_);
     tabs_->addTab(summary_, QStringLiteral("Resumen de pref."));
     auto* commentPage = new QWidget;
@@ -804,25 +808,26 @@ static bool rowsChosen(QTableView* g) {
     return false;
 }
 
-void TMarcoDatos::editCommand(const QString& name) {
-    runCommand(name);
+void TMarcoDatos::editCommand(CommandId id) {
+    runCommand(id);
     updateCommands();
 }
 
-void TMarcoDatos::runCommand(const QString& name) {
-    if (name == "Preferencias") {
+void TMarcoDatos::runCommand(CommandId id) {
+    using enum CommandId;
+    if (id == Preferencias) {
         setPreferencesOn(!preferencesOn_);
         return;
     }
     if (currentTab_ == Cross) {
-        cross_->editCommand(name);
+        cross_->editCommand(id);
         return;
     }
-    if (name == "Filtro") {
+    if (id == Filtro) {
         if (currentTab_ == SubjectLines) openFilterDialog();
         return;
     }
-    if (name == "Buscar") {
+    if (id == Buscar) {
         TFormBuscar* f = findWindow();
         f->followColumn();
         if (!f->isVisible()) placeBeside(f, currentGrid());
@@ -835,21 +840,21 @@ void TMarcoDatos::runCommand(const QString& name) {
     auto* m = qobject_cast<DbfTableModel*>(g->model());
     if (!m) return;
     const QModelIndex cur = g->currentIndex();
-    if (name == "InsertaLinea") {
+    if (id == InsertaLinea) {
         const int row = m->appendRow();
         if (row >= 0) g->setCurrentIndex(m->index(row, std::max(cur.column(), 0)));
-    } else if (name == "SuprimirLinea" || ((name == "Cortar" || name == "Copiar" || name == "Borrar") && rowsChosen(g))) {
+    } else if (id == SuprimirLinea || ((id == Cortar || id == Copiar || id == Borrar) && rowsChosen(g))) {
         // Every selected row goes, or the current one when none is selected; one undo brings them back.
         // The rows are kept for "Recuperar línea" and "Pegar", and a copy reaches the clipboard as a
         // spreadsheet takes it.
         const std::vector<int> rows = chosenRows(g);
         if (rows.empty()) return;
         const DbfView& v = m->view();
-        const bool keep = name != "Borrar";
+        const bool keep = id != Borrar;
         if (keep) depot_.clear();
         if (keep) {
             depotTable_ = &v.table();
-            depotFromSuppress_ = name == "SuprimirLinea";
+            depotFromSuppress_ = id == SuprimirLinea;
         }
         QStringList lines;
         for (int r : rows) {
@@ -861,8 +866,8 @@ void TMarcoDatos::runCommand(const QString& name) {
             lines << cells.join('\t');
         }
         if (keep) depotText_ = lines.join('\n') + '\n';
-        if (name == "Cortar" || name == "Copiar") QApplication::clipboard()->setText(depotText_);
-        if (name == "Copiar") return;
+        if (id == Cortar || id == Copiar) QApplication::clipboard()->setText(depotText_);
+        if (id == Copiar) return;
         // Contiguous runs are removed from the last one up so the earlier rows keep their places.
         for (size_t end = rows.size(); end > 0;) {
             size_t begin = end - 1;
@@ -870,13 +875,13 @@ void TMarcoDatos::runCommand(const QString& name) {
             m->removeRows(rows[begin], static_cast<int>(end - begin));
             end = begin;
         }
-    } else if (name == "Copiar" || name == "Cortar") {
+    } else if (id == Copiar || id == Cortar) {
         if (!cur.isValid()) return;
         QApplication::clipboard()->setText(m->data(cur, Qt::DisplayRole).toString());
-        if (name == "Cortar") m->setData(cur, QString(), Qt::EditRole);
-    } else if (name == "Borrar") {
+        if (id == Cortar) m->setData(cur, QString(), Qt::EditRole);
+    } else if (id == Borrar) {
         if (cur.isValid()) m->setData(cur, QString(), Qt::EditRole);
-    } else if (name == "RecuperarLinea") {
+    } else if (id == RecuperarLinea) {
         // The row last suppressed comes back at the current row's number.
         if (!depotFromSuppress_ || depot_.empty() || depotTable_ != &m->view().table()) return;
         if (cur.isValid()) m->view().moveTo(cur.row());
@@ -884,7 +889,7 @@ void TMarcoDatos::runCommand(const QString& name) {
             m->view().table().fieldIndex("N") >= 0 && m->view().currentRecord() >= 0 ? m->view().intValue("N") : 0;
         const int row = m->insertValues(depot_.front(), number);
         if (row >= 0) g->setCurrentIndex(m->index(row, std::max(cur.column(), 0)));
-    } else if (name == "Pegar") {
+    } else if (id == Pegar) {
         // Rows cut or copied here go back in whole at the current row's number; any other text is a
         // spreadsheet's.
         const QString text = QApplication::clipboard()->text();
@@ -895,8 +900,6 @@ void TMarcoDatos::runCommand(const QString& name) {
             return;
         }
         paste(g, text);
-    } else if (name == "Deshacer") {
-        document_.undo();
     }
 }
 
@@ -1128,13 +1131,27 @@ EditingCommands TMarcoDatos::commandsNow() const {
 void TMarcoDatos::updateCommands() { showCommands(commandsNow()); }
 
 void TMarcoDatos::showCommands(const EditingCommands& c) {
-    const std::pair<const char*, bool> states[] = {
-        {"Cortar", c.cut},          {"Copiar", c.copy},         {"Pegar", c.paste},
-        {"Borrar", c.erase},        {"InsertaLinea", c.insert}, {"SuprimirLinea", c.suppress},
-        {"RecuperarLinea", c.recover}, {"Filtro", c.filter},    {"Buscar", c.find},
-        {"Preferencias", c.preferences}};
-    for (const auto& [name, on] : states)
-        if (QAction* a = form_.action(QString::fromLatin1(name))) a->setEnabled(on);
+    shown_ = c;
+    emit commandsChanged();
+}
+
+CommandState TMarcoDatos::commandState(CommandId id) const {
+    const EditingCommands& c = shown_;
+    bool on = true;
+    switch (id) {
+    case CommandId::Cortar: on = c.cut; break;
+    case CommandId::Copiar: on = c.copy; break;
+    case CommandId::Pegar: on = c.paste; break;
+    case CommandId::Borrar: on = c.erase; break;
+    case CommandId::InsertaLinea: on = c.insert; break;
+    case CommandId::SuprimirLinea: on = c.suppress; break;
+    case CommandId::RecuperarLinea: on = c.recover; break;
+    case CommandId::Filtro: on = c.filter; break;
+    case CommandId::Buscar: on = c.find; break;
+    case CommandId::Preferencias: on = c.preferences; break;
+    default: break;
+    }
+    return on ? CommandState::Enabled : CommandState::Disabled;
 }
 
 QSplitter* TMarcoDatos::pageSplitter(Tab tab) const {
@@ -1150,7 +1167,10 @@ QSplitter* TMarcoDatos::pageSplitter(Tab tab) const {
 
 void TMarcoDatos::applySplitter(size_t page) {
     QSplitter* s = pageSplitters_[page];
-    if (!s || splitterApplied_[page] || !ws_.configuration) return;
+    // The remembered position is given again at every new size of the page until the person moves the
+    // splitter: a page first laid out at another size (the window maximised, then shown normal beside a
+    // solution window) would otherwise leave its grid only what the other pane did not keep.
+    if (!s || splitterHeld_[page] || !ws_.configuration) return;
     const QList<int> sizes = s->sizes();
     int total = 0;
     for (int v : sizes) total += v;
@@ -1197,7 +1217,7 @@ bool TMarcoDatos::shiftClick(QTableView* g, int row) {
 bool TMarcoDatos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Resize)
         for (size_t i = 0; i < pageSplitters_.size(); ++i)
-            if (pageSplitters_[i] == o && !splitterApplied_[i])
+            if (pageSplitters_[i] == o && !splitterHeld_[i])
                 // Once the splitter has laid its panes out at the new size.
                 QTimer::singleShot(0, this, [this, i] { applySplitter(i); });
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {

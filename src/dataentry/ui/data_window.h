@@ -52,7 +52,8 @@ public:
 
     void commit() override;
     bool commitEditors() override;
-    void editCommand(const QString& name) override;
+    void editCommand(CommandId id) override;
+    CommandState commandState(CommandId id) const override;
     void applyMainFont(const QFont& font) override;
     void refreshActivePage() override;
     void showErrorList(bool show) override;
@@ -94,7 +95,7 @@ public:
     // Moves a tool window (find, preferences) beside the current cell of a grid, inside the main
     // window, so it covers neither the cell nor the screen's corner.
     void placeBeside(QWidget* tool, QTableView* g);
-    // Greys out the main window's editing commands that do not apply where the cursor stands.
+    // Tells the main window to grey out the editing commands that do not apply where the cursor stands.
     void updateCommands();
     EditingCommands commandsNow() const;
     // The splitter of a tab's page, for the tabs that have one (first pane above or left of it).
@@ -109,7 +110,7 @@ protected:
 
 private:
     void applyLocks();
-    void runCommand(const QString& name);
+    void runCommand(CommandId id);
     void showCommands(const EditingCommands& c);
     // The remembered splitter positions, once the pages have their sizes; and back when closing.
     void applySplitter(size_t page);
@@ -149,6 +150,8 @@ private:
     // lines (none), connections.
     std::array<QSplitter*, 6> pageSplitters_{};
     std::array<bool, 6> splitterApplied_{};
+    // The person has moved the page's splitter: its position is theirs from then on.
+    std::array<bool, 6> splitterHeld_{};
     // The rows of each grid in the order they were chosen.
     std::map<const QTableView*, std::vector<int>> chosenOrder_;
     QTabWidget* tabs_ = nullptr;
@@ -171,6 +174,8 @@ private:
     DataGrid::ReturnMoves returnMoves_ = DataGrid::ReturnMoves::NextField;
     QToolButton* filterButton_ = nullptr;
     bool preferencesOn_ = true;
+    // The editing commands as last shown: what applies where the cursor stands.
+    EditingCommands shown_;
     bool watchingFrame_ = false;
     // The rows last cut, copied or suppressed, with the table they came from.
     std::vector<std::vector<std::string>> depot_;

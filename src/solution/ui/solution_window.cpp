@@ -71,18 +71,6 @@ const char* const kNavigatorHints[3][9] = {
 };
 const char* const kNavigatorCaptions[9] = {"|◀", "◀◀", "◀", "▶", "▶▶", "▶|", "✔", "→✔", "Buscar ..."};
 
-// The commands that act on the solution on screen: the "&Mover" menu, "Sesión &editada" and "Sesión
-// &actual (de lista de no colocadas)". The generation modes only where the program can run them.
-void enableSolutionCommands(Shell& form, bool on) {
-    const bool canGenerate = form.action("PonerTodas") && form.action("PonerTodas")->isEnabled();
-    for (const char* n : {"MoverNoCondic", "MoverMarcadas", "MoverEditada", "PonerEditada"})
-        if (QAction* a = form.action(n)) a->setEnabled(on && canGenerate);
-    for (const char* n : {"MoverActual", "PonerActual"})
-        if (QAction* a = form.action(n)) a->setEnabled(on);
-    for (QMenu* m : form.mainWindow().findChildren<QMenu*>())
-        if (m->title() == QString::fromUtf8("&Mover")) m->menuAction()->setEnabled(on);
-}
-
 int kindOfCaption(const QString& c) {
     for (int k = 0; k < 6; ++k)
         if (c == u(kTabCaptions[k])) return k + 1;
@@ -329,24 +317,25 @@ void TMarcoSoluc::buildComments() {
 void TMarcoSoluc::buildPopups() {
     gridPopup_ = new QMenu(this);
     gridPopup_->setObjectName("PopupRejilla");
+    using enum CommandId;
     const struct {
         const char* caption;
-        const char* command;
-    } items[] = {{"&Quitar", "QuitarSesion"},   {"&Poner", "PonerSesion"},       {"&Editar", "EditarSesion"},
-                 {"&Fijar", "FijarSesion"},     {"Fijar &todo", "FijarTodo"},    {"Fijar &horario", "FijarHorario"},
-                 {"&Marcar", "MarcarSesion"},   {"Marcar t&odo", "MarcarTodo"},  {"Perm&utar", "Permutar"},
-                 {"&Intercambiar", "Intercambiar"}, {"Conf. &celda", "ConfigurarCelda"}, {"Mover (&Generar)", "MoverActual"}};
+        CommandId command;
+    } items[] = {{"&Quitar", QuitarSesion},   {"&Poner", PonerSesion},       {"&Editar", EditarSesion},
+                 {"&Fijar", FijarSesion},     {"Fijar &todo", FijarTodo},    {"Fijar &horario", FijarHorario},
+                 {"&Marcar", MarcarSesion},   {"Marcar t&odo", MarcarTodo},  {"Perm&utar", Permutar},
+                 {"&Intercambiar", Intercambiar}, {"Conf. &celda", ConfigurarCelda}, {"Mover (&Generar)", MoverActual}};
     for (const auto& it : items) {
-        const QString name = it.command;
+        const CommandId id = it.command;
         QAction* a = gridPopup_->addAction(u(it.caption));
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (name == "ConfigurarCelda" || name == "MoverActual") {
+        a->setObjectName(QLatin1String(commandEntry(id).name));
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (id == ConfigurarCelda || id == MoverActual) {
                 // The main window's command, so the shell re-applies fonts and writes the configuration.
-                if (QAction* m = form_.action(name)) m->trigger();
+                form_.action(id)->trigger();
                 return;
             }
-            command(name);
+            command(id);
         });
     }
     unplacedPopup_ = new QMenu(this);
@@ -426,15 +415,27 @@ void TMarcoSoluc::tabChanged() {
         loadEntityComment();
         applyTo_->setProperty("shown", true);
     }
-    // The grid commands only on the six grid tabs; edit except on the comments and the teacher summaries.
-    const bool gridTab = isGridKind(kind_);
-    const bool summaryTab = caption == u("Otros informes") && reports_->currentIndex() >= 6;
-    for (const char* n : {"QuitarSesion", "PonerSesion", "FijarSesion", "FijarTodo", "FijarHorario", "MarcarSesion",
-                          "MarcarTodo", "Permutar", "Intercambiar", "ConfigurarCelda", "CopiarHorarios"})
-        if (QAction* a = form_.action(n)) a->setVisible(gridTab);
-    if (QAction* a = form_.action("EditarSesion")) a->setVisible(caption != comments && !summaryTab);
-    if (QAction* a = form_.action("Imprimir")) a->setEnabled(caption != comments);
+    emit commandsChanged();
     refreshThis();
+}
+
+CommandState TMarcoSoluc::commandState(CommandId id) const {
+    using enum CommandId;
+    const QString caption = activeTabCaption();
+    const bool comments = caption == u("Comentarios");
+    switch (id) {
+    // The grid commands only on the six grid tabs.
+    case QuitarSesion: case PonerSesion: case FijarSesion: case FijarTodo: case FijarHorario: case MarcarSesion:
+    case MarcarTodo: case Permutar: case Intercambiar: case ConfigurarCelda: case CopiarHorarios:
+        return isGridKind(kind_) ? CommandState::Enabled : CommandState::Hidden;
+    // Editing a session, except on the comments and the teacher summaries.
+    case EditarSesion: {
+        const bool summaryTab = caption == u("Otros informes") && reports_->currentIndex() >= 6;
+        return comments || summaryTab ? CommandState::Hidden : CommandState::Enabled;
+    }
+    case Imprimir: return comments ? CommandState::Disabled : CommandState::Enabled;
+    default: return CommandState::Enabled;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -590,28 +591,18 @@ std::optional<CursorCell> TMarcoSoluc::cursorCell() const {
     return g ? g->cursorCell() : std::nullopt;
 }
 
-void TMarcoSoluc::command(const QString& name) {
-    if (name == "PonerActual") {
-        listPlaceOrMove(true);
-        return;
+void TMarcoSoluc::command(CommandId id) {
+    using enum CommandId;
+    switch (id) {
+    case PonerActual: listPlaceOrMove(true); return;
+    case MoverActual: listPlaceOrMove(false); return;
+    case Deshacer: undoOrRedo(true); return;
+    case Rehacer: undoOrRedo(false); return;
+    case ConfigurarCelda: configureCell(); return;
+    case CopiarHorarios: copyTimetables(); return;
+    default: break;
     }
-    if (name == "MoverActual") {
-        listPlaceOrMove(false);
-        return;
-    }
-    if (name == "Deshacer" || name == "Rehacer") {
-        undoOrRedo(name == "Deshacer");
-        return;
-    }
-    if (name == "ConfigurarCelda") {
-        configureCell();
-        return;
-    }
-    if (name == "CopiarHorarios") {
-        copyTimetables();
-        return;
-    }
-    if (name == "EditarSesion" && !isGridKind(kind_)) {
+    if (id == EditarSesion && !isGridKind(kind_)) {
         editListSession();
         return;
     }
@@ -621,14 +612,14 @@ void TMarcoSoluc::command(const QString& name) {
     SolutionEditor& ed = editor();
     EditOutcome out;
     QString caption;
-    if (name == "QuitarSesion") out = ed.remove(*c), caption = u("Quitar");
-    else if (name == "PonerSesion") out = ed.place(*c), caption = u("Poner");
-    else if (name == "FijarSesion") out = ed.fix(*c), caption = u("Fijar");
-    else if (name == "FijarTodo") out = ed.fixTimetable(*c), caption = u("Fijar todo");
-    else if (name == "FijarHorario") out = ed.fixSolution(*c), caption = u("Fijar horario");
-    else if (name == "MarcarSesion") out = ed.mark(*c), caption = u("Marcar");
-    else if (name == "MarcarTodo") out = ed.markTimetable(*c), caption = u("Marcar todo");
-    else if (name == "Intercambiar") {
+    if (id == QuitarSesion) out = ed.remove(*c), caption = u("Quitar");
+    else if (id == PonerSesion) out = ed.place(*c), caption = u("Poner");
+    else if (id == FijarSesion) out = ed.fix(*c), caption = u("Fijar");
+    else if (id == FijarTodo) out = ed.fixTimetable(*c), caption = u("Fijar todo");
+    else if (id == FijarHorario) out = ed.fixSolution(*c), caption = u("Fijar horario");
+    else if (id == MarcarSesion) out = ed.mark(*c), caption = u("Marcar");
+    else if (id == MarcarTodo) out = ed.markTimetable(*c), caption = u("Marcar todo");
+    else if (id == Intercambiar) {
         ExchangeRequest request;
         // The filter of the kind shown starts as the shown entity's code.
         if (isSingleView(kind_)) {
@@ -640,10 +631,10 @@ void TMarcoSoluc::command(const QString& name) {
         else if (a == 6) out = ed.exchangeTeachers(request);
         else return;
         caption = u("Intercambiar");
-    } else if (name == "Permutar") {
+    } else if (id == Permutar) {
         permuteCommand(*c);
         return;
-    } else if (name == "EditarSesion") {
+    } else if (id == EditarSesion) {
         const int s = ed.sessionAt(*c);
         const int t = s < 0 ? ed.freeTextAt(*c) : -1;
         openEditor(s, t, *c);
@@ -816,13 +807,12 @@ void TMarcoSoluc::activated() {
     // Data changed under the solution: rebuild it first when the user asked for that on activation.
     static bool rebuilding = false;
     if (!rebuilding && ws_.params().autoReorganise && !ws_.solutionInStep && ws_.params().solutionLoaded) {
-        if (QAction* a = form_.action("ReorganizarSistema"); a && a->isEnabled()) {
+        if (QAction* a = form_.action(CommandId::ReorganizarSistema); a->isEnabled()) {
             rebuilding = true;
             a->trigger();
             rebuilding = false;
         }
     }
-    enableSolutionCommands(form_, true);
     tabChanged();
 }
 
@@ -859,21 +849,18 @@ void TMarcoSoluc::closeEvent(QCloseEvent* e) {
     // The last window to close takes the solution off the screen: its changes are offered for saving once.
     if (registry().size() == 1 && registry().front() == this) {
         Parameters& p = ws_.params();
-        p.solutionLoaded = 0;
-        if (QAction* a = form_.action("Exportar")) a->setEnabled(false);
-        enableSolutionCommands(form_, false);
         if (p.solutionDirty) {
             const std::string dataName = ws_.dataPath.empty() ? std::string("ANONIMO") : ws_.dataPath.stem().string();
             const std::string text = w("La solución ") + fromUtf8(dataName) + fromUtf8(ws_.solutionPath.extension().string()) +
                                      w(" se va a cerrar y ha sido modificada. ¿Salvar?");
-            // The shell's save command, which asks for a name while the solution has none.
+            // The shell's save, which asks for a name while the solution has none; the solution is still
+            // loaded while it is written.
             if (ws_.ui().message(text, kTitleAttention, MessageIcon::Question, buttons::YesNo) == answer::Yes)
-                if (QAction* a = form_.action("SalvarSol")) a->trigger();
+                form_.saveSolutionNow();
         }
+        p.solutionLoaded = 0;
         p.solutionDirty = 0;
         form_.mainWindow().setWindowTitle(QString::fromStdString(toUtf8(captionText(ws_))));
-        for (const char* n : {"SalvarSol", "SalvarSolComo"})
-            if (QAction* a = form_.action(n)) a->setEnabled(false);
         // No solution on screen: nothing is edited any more.
         ws_.editedSession = -1;
         ws_.ui().setStatus(1, std::string());

@@ -43,7 +43,8 @@ public:
     // an active list tab, the teacher summaries.
     static void refreshAll();
 
-    void command(const QString& name) override;
+    void command(CommandId id) override;
+    CommandState commandState(CommandId id) const override;
     void refreshActivePage() override;
 
     // Tabs, by caption: "Prof.", "Grupo", "Aula", "Profes.", "Grupos", "Aulas", "Sin colocar",

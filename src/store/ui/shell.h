@@ -6,6 +6,7 @@
 #include <array>
 
 #include "store/cell_layout.h"
+#include "store/ui/commands.h"
 
 class QAction;
 class QMainWindow;
@@ -34,6 +35,9 @@ public:
 
     // A command of the menus and tool bars by its name, or none.
     virtual QAction* action(const QString& name) const = 0;
+    virtual QAction* action(CommandId id) const = 0;
+    // Writes the solution to its file, asking for a name while it has none; false when it was not written.
+    virtual bool saveSolutionNow() = 0;
 
     // The configuration shown: the names of days and hours, the cell layouts of the timetables.
     virtual Configuration& configuration() = 0;

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUndoStack>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "store/ui/document.h"
 #include "app/ui/main_form.h"
@@ -26,8 +28,7 @@
 #include "solution/ui/timetable_grid.h"
 #include "store/scripted_host.h"
 #include "store/text_encoding.h"
-#include "support/program_fixture.h"
-#include "support/solved_example.h"
+#include "support/example_program.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -36,46 +37,16 @@ using namespace sestavan::ui;
 
 namespace {
 
-struct OneDocument : test::ProgramFixture {
+struct OneDocument : test::ExampleProgram {
     TMarcoDatos* data = nullptr;
-    std::filesystem::path dataFile;
 
     void SetUp() override {
-        startProgram("sestavan-document", test::TempFolder::Enter::Yes);
-        composeProgram();
-        form->resize(1280, 800);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        dataFile = dir / "instituto.DAT";
-        std::filesystem::copy_file(test::exampleFile("instituto.DAT"), dataFile);
-        ASSERT_TRUE(form->openDataFileAtStart(QString::fromStdString(dataFile.string())));
-        data = qobject_cast<TMarcoDatos*>(form->dataWindow());
+        startShown("sestavan-document");
+        data = openExample();
         ASSERT_NE(data, nullptr);
     }
     TimetableStore& st() { return ws().store; }
 
-    // A timetable for the open data, saved beside it, in a solution window.
-    TMarcoSoluc* solve() {
-        ScriptedHost quiet;
-        quiet.answers = {answer::No};
-        ws().host = &quiet;
-        GenerationOptions options;
-        GenerationRun run(ws(), options, RunMode::PlaceAll, 3);
-        run.runToEnd();
-        ws().host = &host;
-        st().params.solutionLoaded = 1;
-        ws().solutionInStep = true;
-        ws().solutionPath = dir / "instituto.R01";
-        EXPECT_TRUE(form->saveSolutionNow());
-        document->notifySolutionReplaced();
-        form->openSolutionWindow();
-        return static_cast<TMarcoSoluc*>(form->activeSolutionWindow());
-    }
-    void activate(QMdiSubWindow* w) {
-        form->mdiArea()->setActiveSubWindow(w);
-        QApplication::processEvents();
-    }
     QString cell(TMarcoDatos::Tab tab, int row, const char* field) {
         DbfTableModel* m = data->model(tab);
         return m->data(m->index(row, m->columnOf(field)), Qt::DisplayRole).toString().trimmed();
@@ -248,7 +219,7 @@ TEST_F(OneDocument, ModifiedMeansDifferentFromTheSavedFiles) {
     // Looking around changes nothing.
     data->tabs()->setCurrentIndex(TMarcoDatos::Summary);
     data->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
-    data->editCommand("Buscar");
+    data->editCommand(CommandId::Buscar);
     data->findWindow()->findField()->setText("zzz-nada");
     data->findWindow()->findNext(true);
     data->tabs()->setCurrentIndex(TMarcoDatos::Summary);
@@ -313,6 +284,20 @@ TEST_F(OneDocument, FixingAndMarkingMakeTheSolutionModifiedAndClosingAsks) {
     EXPECT_TRUE(form->isVisible());
     ASSERT_FALSE(host.messages.empty());
     EXPECT_NE(host.lastMessage().find("ha sido modificada"), std::string::npos);
+
+    // Closing the last solution window and answering Yes to its question writes the fix into the file.
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(dir / "instituto.R01");
+    host.answers = {answer::Yes};
+    qobject_cast<QMdiSubWindow*>(sol->parentWidget())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->solutionWindowCount(), 0);
+    EXPECT_NE(host.lastMessage().find("se va a cerrar y ha sido modificada"), std::string::npos);
+    EXPECT_NE(bytes(dir / "instituto.R01"), before);
+    EXPECT_FALSE(captionMarked());
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST_F(MainFormTest, AutoReorganiseIsKeptInTheParameters) {
 struct FakeSolutionWindow : SolutionWindowBase {
     QStringList* commands;
     explicit FakeSolutionWindow(QStringList* c) : commands(c) {}
-    void command(const QString& name) override { *commands << name; }
+    void command(CommandId id) override { *commands << commandEntry(id).name; }
 };
 
 TEST_F(MainFormTest, TenSolutionWindowsAtMost) {
@@ -526,7 +526,7 @@ struct FakeDataWindow : DataWindowBase {
     QStringList* log;
     explicit FakeDataWindow(QStringList* l) : log(l) {}
     void commit() override { *log << "commit"; }
-    void editCommand(const QString& name) override { *log << name; }
+    void editCommand(CommandId id) override { *log << commandEntry(id).name; }
     void applyMainFont(const QFont& f) override { *log << QString("font %1").arg(f.pointSize()); }
 };
 
@@ -712,7 +712,7 @@ TEST_F(MainFormTest, StandardShortcutsTriggerTheirCommands) {
     std::vector<QString> edits;
     struct FakeData : DataWindowBase {
         std::vector<QString>* log;
-        void editCommand(const QString& name) override { log->push_back(name); }
+        void editCommand(CommandId id) override { log->push_back(commandEntry(id).name); }
     };
     form->setDataWindowFactory([&](TMainForm&, bool) {
         auto* d = new FakeData;

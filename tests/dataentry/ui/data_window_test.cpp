@@ -264,12 +264,12 @@ TEST_F(DataWindowTest, AFilledCrossTableCellBecomesALineWhenTheTabIsLeft) {
     // Cut and paste on cells move the line; the write-back follows.
     win->tabs()->setCurrentIndex(TMarcoDatos::Cross);
     page->setActiveCell(r, c);
-    win->editCommand("Cortar");
+    win->editCommand(CommandId::Cortar);
     EXPECT_EQ(ct.lineAt(r, c), -1);
     const int other = c == 1 ? 2 : 1;
     page->setActiveCell(r, other);
     if (ct.lineAt(r, other) < 0) {
-        win->editCommand("Pegar");
+        win->editCommand(CommandId::Pegar);
         win->tabs()->setCurrentIndex(TMarcoDatos::SubjectLines);
         EXPECT_LT(findLine(subject.c_str(), group.c_str(), teacher.c_str()), 0);
         EXPECT_GE(findLine(subject.c_str(), ct.columnHeading(other).c_str(), teacher.c_str()), 0);
@@ -360,9 +360,9 @@ TEST_F(DataWindowTest, SuppressedLineComesBackAndCopiedRowsPasteAtTheCurrentNumb
     g->setFocus();
     g->setCurrentIndex(m->index(2, 1));
     const QString third = rowText(2);
-    win->editCommand("SuprimirLinea");
+    win->editCommand(CommandId::SuprimirLinea);
     EXPECT_EQ(m->rowCount(), rows - 1);
-    win->editCommand("RecuperarLinea");
+    win->editCommand(CommandId::RecuperarLinea);
     ASSERT_EQ(m->rowCount(), rows);
     bool back = false;
     for (int r = 0; r < m->rowCount(); ++r) back |= rowText(r) == third;
@@ -372,12 +372,12 @@ TEST_F(DataWindowTest, SuppressedLineComesBackAndCopiedRowsPasteAtTheCurrentNumb
     g->clearSelection();
     g->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     g->selectionModel()->select(m->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    win->editCommand("Copiar");
+    win->editCommand(CommandId::Copiar);
     EXPECT_TRUE(QApplication::clipboard()->text().contains('\t'));
     g->clearSelection();
     g->setCurrentIndex(m->index(6, 1));
     const QString number = m->data(m->index(6, 0), Qt::DisplayRole).toString();
-    win->editCommand("Pegar");
+    win->editCommand(CommandId::Pegar);
     EXPECT_EQ(m->rowCount(), rows + 2);
     int atNumber = 0;
     for (int r = 0; r < m->rowCount(); ++r) atNumber += m->data(m->index(r, 0), Qt::DisplayRole).toString() == number;
@@ -462,7 +462,7 @@ TEST_F(DataWindowTest, EditingCommandsAreGreyedWhereTheyDoNotApply) {
     EXPECT_FALSE(on("Cortar"));
     EXPECT_TRUE(on("Copiar"));
     const int teachers = tm->rowCount();
-    win->editCommand("SuprimirLinea");
+    win->editCommand(CommandId::SuprimirLinea);
     EXPECT_EQ(tm->rowCount(), teachers);
     form->workspace().params().solutionLoaded = 0;
     win->refreshActivePage();
@@ -537,6 +537,41 @@ TEST_F(DataWindowTest, SplitterPositionsAreRememberedAcrossOpenings) {
     win->tabs()->setCurrentIndex(TMarcoDatos::Groups);
     settle();
     EXPECT_EQ(win->pageSplitter(TMarcoDatos::Groups)->sizes()[0], 210);
+}
+
+TEST_F(DataWindowTest, PagesKeepTheirSplitterPositionWhenTheWindowChangesSize) {
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    auto namesSizes = [&] { return win->pageSplitter(TMarcoDatos::SubjectNames)->sizes(); };
+    settle();
+    // The window first laid out over the whole frame, then made smaller (as "Ver / Datos" shows it again
+    // beside a maximised solution window): the grid keeps room for its columns, not what is left of it
+    // after the colour panel.
+    form->resize(820, 700);
+    settle();
+    QTableView* names = win->grid(TMarcoDatos::SubjectNames);
+    int columns = 0;
+    for (int c = 0; c < names->model()->columnCount(); ++c) columns += names->columnWidth(c);
+    const int page = namesSizes()[0] + namesSizes()[1];
+    ASSERT_GT(page, 600);
+    EXPECT_GE(namesSizes()[0], std::min(std::max(450, columns), page - page / 3));
+
+    // Once the person has moved the splitter, a new size leaves it where they put it: the colour panel
+    // keeps its width and the grid takes the change.
+    const int automatic = namesSizes()[0];
+    QSplitter* s = win->pageSplitter(TMarcoDatos::SubjectNames);
+    QWidget* handle = s->handle(1);
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle + QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(60, 0));
+    settle();
+    const int panel = namesSizes()[1];
+    ASSERT_NE(namesSizes()[0], automatic);
+    form->resize(1200, 780);
+    settle();
+    EXPECT_EQ(namesSizes()[1], panel);
 }
 
 TEST_F(DataWindowTest, FindAndReplaceWorkOnTheCurrentColumn) {

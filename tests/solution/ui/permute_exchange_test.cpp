@@ -81,13 +81,13 @@ TEST_F(PermuteExchange, ThreeSessionsMarkedInTheDialogRotate) {
     for (int i = 0; i < 3; ++i) {
         w->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, teacher, starts[i] / perDay, starts[i] % perDay});
         clickPermute("&Marcar");
-        w->command("Permutar");
+        w->command(CommandId::Permutar);
     }
     EXPECT_EQ(w->permutationList(), heads);
     // Every report of the permutation is accepted.
     host.answers = {answer::Ok, answer::Ok, answer::Ok};
     clickPermute("&Permutar");
-    w->command("Permutar");
+    w->command(CommandId::Permutar);
     // Each takes the place of the next; the last takes the first's.
     EXPECT_EQ(st.sessions[static_cast<size_t>(heads[0])].slot, starts[1]);
     EXPECT_EQ(st.sessions[static_cast<size_t>(heads[1])].slot, starts[2]);

@@ -298,7 +298,7 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
     TMarcoSoluc* second = openWindow();
     ASSERT_NE(first, second);
     second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
-    second->command("QuitarSesion");
+    second->command(CommandId::QuitarSesion);
     EXPECT_LT(st().sessions[static_cast<size_t>(sessionOfLine(0))].slot, 0);
     EXPECT_EQ(unplaced->rowCount(), 2);
     EXPECT_EQ(ws().tables->table(TableId::SinColoc).liveCount(), 2);  // the list's working table follows
@@ -315,7 +315,7 @@ TEST_F(SolutionWindowTest, ListsShowTheStateAfterAnOperationInAnotherWindow) {
 
     // Fixing on the grid shows in the list of fixed sessions.
     second->grid(kKindTeacher)->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 2});
-    second->command("FijarSesion");
+    second->command(CommandId::FijarSesion);
     first->showReportTab("Fijas");
     ASSERT_TRUE(first->activeList());
     EXPECT_EQ(first->activeList()->rowCount(), 1);
@@ -336,11 +336,11 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
         return a;
     };
     g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 0, 0});
-    w->command("Permutar");
+    w->command(CommandId::Permutar);
     g->setCursorCell(CursorCell{EntityKind::Teacher, 0, 2, 6});
-    w->command("Permutar");
+    w->command(CommandId::Permutar);
     EXPECT_EQ(w->permutationList(), (std::vector<int>{mat, len}));
-    w->command("Permutar");
+    w->command(CommandId::Permutar);
     EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(2, 6));
     EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(0, 0));
     EXPECT_TRUE(w->permutationList().empty());
@@ -353,7 +353,7 @@ TEST_F(SolutionWindowTest, PermuteAndExchangeFromTheGridCommands) {
         r.day2 = 2;
         return 1;
     };
-    w->command("Intercambiar");
+    w->command(CommandId::Intercambiar);
     EXPECT_EQ(teacherFilter, "T1");
     EXPECT_EQ(st().sessions[static_cast<size_t>(mat)].slot, slot(0, 6));
     EXPECT_EQ(st().sessions[static_cast<size_t>(len)].slot, slot(2, 0));
@@ -565,7 +565,7 @@ TEST_F(SolutionWindowTest, ClipboardCopyAsksWhichTimetablesAndCancelLeavesTheCli
 
     QApplication::clipboard()->setText("antes");
     win->clipboardDialog = [](int, ClipboardOptions&) { return false; };
-    win->command("CopiarHorarios");
+    win->command(CommandId::CopiarHorarios);
     EXPECT_EQ(QApplication::clipboard()->text(), QString("antes"));
     // Both teachers with the marks: each block between "QINICIO" and "QFIN" with four tabs.
     win->clipboardDialog = [](int view, ClipboardOptions& o) {
@@ -573,7 +573,7 @@ TEST_F(SolutionWindowTest, ClipboardCopyAsksWhichTimetablesAndCancelLeavesTheCli
         o.marks = true;
         return true;
     };
-    win->command("CopiarHorarios");
+    win->command(CommandId::CopiarHorarios);
     const QString text = QApplication::clipboard()->text();
     EXPECT_TRUE(text.startsWith("QINICIO\t\t\t\t\n")) << text.toStdString();
     EXPECT_EQ(text.count("QINICIO\t\t\t\t\n"), 2);
