@@ -645,6 +645,7 @@ private:
                     bestList = waiting_;
                     restartsWithoutGain = 0;
                     lastGain = step_;
+                    if (control_.onProgress) control_.onProgress(bestWaiting);
                     continue;
                 }
                 backToBest(bestList);
