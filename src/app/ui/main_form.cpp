@@ -329,7 +329,7 @@ void TMainForm::installFileHandlers() {
     handle(RecuperarEstados, [this] { recuperarEstados(); });
     // Printing follows the active window and its tab.
     handle(Imprimir, [this] {
-        if (activeChild_ && commitDataWindow()) printActiveWindow(this, *workspace_, config_, activeChild_->widget());
+        if (activeChild() && commitDataWindow()) printActiveWindow(this, *workspace_, config_, activeChild()->widget());
     });
     handle(Salir, [this] { close(); });
     // Undo and redo take back or forward the last step wherever it was made; the grid's edit being
@@ -473,13 +473,15 @@ void TMainForm::arrangeIcons() {
 // ---------------------------------------------------------------------------------------------------
 // Enabling
 
+QMdiSubWindow* TMainForm::activeChild() const { return qobject_cast<QMdiSubWindow*>(activeChildObject_.data()); }
+
 CommandContext TMainForm::commandContext() const {
     CommandContext c;
-    if (activeChild_ && activeChild_ == dataWindow_) c.active = CommandContext::Active::Data;
-    else if (activeChild_ && activeChild_ == activeSolution_) c.active = CommandContext::Active::Solution;
+    if (activeChild() && activeChild() == dataWindow_) c.active = CommandContext::Active::Data;
+    else if (activeChild() && activeChild() == activeSolution_) c.active = CommandContext::Active::Solution;
     const Parameters& p = workspace_->store.params;
     c.dataOpen = p.dataPresent != 0;
-    c.printable = activeChild_ && canPrint(activeChild_->widget());
+    c.printable = activeChild() && canPrint(activeChild()->widget());
     c.solutionWindows = solutionWindowCount();
     c.solutionLoaded = p.solutionLoaded != 0;
     c.canGenerate = bool(generationRunner_);
@@ -723,7 +725,7 @@ void TMainForm::subWindowActivated(QMdiSubWindow* w) {
     // The frame forgets its active child whenever the program loses the focus; the commands go to the
     // child last activated.
     if (!w) return;
-    activeChild_ = w;
+    activeChildObject_ = w;
     if (w == dataWindow_) {
         switchToMenuDatos(true);
         speedBarSoluc_->hide();
@@ -804,7 +806,7 @@ void TMainForm::openDataWindow(bool fromTables) {
     dataWindow_->setWindowTitle(u("Datos"));
     connect(dataWindow_, &QObject::destroyed, this, [this, frame = dataWindow_] {
         if (dataWindow_ == frame) dataWindow_ = nullptr;
-        if (activeChild_ == frame) activeChild_ = nullptr;
+        if (activeChildObject_ == frame) activeChildObject_ = nullptr;
         updateCommands();
     });
     content->showErrorList(ws.errorRowsWritten);
@@ -868,7 +870,7 @@ void TMainForm::openSolutionWindow() {
 void TMainForm::solutionWindowGone(int place, QMdiSubWindow* w) {
     if (solutionPlaces_[place].window == w) solutionPlaces_[place] = {};
     if (activeSolution_ == w) activeSolution_ = nullptr;
-    if (activeChild_ == w) activeChild_ = nullptr;
+    if (activeChildObject_ == w) activeChildObject_ = nullptr;
     if (solutionWindowCount() == 0) {
         // With the last solution window the moves of a solution on screen go.
         movesOffered_ = false;
@@ -1022,7 +1024,7 @@ SolutionCommandHooks TMainForm::solutionHooks() {
 }
 
 void TMainForm::passToDataWindow(CommandId id) {
-    if (dataWindow_ && activeChild_ == dataWindow_)
+    if (dataWindow_ && activeChild() == dataWindow_)
         if (DataWindowBase* d = dataWindow()) d->editCommand(id);
 }
 
@@ -1197,7 +1199,7 @@ void TMainForm::sizeComboChanged(const QString& size) {
 
 void TMainForm::applyFonts() {
     if (DataWindowBase* d = dataWindow()) d->applyMainFont(mainFont_);
-    QMdiSubWindow* active = activeChild_;
+    QMdiSubWindow* active = activeChild();
     if (!active) return;
     if (active == dataWindow_) {
         if (DataWindowBase* d = dataWindow()) d->refreshActivePage();

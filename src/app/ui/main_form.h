@@ -272,7 +272,10 @@ private:
     };
     std::array<Place, kSolutionPlaces> solutionPlaces_{};
     QMdiSubWindow* activeSolution_ = nullptr;
-    QPointer<QMdiSubWindow> activeChild_;
+    // The child last activated, held as a plain object: while a child is being taken down it is no longer a
+    // sub-window, and then it counts as none.
+    QPointer<QObject> activeChildObject_;
+    QMdiSubWindow* activeChild() const;
     SolutionWindowFactory solutionFactory_;
     DataWindowFactory dataFactory_;
     std::function<void(const QString&)> generationRunner_;
