@@ -64,8 +64,8 @@ StartPage::StartPage(TMainForm& form) : QWidget(form.mdiArea()->viewport()), for
     abrir->setObjectName("InicioAbrirDatos");
     ejemplo->setObjectName("InicioEjemplo");
     ejemplo->setEnabled(!exampleSchoolPath().isEmpty());
-    connect(nuevo, &QPushButton::clicked, this, [this] { form_.action("NuevosDatos")->trigger(); });
-    connect(abrir, &QPushButton::clicked, this, [this] { form_.action("AbrirDatos")->trigger(); });
+    connect(nuevo, &QPushButton::clicked, this, [this] { form_.action(CommandId::NuevosDatos)->trigger(); });
+    connect(abrir, &QPushButton::clicked, this, [this] { form_.action(CommandId::AbrirDatos)->trigger(); });
     connect(ejemplo, &QPushButton::clicked, this, [this] { openExample(); });
     outer->addWidget(nuevo);
     outer->addWidget(abrir);

@@ -123,18 +123,16 @@ void Document::recordTableEdit(const QString& label, std::function<bool()> undo)
 }
 
 void Document::undo() {
-    if (!undo_->canUndo()) return;
-    stepping_ = true;
-    undo_->undo();
-    stepping_ = false;
-    if (editor_) editor_->redescribe();
-    stepped(true);
+    if (undo_->canUndo()) walk(&QUndoStack::undo);
 }
 
 void Document::redo() {
-    if (!undo_->canRedo()) return;
+    if (undo_->canRedo()) walk(&QUndoStack::redo);
+}
+
+void Document::walk(void (QUndoStack::*move)()) {
     stepping_ = true;
-    undo_->redo();
+    (undo_->*move)();
     stepping_ = false;
     if (editor_) editor_->redescribe();
     stepped(true);

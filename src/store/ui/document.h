@@ -113,6 +113,8 @@ private:
     void historyBroken();
     // After an undo, a redo or a new step: the modified flags say again what differs from the files.
     void stepped(bool settleData);
+    // One step back or forward through the history, and what follows every such step.
+    void walk(void (QUndoStack::*move)());
     // Where the history stands is what the files hold, when nothing is modified.
     void markSavedWhenClean();
 
