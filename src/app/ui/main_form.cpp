@@ -961,11 +961,16 @@ void TMainForm::setReorganiser(std::function<void(Workspace&)> run) {
     updateCommands();
 }
 
-void TMainForm::reorganizarSistema() {
-    if (!reorganiser_ || !commitDataWindow()) return;
+bool TMainForm::rebuildSolution() {
+    if (!reorganiser_ || !commitDataWindow()) return false;
     workspace_->solutionInStep = false;
     reorganiser_(*workspace_);
     announce(false, true);
+    return true;
+}
+
+void TMainForm::reorganizarSistema() {
+    if (!rebuildSolution()) return;
     openDataWindow(false);
     if (!workspace_->errorRowsWritten)
         for (QMdiSubWindow* w : mdi_->subWindowList()) w->showNormal();

@@ -138,6 +138,7 @@ public:
     void refreshAfterGeneration();
     // What rebuilds the solution on the current data ("&Reorganizar sistema").
     void setReorganiser(std::function<void(Workspace&)> run);
+    void reorganiseInPlace() override { rebuildSolution(); }
 
     // Shown configuration.
     const QFont& mainFont() const { return mainFont_; }
@@ -190,6 +191,8 @@ private:
     // The data window of the program, or the summary that stands in for it.
     DataWindowBase* makeDataWindow(bool fromTables);
     void showDataWindowWhereItStood();
+    // The rebuild of "Reorganizar sistema" without its placing of the windows; false when it did not run.
+    bool rebuildSolution();
     void solutionWindowGone(int place, QMdiSubWindow* w);
     // The actions of the command table and what the shell runs for its own commands.
     void buildActions();

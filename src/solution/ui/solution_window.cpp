@@ -805,9 +805,11 @@ void TMarcoSoluc::activated() {
     // Data changed under the solution: rebuild it first when the user asked for that on activation.
     static bool rebuilding = false;
     if (!rebuilding && ws_.params().autoReorganise && !ws_.solutionInStep && ws_.params().solutionLoaded) {
-        if (QAction* a = form_.action(CommandId::ReorganizarSistema); a->isEnabled()) {
+        // The rebuild alone: the command's restoring of every window to normal size is the person's
+        // choice, not something a window does when it comes to the front.
+        if (form_.action(CommandId::ReorganizarSistema)->isEnabled()) {
             rebuilding = true;
-            a->trigger();
+            form_.reorganiseInPlace();
             rebuilding = false;
         }
     }

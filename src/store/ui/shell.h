@@ -38,6 +38,9 @@ public:
     virtual QAction* action(CommandId id) const = 0;
     // Writes the solution to its file, asking for a name while it has none; false when it was not written.
     virtual bool saveSolutionNow() = 0;
+    // Rebuilds the loaded solution on the data as they are now, as "Reorganizar sistema" does, but leaves
+    // every window at its size: what a solution window runs when it is activated after the data changed.
+    virtual void reorganiseInPlace() = 0;
 
     // The configuration shown: the names of days and hours, the cell layouts of the timetables.
     virtual Configuration& configuration() = 0;
