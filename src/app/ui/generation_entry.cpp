@@ -6,6 +6,7 @@
 #include "engine/ui/changes_dialogs.h"
 #include "solution/ui/dialog_report.h"
 #include "solution/ui/solution_window.h"
+#include "store/ui/document.h"
 
 namespace sestavan::ui {
 
@@ -14,6 +15,7 @@ namespace {
 void runInWindow(TMainForm& form, RunMode mode) {
     GenerationHooks hooks;
     hooks.saveSolution = [&form] { return form.saveSolutionNow(); };
+    hooks.saveState = [&form] { form.document().saveState(); };
     hooks.afterRun = [&form] { form.refreshAfterGeneration(); };
     hooks.printIncidents = [&form](QWidget* parent) { printIncidents(parent, form.workspace()); };
     // The run is one step of the undo history, recorded by whoever started it: the history before it

@@ -25,7 +25,6 @@
 #include "engine/completion_search.h"
 #include "engine/ui/weight_sets_dialog.h"
 #include "output/report_pages.h"
-#include "solution/saved_states.h"
 #include "engine/ui/changes_dialogs.h"
 #include "store/text_encoding.h"
 #include "tables/dbf_view.h"
@@ -131,7 +130,7 @@ TFormGenerar::TFormGenerar(Workspace& ws, GenerationOptions& options, RunMode mo
     // With "Mostrar Cambios" the run waits while the person chooses among the alternatives found.
     run_->ctx.showAlternatives = [this] {
         Timer1->stop();
-        const int a = showAlternatives(ws_, this, [this] { saveState(ws_); });
+        const int a = showAlternatives(ws_, this, saveState_);
         Timer1->start();
         showDisplay();
         return a;
@@ -619,6 +618,7 @@ void startGeneration(Workspace& ws, RunMode mode, QWidget* parent, const Generat
     {
         TFormGenerar form(ws, sessionGenerationOptions(), mode, parent);
         form.setSaveSolution(hooks.saveSolution);
+        form.setSaveState(hooks.saveState);
         form.exec();
         incidents = form.run().ctx.incidents;
     }

@@ -55,6 +55,9 @@ public:
     GenerationRun& run() { return *run_; }
     // Writes the solution when the person agrees to save it at the end of the run.
     void setSaveSolution(std::function<bool()> save) { run_->saveSolution = std::move(save); }
+    // Saves a state when the person asks for one while choosing among the alternatives ("Salvar estado
+    // actual"): the program saves it through its document, which announces it; without it nothing is saved.
+    void setSaveState(std::function<void()> save) { saveState_ = std::move(save); }
 
     // The buttons, also for scripted use.
     void BGenerarClick();
@@ -119,6 +122,7 @@ private:
     bool completing_ = false;    // the completion search runs in this window
     std::atomic<bool> completionStop_{false};
     double lastPlotAt_ = -1;
+    std::function<void()> saveState_;
 };
 
 // The list of incidents of a run ("Incidencias en la generación"). "Imprimir" prints it through the given
@@ -133,6 +137,7 @@ public:
 // What a run started from a menu needs from the program around it.
 struct GenerationHooks {
     std::function<bool()> saveSolution;    // writes the solution under its name
+    std::function<void()> saveState;       // saves a state of the data and the solution, and announces it
     std::function<void()> afterRun;        // refresh the windows (and open a solution window)
     // prints the incidents of the run; without it the incidents dialog offers no printing
     std::function<void(QWidget* parent)> printIncidents;

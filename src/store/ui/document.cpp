@@ -81,7 +81,11 @@ Document::~Document() {
 }
 
 SolutionEditor& Document::editor() {
-    if (!editor_) editor_ = std::make_unique<SolutionEditor>(*workspace_);
+    if (!editor_) {
+        editor_ = std::make_unique<SolutionEditor>(*workspace_);
+        // A state saved from an operation's report is announced like one saved from the menu.
+        editor_->saveState = [this] { saveState(); };
+    }
     return *editor_;
 }
 

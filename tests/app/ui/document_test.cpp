@@ -318,6 +318,11 @@ TEST_F(OneDocument, TheDocumentOwnsTheConfigurationAndAnnouncesTheSavedStates) {
     form->salvarEstado();
     EXPECT_EQ(states.count(), 1);
     ASSERT_EQ(listStates(ws()).size(), 1u);
+    // "Salvar estado actual" in the report of an operation on the timetable saves through the document too.
+    ASSERT_TRUE(document->editor().saveState);
+    document->editor().saveState();
+    EXPECT_EQ(states.count(), 2);
+    ASSERT_EQ(listStates(ws()).size(), 2u);
 
     // A step after the state, then the state read back from "Recuperar estados anteriores".
     document->recordTableEdit("Editar", [] { return true; });
@@ -333,7 +338,7 @@ TEST_F(OneDocument, TheDocumentOwnsTheConfigurationAndAnnouncesTheSavedStates) {
         d->BRecuperar->click();
     });
     form->recuperarEstados();
-    EXPECT_EQ(states.count(), 2);
+    EXPECT_EQ(states.count(), 3);
     EXPECT_GE(replaced.count(), 1);
     EXPECT_FALSE(document->undoStack().canUndo());
     ASSERT_NE(form->dataWindow(), nullptr);

@@ -6,15 +6,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "engine/generation_run.h"
+#include "engine/ui/changes_dialogs.h"
 #include "engine/ui/generation_window.h"
 #include "files/data_file.h"
+#include "solution/saved_states.h"
 #include "solution/ui/dialog_report.h"
 #include "solution/ui/solution_window.h"
 #include "store/occupancy_grid.h"
 #include "store/text_encoding.h"
+#include "store/ui/document.h"
 #include "support/program_fixture.h"
 #include "support/solved_example.h"
 
@@ -102,6 +106,34 @@ TEST_F(EntryPoints, TheCompletionSearchRunsFromItsMenuItem) {
     EXPECT_LT(unplacedSessions(st), before);
     const std::string said = host.lastMessage();
     EXPECT_TRUE(said.find("Horario completo") != std::string::npos || said.find("sin colocar") != std::string::npos) << said;
+}
+
+// "Salvar estado actual" while the run shows its alternatives saves the state through the document, which
+// tells the windows that list the states.
+TEST_F(EntryPoints, AStateSavedWhileChoosingAnAlternativeIsAnnounced) {
+    // States are kept beside the data file: the data get one in the test's folder.
+    ws().dataPath = dir / "musica.DAT";
+    QSignalSpy states(document.get(), &Document::statesChanged);
+    QTimer::singleShot(0, [] {
+        TFormGenerar* g = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<TFormGenerar*>(top); found && found->isVisible()) g = found;
+        ASSERT_NE(g, nullptr);
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TFormCambios*>(top); d && d->isVisible()) {
+                    d->BSalvarEstado->click();
+                    d->BNoPoner->click();
+                    return;
+                }
+            ADD_FAILURE() << "no alternatives shown";
+        });
+        g->run().ctx.showAlternatives();
+        g->BSalir->click();
+    });
+    form->action("PonerTodas")->trigger();
+    EXPECT_EQ(states.count(), 1);
+    EXPECT_EQ(listStates(ws()).size(), 1u);
 }
 
 }  // namespace
