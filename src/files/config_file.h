@@ -47,13 +47,17 @@ struct Configuration {
     std::array<int32_t, 6> splitters{450, 630, 630, 630, 666, 630};
     int32_t reserved = 0;
     std::array<int32_t, 5> weights{50, 20, 10, 5, 50};
+    // Return in the data window's grids goes to the row below rather than to the next field ("Intro baja a
+    // la fila siguiente"). The file's layout has no room for it: the program keeps it in its settings file
+    // beside the start-up configuration, and neither setDefaults nor a configuration file changes it.
+    bool returnMovesDown = false;
 
     // Set by the shell: copies the placements of the windows that exist into the fields above just
     // before a configuration is written.
     std::function<void(Configuration&)> capturePlacements;
 
     // Everything except the week parameters, the last directory and autoReorganise (which live in the
-    // workspace) back to the defaults; the layouts' hour range becomes 1..hoursPerDay.
+    // workspace) and returnMovesDown back to the defaults; the layouts' hour range becomes 1..hoursPerDay.
     void setDefaults(int hoursPerDay);
 };
 

@@ -1256,11 +1256,13 @@ void TMainForm::saveWindowSettings() {
     settings.setValue("maximized", isMaximized());
     settings.endGroup();
     settings.setValue("recentFiles", recent_);
+    settings.setValue("MarcoDatos/introBaja", config_.returnMovesDown);
 }
 
 void TMainForm::restoreWindowSettings() {
     QSettings settings(settingsPath(), QSettings::IniFormat);
     recent_ = settings.value("recentFiles").toStringList().mid(0, kRecentFiles);
+    config_.returnMovesDown = settings.value("MarcoDatos/introBaja", false).toBool();
     rebuildRecentMenus();
     settings.beginGroup("MainForm");
     const QRect saved = settings.value("geometry").toRect();
@@ -1304,6 +1306,7 @@ void TMainForm::addRecentFile(const QString& path) {
     rebuildRecentMenus();
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.setValue("recentFiles", recent_);
+    settings.setValue("MarcoDatos/introBaja", config_.returnMovesDown);
 }
 
 void TMainForm::rebuildRecentMenus() {

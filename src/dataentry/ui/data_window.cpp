@@ -321,7 +321,11 @@ void TMarcoDatos::buildTabs() {
         for (const auto& list : {grids_, lineGrids_})
             for (QTableView* g : list)
                 if (auto* d = qobject_cast<DataGrid*>(g)) d->setReturnMoves(returnMoves_);
+        // The choice outlives the window and the session, as the configuration keeps it.
+        if (ws_.configuration) ws_.configuration->returnMovesDown = down;
     });
+    // Before the grids are made: each takes the choice when it is made.
+    returnDown_->setChecked(ws_.configuration && ws_.configuration->returnMovesDown);
 
     auto tableTab = [this](Tab tab, TableId id, const std::vector<GridColumn>& cols, const char* tag) {
         DbfView& v = wt_.view(id);

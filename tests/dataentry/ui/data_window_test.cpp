@@ -18,6 +18,7 @@
 #include "dataentry/ui/cross_page.h"
 #include "dataentry/ui/colour_panel.h"
 #include "dataentry/ui/connection_page.h"
+#include "dataentry/ui/data_grid.h"
 #include "dataentry/ui/data_window.h"
 #include "dataentry/ui/entity_form.h"
 #include "dataentry/ui/find_window.h"
@@ -773,6 +774,39 @@ TEST_F(DataWindowTest, AColumnTitleNumbersTheSubjectNamesInItsOrderAndTurnsRed) 
 }
 
 // Pictures for looking at the window (under Xvfb): only when SESTAVAN_SCREENSHOTS names a folder.
+// "Intro baja a la fila siguiente" is the timetabler's habit: the next start of the program keeps it, on
+// every grid, until it is changed again.
+TEST_F(DataWindowTest, TheReturnKeysChoiceOutlivesTheProgram) {
+    auto returnDown = [this]() -> QAction* {
+        for (QAction* a : win->findChildren<QAction*>())
+            if (a->text() == QString::fromUtf8("Intro baja a la fila siguiente")) return a;
+        return nullptr;
+    };
+    auto restart = [this] {
+        closeProgram();
+        openProgram();
+        composeProgram();
+        ASSERT_TRUE(form->openDataFileAtStart(QString(SESTAVAN_SOURCE_DIR) + "/examples/instituto.DAT"));
+        if (!form->dataWindow()) form->openDataWindow(false);
+        win = qobject_cast<TMarcoDatos*>(form->dataWindow());
+        ASSERT_NE(win, nullptr);
+    };
+    auto moves = [this](QTableView* g) { return qobject_cast<DataGrid*>(g)->returnMoves(); };
+    ASSERT_NE(returnDown(), nullptr);
+    EXPECT_FALSE(returnDown()->isChecked());
+    returnDown()->trigger();
+    restart();
+    ASSERT_NE(returnDown(), nullptr);
+    EXPECT_TRUE(returnDown()->isChecked());
+    for (QTableView* g : {win->grid(TMarcoDatos::SubjectNames), win->grid(TMarcoDatos::Teachers),
+                          win->lineGrid(TMarcoDatos::Teachers), win->grid(TMarcoDatos::SubjectLines)})
+        EXPECT_EQ(moves(g), DataGrid::ReturnMoves::Down);
+    returnDown()->trigger();
+    restart();
+    EXPECT_FALSE(returnDown()->isChecked());
+    EXPECT_EQ(moves(win->grid(TMarcoDatos::SubjectLines)), DataGrid::ReturnMoves::NextField);
+}
+
 TEST_F(DataWindowTest, Screenshots) {
     const QString out = qEnvironmentVariable("SESTAVAN_SCREENSHOTS");
     if (out.isEmpty()) GTEST_SKIP() << "SESTAVAN_SCREENSHOTS not set";
