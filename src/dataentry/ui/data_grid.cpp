@@ -24,11 +24,29 @@ int DataGrid::lastColumn() const {
     return 0;
 }
 
+bool DataGrid::stopsOn(int column) const {
+    return column != passedOver_ && !isColumnHidden(column) && (model_->flags(model_->index(0, column)) & Qt::ItemIsEditable);
+}
+
+int DataGrid::firstStop() const {
+    const int first = std::clamp(firstField_, 0, std::max(model_->columnCount() - 1, 0));
+    for (int c = first; c <= lastColumn(); ++c)
+        if (stopsOn(c)) return c;
+    return first;
+}
+
+int DataGrid::lastStop() const {
+    const int first = firstStop();
+    for (int c = lastColumn(); c > first; --c)
+        if (stopsOn(c)) return c;
+    return std::max(first, lastColumn());
+}
+
 bool DataGrid::startNewRow() {
     if (model_->rowsLocked()) return false;
     const int row = model_->appendRow();
     if (row < 0) return false;
-    const QModelIndex i = model_->index(row, std::clamp(firstField_, 0, std::max(model_->columnCount() - 1, 0)));
+    const QModelIndex i = model_->index(row, firstStop());
     setCurrentIndex(i);
     scrollTo(i);
     setFocus();
@@ -67,8 +85,14 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && model_->rowCount() > 0) {
-        const int first = std::clamp(firstField_, 0, model_->columnCount() - 1);
-        if (action == MoveNext && cur.column() >= lastColumn()) {
+        const int first = firstStop();
+        if (action == MoveNext)
+            for (int c = cur.column() + 1; c <= lastStop(); ++c)
+                if (stopsOn(c)) return model_->index(cur.row(), c);
+        if (action == MovePrevious)
+            for (int c = cur.column() - 1; c >= first; --c)
+                if (stopsOn(c)) return model_->index(cur.row(), c);
+        if (action == MoveNext && cur.column() >= lastStop()) {
             // Past the last field: the next row's first field, or a new row after the last one.
             if (cur.row() + 1 < model_->rowCount()) return model_->index(cur.row() + 1, first);
             if (!model_->rowsLocked() && !newRowPending_) {
@@ -82,7 +106,7 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             return {};
         }
         if (action == MovePrevious && cur.column() <= first && cur.row() > 0)
-            return model_->index(cur.row() - 1, lastColumn());
+            return model_->index(cur.row() - 1, lastStop());
     }
     return QTableView::moveCursor(action, modifiers);
 }

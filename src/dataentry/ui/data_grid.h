@@ -27,6 +27,9 @@ public:
     // the abbreviation, the subject).
     void setFirstField(int column) { firstField_ = column; }
     int firstField() const { return firstField_; }
+    // A field Tab passes over although it takes edits: one a new row gets by itself from the page it is
+    // typed on (the teacher of the lines typed on a teacher's page); -1 for none.
+    void setPassedOver(int column) { passedOver_ = column; }
     void setReturnMoves(ReturnMoves m) { returnMoves_ = m; }
     ReturnMoves returnMoves() const { return returnMoves_; }
     // The commands of the pop-up menu (null entries are separators).
@@ -45,9 +48,16 @@ private:
     // Where Return leaves the cursor: the next field or the row below, a new row past the last one.
     void moveOnAfterReturn();
     int lastColumn() const;
+    // Tab stops only on fields that take what is typed and are not passed over: a key column locked while
+    // a solution is open, or filled by itself, is passed over on every page alike.
+    bool stopsOn(int column) const;
+    // The first and the last field Tab stops on in a row (firstField_ and lastColumn() when none does).
+    int firstStop() const;
+    int lastStop() const;
 
     DbfTableModel* model_;
     int firstField_ = 0;
+    int passedOver_ = -1;
     ReturnMoves returnMoves_ = ReturnMoves::NextField;
     QList<QAction*> menuActions_;
     bool newRowPending_ = false;

@@ -361,6 +361,10 @@ void TMarcoDatos::buildTabs() {
     lineModel_ = new DbfTableModel(wt_.lineView(), kEntityLineColumns, this);
     for (Tab t : {Teachers, Groups, Rooms}) {
         lineGrids_[t] = makeGrid(lineModel_);
+        // A line typed on an entity's page gets that entity by itself: Tab goes past its column, as
+        // it goes past the number that a row of the other pages gets by itself.
+        const char* own = t == Teachers ? "PROF" : t == Groups ? "GRUP" : "AULA";
+        static_cast<DataGrid*>(lineGrids_[t])->setPassedOver(lineModel_->columnOf(own));
         QTableView* g = grids_[t];
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, t](const QModelIndex& cur) {
             if (!cur.isValid()) return;

@@ -486,3 +486,55 @@ TEST_F(KeyboardEntryTest, ASmallSchoolIsTypedWithTheKeyboardAloneAndGenerated) {
 }
 
 }  // namespace
+namespace {
+
+// Tab stops on the fields a row is typed in, on every page alike: it passes over what a row gets by
+// itself (the number of a row, the entity of a line typed on that entity's page) and what an open
+// solution locks, going on in the next row.
+TEST_F(KeyboardEntryTest, TabPassesOverTheFieldsARowGetsByItselfOnEveryPage) {
+    openExample();
+    using T = TMarcoDatos;
+    struct Case {
+        T::Tab tab;
+        bool lines;    // the lines of the page's current entity
+        bool locked;   // a solution is open
+        const char* from;
+        Qt::Key key;
+        const char* to;
+        int rowsOn;
+    };
+    const Case cases[] = {
+        {T::SubjectLines, false, false, "SESICON", Qt::Key_Tab, "ASIG", 1},
+        {T::Teachers, false, false, "DEPART", Qt::Key_Tab, "ABREV", 1},
+        {T::Teachers, true, false, "GRUP", Qt::Key_Tab, "AULA", 0},
+        {T::Teachers, true, false, "AULA", Qt::Key_Backtab, "GRUP", 0},
+        {T::Groups, true, false, "ASIG", Qt::Key_Tab, "PROF", 0},
+        {T::Rooms, true, false, "PROF", Qt::Key_Tab, "EDIFICIO", 0},
+        {T::Teachers, true, false, "SESICON", Qt::Key_Tab, "ASIG", 1},
+        {T::Teachers, false, true, "DEPART", Qt::Key_Tab, "NOMBRE", 1},
+        {T::Teachers, false, true, "NOMBRE", Qt::Key_Backtab, "DEPART", -1},
+        {T::SubjectNames, false, true, "POND", Qt::Key_Tab, "ABREV8", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lines ? "lines of tab " : "tab ") + std::to_string(c.tab) + " from " + c.from +
+                     (c.locked ? " (locked)" : ""));
+        st().params.solutionLoaded = c.locked ? 1 : 0;
+        win->tabs()->setCurrentIndex(c.tab);
+        win->refreshActivePage();
+        QCoreApplication::processEvents();
+        if (c.lines) win->grid(c.tab)->setCurrentIndex(win->model(c.tab)->index(0, 1));
+        QTableView* g = c.lines ? win->lineGrid(c.tab) : win->grid(c.tab);
+        auto* m = static_cast<DbfTableModel*>(g->model());
+        ASSERT_GE(m->rowCount(), 3);
+        g->setCurrentIndex(m->index(1, m->columnOf(c.from)));
+        g->setFocus();
+        kb.key(c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(keyboardIn(g));
+        EXPECT_EQ(g->currentIndex().row(), 1 + c.rowsOn);
+        EXPECT_EQ(g->currentIndex().column(), m->columnOf(c.to));
+    }
+    st().params.solutionLoaded = 0;
+    win->refreshActivePage();
+}
+
+}  // namespace
