@@ -146,6 +146,7 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
     std::vector<int> records(static_cast<size_t>(view_->rowCount()));
     for (size_t r = 0; r < records.size(); ++r) records[r] = view_->recordAt(static_cast<int>(r));
     const int rec = view_->recordAt(index.row());
+    const std::vector<std::string> valuesBefore = rec >= 0 ? view_->table().values(rec) : std::vector<std::string>{};
     const bool ok = setCell(index.row(), index.column(), text);
     if (!ok) {
         ++refusals_;
@@ -156,7 +157,9 @@ bool DbfTableModel::setData(const QModelIndex& index, const QVariant& value, int
     const int row = view_->rowOf(rec);
     if (row >= 0 && row < static_cast<int>(records.size())) emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     showPosted(records);
-    if (onChanged) onChanged();
+    // A form or an editor left without a change posts the value it was given: that changes nothing, and
+    // the data stay unmodified.
+    if (onChanged && (rec < 0 || view_->table().values(rec) != valuesBefore)) onChanged();
     const QString after = rec >= 0 && view_->rowOf(rec) >= 0 ? data(this->index(view_->rowOf(rec), index.column()), Qt::EditRole).toString() : text;
     if (onPosted && after != before) onPosted(columns_[static_cast<size_t>(index.column())].field, before, after);
     return true;

@@ -224,7 +224,11 @@ TEST_F(OneDocument, ModifiedMeansDifferentFromTheSavedFiles) {
     activate(form->dataSubWindow());
     // Looking around changes nothing.
     data->tabs()->setCurrentIndex(TMarcoDatos::Summary);
+    data->tabs()->setCurrentIndex(TMarcoDatos::Groups);
+    // The page's form hands the keyboard to its grid: the form posts its unchanged fields.
+    EXPECT_FALSE(captionMarked());
     data->tabs()->setCurrentIndex(TMarcoDatos::Teachers);
+    EXPECT_FALSE(captionMarked());
     data->editCommand(CommandId::Buscar);
     data->findWindow()->findField()->setText("zzz-nada");
     data->findWindow()->findNext(true);
