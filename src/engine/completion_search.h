@@ -91,6 +91,7 @@ struct CompletionFigures {
     int unplacedAfter = 0;
     long moves = 0;              // rings put on a slot
     long evictions = 0;          // rings taken out to make room
+    long chains = 0;             // rings placed by an ejection chain
     long restarts = 0;           // returns to the best timetable seen
     long adopted = 0;            // times a thread took another thread's better timetable (all threads)
     long gapMoves = 0;           // rings the gap-reducing pass moved
