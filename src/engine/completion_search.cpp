@@ -83,6 +83,29 @@ private:
     std::vector<int> list_, otherList_, pairTeachers_;
     std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_, fullSlots_;
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
+
+    // The members' chosen rooms and teachers of a ring, to put back when a move is undone.
+    struct Chosen {
+        int session, room2, teacher2;
+    };
+    // What an ejection chain did, in order, so that a chain that fails is undone exactly.
+    struct ChainStep {
+        int head, slot;
+        bool placed;                 // head was put at slot (else taken out of it)
+        std::vector<Chosen> chosen;  // the rooms and teachers a ring taken out had
+    };
+    std::vector<ChainStep> journal_;
+    std::vector<uint8_t> chained_;  // per head: placed by the chain being built, so it stays put
+    long chainBudget_ = 0;          // slots the chain being built may still judge
+    long lastChain_ = 0;            // the step of the last round of chains
+    // A chain goes this deep, tries this many slots at each ring and judges at most this many slots.
+    static constexpr int chainDepth_ = 6;
+    static constexpr int chainBranches_ = 3;
+    static constexpr long chainSlots_ = 20000;
+    // Rounds of chains run whenever the rings waiting are this close to the fewest seen, at most once
+    // in this many steps.
+    static constexpr int chainSlack_ = 2;
+    static constexpr long chainEvery_ = 200;
     // Fruitless returns to the best timetable before each return also shakes it (or, with several
     // threads, takes another thread's better one).
     static constexpr long kickAfter_ = 2;
@@ -619,7 +642,12 @@ private:
             } else {
                 placeAt(head, t);
             }
-            const int waiting = waitingSessions();
+            int waiting = waitingSessions();
+            // Near the fewest seen, chains try to finish what the free moves left.
+            if (waiting <= bestWaiting + chainSlack_ && step_ - lastChain_ >= chainEvery_) {
+                keepBest();
+                if (tryChains() > 0) waiting = waitingSessions();
+            }
             if (waiting < bestWaiting) {
                 atBest_ = true;
                 bestSaved_ = false;
@@ -650,6 +678,19 @@ private:
                 }
                 backToBest(bestList);
                 std::fill(tabu_.begin(), tabu_.end(), 0L);
+                // Chains from the best timetable before it is shaken: a gain there is a new best.
+                keepBest();
+                if (tryChains() > 0) {
+                    atBest_ = true;
+                    bestSaved_ = false;
+                    bestWaiting = bestWaiting_ = waitingSessions();
+                    bestList = waiting_;
+                    restartsWithoutGain = 0;
+                    lastGain = step_;
+                    if (control_.onProgress) control_.onProgress(bestWaiting);
+                    continue;
+                }
+                atBest_ = true;
                 // A few plain returns first; after that every return also shakes the best timetable, the
                 // harder the longer the stall lasts.
                 if (restartsWithoutGain > kickAfter_) kick(static_cast<int>(restartsWithoutGain - kickAfter_));
@@ -660,6 +701,141 @@ private:
         best_.reset();
         ctx_.forgetCachedGrids();
         ctx_.settleData();
+    }
+
+    // Ejection chains: a waiting ring takes a slot, each ring in its way takes a slot of its own, and so
+    // on to a bounded depth, trying a few of the cheapest slots at each ring. A chain is kept only when it
+    // ends with every ring it moved placed (one ring more placed than before), and is undone exactly
+    // otherwise, so a round of chains never leaves the timetable worse. The free-ranging moves of the
+    // search leave the crowded corners of the week alone; chains resolve them one ring at a time.
+    void chainRemove(int d) {
+        ChainStep step{d, ringStart(store_, d), false, {}};
+        remember(d, step.chosen);
+        removeRing(store_, d, step.slot);
+        forgetRooms(d);
+        journal_.push_back(std::move(step));
+    }
+
+    void chainPlace(int h, int t) {
+        placeRing(store_, h, t);
+        chained_[static_cast<size_t>(h)] = 1;
+        journal_.push_back(ChainStep{h, t, true, {}});
+    }
+
+    void chainUndo(size_t mark) {
+        while (journal_.size() > mark) {
+            ChainStep step = std::move(journal_.back());
+            journal_.pop_back();
+            if (step.placed) {
+                removeRing(store_, step.head, step.slot);
+                forgetRooms(step.head);
+                chained_[static_cast<size_t>(step.head)] = 0;
+            } else {
+                restore(step.chosen);
+                placeRing(store_, step.head, step.slot);
+            }
+        }
+    }
+
+    // The rings in the way of h at t and their sessions; false when t does not fit or one of them may
+    // not move (fixed, or placed by the chain being built).
+    bool chainOption(int h, int t, std::vector<int>& rings, long& sessions) {
+        forgetRooms(h);
+        DisplacedList displaced;
+        const SlotVerdict v = evaluateSlot(ctx_, h, t, levels_, displaced);
+        --chainBudget_;
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) return false;
+        rings.clear();
+        sessions = 0;
+        for (int d : displaced) {
+            if (d < 0) continue;
+            d = ringOf(d);
+            if (fixed_[static_cast<size_t>(d)] || chained_[static_cast<size_t>(d)]) return false;
+            if (std::find(rings.begin(), rings.end(), d) == rings.end()) {
+                rings.push_back(d);
+                sessions += size_[static_cast<size_t>(d)];
+            }
+        }
+        return true;
+    }
+
+    // Places h by a chain of at most depth further rings, never back at origin (the slot it was just taken
+    // out of); true when it did, with every ring of the chain placed.
+    bool chain(int h, int depth, int origin) {
+        const int n = candidateSlots(ctx_, h, list_);
+        const std::vector<int> slots(list_.begin(), list_.begin() + std::max(0, n));
+        std::vector<std::pair<long, int>> options;
+        std::vector<int> rings;
+        long sessions = 0;
+        for (int t : slots) {
+            if (t < 0 || t == origin) continue;
+            if (!chainOption(h, t, rings, sessions)) continue;
+            if (rings.empty()) {
+                // Judged again, so that its wildcard teachers and rooms are the ones chosen for this slot.
+                forgetRooms(h);
+                DisplacedList displaced;
+                evaluateSlot(ctx_, h, t, levels_, displaced);
+                chainPlace(h, t);
+                return true;
+            }
+            // Fewest sessions in the way first; among those, the rings seldom pushed out.
+            if (depth > 0)
+                options.emplace_back(4096L * sessions + 8L * evicted_[static_cast<size_t>(rings[0])] + ctx_.random(1024), t);
+        }
+        if (depth == 0 || chainBudget_ <= 0) return false;
+        std::sort(options.begin(), options.end());
+        const size_t tries = std::min<size_t>(options.size(), chainBranches_);
+        std::vector<int> moved, from;
+        for (size_t k = 0; k < tries && chainBudget_ > 0 && !shouldStop(); ++k) {
+            const int t = options[k].second;
+            const size_t mark = journal_.size();
+            if (!chainOption(h, t, rings, sessions)) continue;
+            moved = rings;
+            from.clear();
+            for (int d : moved) {
+                from.push_back(ringStart(store_, d));
+                chainRemove(d);
+            }
+            forgetRooms(h);
+            DisplacedList displaced;
+            const SlotVerdict v = evaluateSlot(ctx_, h, t, levels_, displaced);
+            if (!v.fits || v.displacedRings != 0) {
+                chainUndo(mark);
+                continue;
+            }
+            chainPlace(h, t);
+            bool ok = true;
+            for (size_t i = 0; i < moved.size() && ok; ++i) ok = chain(moved[i], depth - 1, from[i]);
+            if (ok) return true;
+            chainUndo(mark);
+        }
+        return false;
+    }
+
+    // A round of chains: each waiting ring, in random order, is tried once. Returns the rings placed.
+    int tryChains() {
+        lastChain_ = step_;
+        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
+        std::vector<int> order = waiting_;
+        for (size_t i = order.size(); i > 1; --i)
+            std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+        int placed = 0;
+        for (int h : order) {
+            if (shouldStop()) break;
+            journal_.clear();
+            chainBudget_ = chainSlots_;
+            if (chain(h, chainDepth_, -1)) {
+                for (const ChainStep& step : journal_)
+                    if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+                waiting_.erase(std::find(waiting_.begin(), waiting_.end(), h));
+                ++placed;
+                ++figures_.chains;
+            } else {
+                forgetRooms(h);
+            }
+        }
+        journal_.clear();
+        return placed;
     }
 
     // The placed movable rings that share a teacher or a group with the ring head, any hour of the week.
@@ -810,10 +986,6 @@ private:
         figures_.gapsAfter = teacherGaps();
     }
 
-    // The members' chosen rooms and teachers of a ring, to put back when a move is undone.
-    struct Chosen {
-        int session, room2, teacher2;
-    };
     void remember(int head, std::vector<Chosen>& chosen) {
         chosen.clear();
         forEachMember(store_, head, [&](int i, Session& m) { chosen.push_back({i, m.room2, m.teacher2}); });

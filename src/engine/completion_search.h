@@ -10,7 +10,10 @@
 // back to the best timetable it has seen and carries on with what it has learnt; when those returns stop
 // paying, it changes strategy instead of giving up: it shakes the best timetable (takes out the rings around
 // the ones still waiting) and lets the counts of the rings pushed out most fade, so that it leaves the
-// basin it is stuck in. It ends only when every ring is placed, at the time limit or at a stop; a caller
+// basin it is stuck in. Whenever the rings waiting come close to the fewest seen, and at every return to
+// the best timetable, ejection chains try each waiting ring: it takes a slot, the rings in its way take
+// slots of their own, to a bounded depth, and the chain is kept only when every ring it moved ends placed.
+// It ends only when every ring is placed, at the time limit or at a stop; a caller
 // that gave it no way to be stopped gets the old end after many fruitless returns. Once complete, a
 // gap-reducing pass moves single rings to free slots where their teachers' days get fewer gaps.
 //
@@ -91,6 +94,7 @@ struct CompletionFigures {
     int unplacedAfter = 0;
     long moves = 0;              // rings put on a slot
     long evictions = 0;          // rings taken out to make room
+    long chains = 0;             // rings placed by an ejection chain
     long restarts = 0;           // returns to the best timetable seen
     long adopted = 0;            // times a thread took another thread's better timetable (all threads)
     long gapMoves = 0;           // rings the gap-reducing pass moved

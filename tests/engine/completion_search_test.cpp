@@ -193,12 +193,15 @@ TEST(CompletionSearch, ThePlacementRulesAcceptEveryPlantedTimetable) {
 }
 
 // Laboratories, gyms and the court free only a little beyond the hours they are used: the last rings get
-// in only when the rings holding their rooms, or their own subject's other sessions, make way.
+// in only when the rings holding their rooms, or their own subject's other sessions, make way, or by a
+// chain of moves that ends with every ring it moved placed.
 TEST(CompletionSearch, CompletesASchoolWhoseSharedRoomsAreBusyNearlyAllWeek) {
     Started s(2, 2, 24, true);
     ASSERT_GT(unplaced(s.ws.store), 0);
     CompletionControl control;
     const CompletionFigures f = completeTimetable(s.ws, s.options, 2, control);
+    // Some of the last rings go in by chains of moves, and the chains keep every rule too.
+    EXPECT_GT(f.chains, 0);
     EXPECT_TRUE(f.complete);
     EXPECT_EQ(unplaced(s.ws.store), 0);
     EXPECT_EQ(testing::ruleFaults(s.ws.store), "");
@@ -211,6 +214,8 @@ TEST(CompletionSearch, TheSameSeedGivesTheSameTimetable) {
     const CompletionFigures fb = completeTimetable(b.ws, b.options, 11, control);
     EXPECT_EQ(fa.moves, fb.moves);
     EXPECT_EQ(fa.evictions, fb.evictions);
+    EXPECT_EQ(fa.chains, fb.chains);
+    EXPECT_GT(fa.chains, 0);
     EXPECT_EQ(placements(a.ws.store), placements(b.ws.store));
 }
 
