@@ -82,6 +82,7 @@ private:
     std::vector<int> denseOf_;  // per head: its row in tabu_
     std::vector<int> list_, otherList_, pairTeachers_;
     std::vector<int> holders_, clearFirst_, starts_, siblings_, dayHolders_, fullSlots_;
+    std::vector<std::pair<int, int>> byDay_;  // (day, k) of the candidate slots, by day
     std::vector<std::pair<int, int>> taken_;  // (room, teacher) counted on for a unit of the ring
 
     // The members' chosen rooms and teachers of a ring, to put back when a move is undone.
@@ -467,32 +468,56 @@ private:
     }
 
     // The n candidate start slots in list_ that fit once the ring's siblings on that day are taken out:
-    // one cheaper than bestCost becomes best, its siblings left in clearFirst_.
+    // one cheaper than bestCost becomes best, its siblings left in clearFirst_. The slots are judged day
+    // by day, so that each day's siblings are taken out and put back once, not once per slot.
     void siblingSlot(int head, int n, int& best, long& bestCost) {
         movableSiblings(head, siblings_);
         if (siblings_.empty()) return;
         const int perDay = store_.params.slotsPerDay();
-        for (int k = 0; k < n && !shouldStop(); ++k) {
+        byDay_.clear();
+        for (int k = 0; k < n; ++k) {
             const int t = list_[static_cast<size_t>(k)];
-            if (t < 0 || tabooed(head, t)) continue;
+            if (t >= 0 && !tabooed(head, t)) byDay_.emplace_back(t / perDay, k);
+        }
+        std::stable_sort(byDay_.begin(), byDay_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < byDay_.size() && !shouldStop();) {
+            const int day = byDay_[i].first;
+            size_t j = i;
+            while (j < byDay_.size() && byDay_[j].first == day) ++j;
             dayHolders_.clear();
             for (int h : siblings_) {
                 const int s = ringStart(store_, h);
-                if (s >= 0 && s / perDay == t / perDay) dayHolders_.push_back(h);
+                if (s >= 0 && s / perDay == day) dayHolders_.push_back(h);
             }
-            if (dayHolders_.empty()) continue;
-            DisplacedList displaced;
-            const SlotVerdict v = judgeWithout(head, t, dayHolders_, displaced);
-            if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
-            const long moved = displacedCost(displaced);
-            if (moved < 0) continue;
-            long cost = k + moved + ctx_.random(300);
-            for (int d : dayHolders_) cost += evictionCost(d);
-            if (best < 0 || cost < bestCost) {
-                best = t;
-                bestCost = cost;
-                clearFirst_ = dayHolders_;
+            if (!dayHolders_.empty()) {
+                // Taken out as judgeWithout takes them, and put back exactly where they were.
+                starts_.clear();
+                for (int d : dayHolders_) {
+                    starts_.push_back(ringStart(store_, d));
+                    if (starts_.back() >= 0) removeRing(store_, d, starts_.back());
+                }
+                for (size_t q = i; q < j; ++q) {
+                    const int k = byDay_[q].second;
+                    const int t = list_[static_cast<size_t>(k)];
+                    forgetRooms(head);
+                    DisplacedList displaced;
+                    const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
+                    if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
+                    const long moved = displacedCost(displaced);
+                    if (moved < 0) continue;
+                    long cost = k + moved + ctx_.random(300);
+                    for (int d : dayHolders_) cost += evictionCost(d);
+                    if (best < 0 || cost < bestCost) {
+                        best = t;
+                        bestCost = cost;
+                        clearFirst_ = dayHolders_;
+                    }
+                }
+                for (size_t q = dayHolders_.size(); q-- > 0;)
+                    if (starts_[q] >= 0) placeRing(store_, dayHolders_[q], starts_[q]);
+                forgetRooms(head);
             }
+            i = j;
         }
     }
 
