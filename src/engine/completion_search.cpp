@@ -28,6 +28,15 @@ Session& at(TimetableStore& store, int i) { return store.sessions[static_cast<si
 // How heavily an unwanted mark counts in the gap-reducing pass: a prohibited slot is never worth a gap.
 int markCost(char m) { return m == 'p' ? 1 : (m == 'x' || m == 'z') ? 1000 : 0; }
 
+// Keeps a scan of slots on an unchanged timetable open while it lives.
+struct UnchangedScan {
+    GenerationContext& ctx;
+    explicit UnchangedScan(GenerationContext& c) : ctx(c) { ctx.openUnchangedScan(); }
+    ~UnchangedScan() { ctx.closeUnchangedScan(); }
+    UnchangedScan(const UnchangedScan&) = delete;
+    UnchangedScan& operator=(const UnchangedScan&) = delete;
+};
+
 class Completion {
 public:
     Completion(Workspace& ws, GenerationOptions& options, uint32_t seed, const CompletionControl& control)
@@ -387,6 +396,7 @@ private:
         const int n = candidateSlots(ctx_, head, list_);
         int best = -1;
         long bestCost = 0;
+        UnchangedScan scan(ctx_);
         for (int k = 0; k < n; ++k) {
             const int t = list_[static_cast<size_t>(k)];
             if (t < 0) continue;
@@ -411,6 +421,7 @@ private:
                 bestCost = cost;
             }
         }
+        ctx_.closeUnchangedScan();
         // A ring of many lines may have more rings in its way than one list holds (a connection across
         // a whole year): the rings listed make way first, and the slot is judged again, until the rest
         // fit in one list.
@@ -496,6 +507,7 @@ private:
                     starts_.push_back(ringStart(store_, d));
                     if (starts_.back() >= 0) removeRing(store_, d, starts_.back());
                 }
+                UnchangedScan scan(ctx_);
                 for (size_t q = i; q < j; ++q) {
                     const int k = byDay_[q].second;
                     const int t = list_[static_cast<size_t>(k)];
@@ -513,6 +525,7 @@ private:
                         clearFirst_ = dayHolders_;
                     }
                 }
+                ctx_.closeUnchangedScan();
                 for (size_t q = dayHolders_.size(); q-- > 0;)
                     if (starts_[q] >= 0) placeRing(store_, dayHolders_[q], starts_[q]);
                 forgetRooms(head);
@@ -792,10 +805,12 @@ private:
         std::vector<std::pair<long, int>> options;
         std::vector<int> rings;
         long sessions = 0;
+        UnchangedScan scan(ctx_);
         for (int t : slots) {
             if (t < 0 || t == origin) continue;
             if (!chainOption(h, t, rings, sessions)) continue;
             if (rings.empty()) {
+                ctx_.closeUnchangedScan();
                 // Judged again, so that its wildcard teachers and rooms are the ones chosen for this slot.
                 forgetRooms(h);
                 DisplacedList displaced;
@@ -807,6 +822,7 @@ private:
             if (depth > 0)
                 options.emplace_back(4096L * sessions + 8L * evicted_[static_cast<size_t>(rings[0])] + ctx_.random(1024), t);
         }
+        ctx_.closeUnchangedScan();
         if (depth == 0 || chainBudget_ <= 0) return false;
         std::sort(options.begin(), options.end());
         const size_t tries = std::min<size_t>(options.size(), chainBranches_);

@@ -159,10 +159,14 @@ SameSubject sameSubjectRule(const TimetableStore& store, int unit, int t) {
 }
 
 SameSubject sameSubjectRule(const GenerationContext& ctx, int unit, int t) {
-    return sameSubjectOver(ctx.store, unit, t, [&ctx](const Session& u, int occ) {
+    const int day = t / ctx.store.params.slotsPerDay();
+    if (const int kept = ctx.scannedSubjectRule(unit, day)) return static_cast<SameSubject>(kept - 1);
+    const SameSubject answer = sameSubjectOver(ctx.store, unit, t, [&ctx](const Session& u, int occ) {
         return ctx.ringIndexed(occ) ? ctx.ringHasSubject(occ, u.subjectName, u.group, u.hourType == 'B')
                                     : ringWalkHas(ctx.store, u, occ);
     });
+    ctx.keepSubjectRule(unit, day, 1 + static_cast<int>(answer));
+    return answer;
 }
 
 bool dayRules(const Parameters& p, const Session& unit, int t) {

@@ -196,6 +196,26 @@ public:
     // members of an hour type other than 'B' count.
     bool ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const;
 
+    // While a search judges slot after slot on a timetable that does not change in between, the once-a-day
+    // rule's answer for a unit on a day is the same at every slot of that day: it is worked out once. A scan
+    // opens before its first judgement and closes before the timetable changes.
+    void openUnchangedScan() {
+        ++scanStamp_;
+        scanOpen_ = true;
+    }
+    void closeUnchangedScan() { scanOpen_ = false; }
+    // The remembered answer (0 when none) of the open scan for unit on day, and its keeping.
+    int scannedSubjectRule(int unit, int day) const {
+        if (!scanOpen_ || unit < 0 || unit >= static_cast<int>(scanned_.size())) return 0;
+        const ScannedRule& r = scanned_[static_cast<size_t>(unit)];
+        return r.stamp == scanStamp_ && r.day == day ? r.answer : 0;
+    }
+    void keepSubjectRule(int unit, int day, int answer) const {
+        if (!scanOpen_ || unit < 0) return;
+        if (unit >= static_cast<int>(scanned_.size())) scanned_.resize(static_cast<size_t>(unit) + 1);
+        scanned_[static_cast<size_t>(unit)] = {scanStamp_, day, answer};
+    }
+
     // Rooms and teachers whose tallies the evaluation of a slot set, so that the next one resets only those.
     std::vector<int> touchedRooms, touchedTeachers;
     // Every room and teacher tally back to none, for a search that starts on a timetable it did not build.
@@ -236,6 +256,14 @@ private:
     // those not of hour type 'B'.
     std::vector<std::vector<uint64_t>> ringSubjects_, ringSubjectsNotB_;
     long epoch_ = 0;
+    struct ScannedRule {
+        unsigned stamp = 0;
+        int day = -1;
+        int answer = 0;  // 1 + the rule's answer
+    };
+    mutable std::vector<ScannedRule> scanned_;
+    unsigned scanStamp_ = 0;
+    bool scanOpen_ = false;
     int pumpCalls_ = 0;
     Clock::time_point totalStart_{}, sessionStart_{}, lastPump_{};
     double sessionStopped_ = 0;
