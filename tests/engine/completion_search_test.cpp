@@ -122,7 +122,45 @@ TEST(CompletionSearch, TheIndexOfRingsReadsThemAsWalkingDoes) {
             ASSERT_EQ(sameSubjectRule(ctx, i, t), walked) << i << " " << t;
             refused += walked == SameSubject::Refuse;
         }
+        // Within a scan on an unchanged timetable the answer worked out once per day is the same at every
+        // slot of the day, asked in any order; a new scan after a change works it out again.
+        ctx.openUnchangedScan();
+        for (int t = static_cast<int>(st.params.weekSlots()); t-- > 0;)
+            ASSERT_EQ(sameSubjectRule(ctx, i, t), sameSubjectRule(st, i, t)) << i << " " << t;
+        ctx.closeUnchangedScan();
     }
+    // A unit whose group gets the subject on a day once that day's session is taken out.
+    int unit = -1, day = -1;
+    const int perDay = st.params.slotsPerDay();
+    for (int i = 0; i <= st.lastSessionIndex && unit < 0; ++i) {
+        const Session& u = st.sessions[static_cast<size_t>(i)];
+        if (u.line < 0 || u.slot < 0) continue;
+        for (int t = 0; t < static_cast<int>(st.params.weekSlots()); t += perDay)
+            if (t / perDay != u.slot / perDay && sameSubjectRule(st, i, t) == SameSubject::Refuse) {
+                unit = i;
+                day = t / perDay;
+                break;
+            }
+    }
+    ASSERT_GE(unit, 0);
+    ctx.openUnchangedScan();
+    EXPECT_EQ(sameSubjectRule(ctx, unit, day * perDay), SameSubject::Refuse);
+    ctx.closeUnchangedScan();
+    int holder = -1;
+    for (int i = 0; i <= st.lastSessionIndex; ++i) {
+        const Session& o = st.sessions[static_cast<size_t>(i)];
+        if (i != unit && o.line >= 0 && o.slot >= 0 && o.slot / perDay == day && o.group == st.sessions[static_cast<size_t>(unit)].group &&
+            o.subjectName == st.sessions[static_cast<size_t>(unit)].subjectName)
+            holder = i;
+    }
+    ASSERT_GE(holder, 0);
+    const int from = ringStart(st, holder);
+    removeRing(st, holder, from);
+    ASSERT_EQ(sameSubjectRule(st, unit, day * perDay), SameSubject::Pass);
+    ctx.openUnchangedScan();
+    EXPECT_EQ(sameSubjectRule(ctx, unit, day * perDay), SameSubject::Pass);
+    ctx.closeUnchangedScan();
+    placeRing(st, holder, from);
     EXPECT_GT(connected, 0);
     EXPECT_GT(refused, 0);
     // Displaced lists built session by session: a ring enters once, named by the same session.
