@@ -1,0 +1,16 @@
+# Headers parsed once per build instead of once per source: the Qt headers nearly every window and widget
+# test includes, and GoogleTest. The Qt headers alone took a third of the compile time of a window's source.
+# One target of each kind builds the header (sestavan_<UI_BASE>_ui for the windows, the first test program
+# of each kind for the tests) and the others of that kind reuse it; a target whose flags differ from it
+# simply parses the headers itself. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off, to check that
+# every source still includes what it uses.
+set(SESTAVAN_PCH_WIDGETS
+  <QAction> <QApplication> <QComboBox> <QDialog> <QHeaderView> <QLabel> <QLineEdit> <QMdiSubWindow>
+  <QPainter> <QPushButton> <QTabWidget> <QTableView> <QTableWidget> <QTimer> <QVBoxLayout>
+  <string> <vector>)
+set(SESTAVAN_PCH_TESTS <gtest/gtest.h> <filesystem> <string> <vector>)
+# ccache does not cache a source built with a precompiled header unless told to be sloppy about it; where
+# ccache runs, it already spares the parsing, so the headers are not precompiled there.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
