@@ -5,7 +5,7 @@
 # build-sanitize/ (whose ctest summary closes the run). Each stage prints the seconds spent so far.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stage() { echo "== $1 (${SECONDS} s)"; }
+stage() { echo "### $1 (${SECONDS} s)"; }
 stage "dependencies"
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
