@@ -46,7 +46,7 @@ std::string firstFreeSolutionExtension(const Workspace& ws) {
     for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         if (equalsIgnoringCase(it->path().stem().string(), stem)) taken.push_back(it->path().extension().string());
     for (int n = 1; n <= 99; ++n) {
-        char ext[8];
+        char ext[16];  // room for any int, though n stays below 100
         std::snprintf(ext, sizeof ext, ".R%02d", n);
         bool used = false;
         for (const std::string& t : taken) used = used || equalsIgnoringCase(t, ext);
