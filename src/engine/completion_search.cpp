@@ -658,6 +658,17 @@ private:
         long lastGain = 0;
         long restartsWithoutGain = 0;
         const long stallLimit = 2000 + 20L * static_cast<long>(heads_.size());
+        // The timetable as it stands becomes the best seen (a gain, another thread's better one, or what
+        // a round of chains reached).
+        auto takeAsBest = [&] {
+            atBest_ = true;
+            bestSaved_ = false;
+            bestWaiting = bestWaiting_ = waitingSessions();
+            bestList = waiting_;
+            lastGain = step_;
+            restartsWithoutGain = 0;
+            if (control_.onProgress) control_.onProgress(bestWaiting);
+        };
         while (!waiting_.empty() && !shouldStop()) {
             ++step_;
             const int head = takeNext();
@@ -687,14 +698,7 @@ private:
                 if (tryChains() > 0) waiting = waitingSessions();
             }
             if (waiting < bestWaiting) {
-                atBest_ = true;
-                bestSaved_ = false;
-                bestWaiting = waiting;
-                bestList = waiting_;
-                lastGain = step_;
-                restartsWithoutGain = 0;
-                bestWaiting_ = bestWaiting;
-                if (control_.onProgress) control_.onProgress(static_cast<int>(bestWaiting));
+                takeAsBest();
             } else if ((step_ & 4095) == 0 && control_.onProgress) {
                 // Also while nothing is gained, so that the person sees the search is still at work.
                 control_.onProgress(static_cast<int>(bestWaiting));
@@ -707,11 +711,7 @@ private:
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 // Another thread's better timetable is a better place to go on from than this one's own.
                 if (restartsWithoutGain > kickAfter_ && adopt(bestWaiting)) {
-                    bestWaiting = bestWaiting_ = waitingSessions();
-                    bestList = waiting_;
-                    restartsWithoutGain = 0;
-                    lastGain = step_;
-                    if (control_.onProgress) control_.onProgress(bestWaiting);
+                    takeAsBest();
                     continue;
                 }
                 backToBest(bestList);
@@ -719,13 +719,7 @@ private:
                 // Chains from the best timetable before it is shaken: a gain there is a new best.
                 keepBest();
                 if (tryChains() > 0) {
-                    atBest_ = true;
-                    bestSaved_ = false;
-                    bestWaiting = bestWaiting_ = waitingSessions();
-                    bestList = waiting_;
-                    restartsWithoutGain = 0;
-                    lastGain = step_;
-                    if (control_.onProgress) control_.onProgress(bestWaiting);
+                    takeAsBest();
                     continue;
                 }
                 atBest_ = true;
