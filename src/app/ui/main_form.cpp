@@ -1306,7 +1306,6 @@ void TMainForm::addRecentFile(const QString& path) {
     rebuildRecentMenus();
     QSettings settings(settingsPath(), QSettings::IniFormat);
     settings.setValue("recentFiles", recent_);
-    settings.setValue("MarcoDatos/introBaja", config_.returnMovesDown);
 }
 
 void TMainForm::rebuildRecentMenus() {

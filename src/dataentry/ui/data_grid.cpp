@@ -85,14 +85,14 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && model_->rowCount() > 0) {
-        const int first = firstStop();
+        const int first = firstStop(), last = lastStop();
         if (action == MoveNext)
-            for (int c = cur.column() + 1; c <= lastStop(); ++c)
+            for (int c = cur.column() + 1; c <= last; ++c)
                 if (stopsOn(c)) return model_->index(cur.row(), c);
         if (action == MovePrevious)
             for (int c = cur.column() - 1; c >= first; --c)
                 if (stopsOn(c)) return model_->index(cur.row(), c);
-        if (action == MoveNext && cur.column() >= lastStop()) {
+        if (action == MoveNext && cur.column() >= last) {
             // Past the last field: the next row's first field, or a new row after the last one.
             if (cur.row() + 1 < model_->rowCount()) return model_->index(cur.row() + 1, first);
             if (!model_->rowsLocked() && !newRowPending_) {
@@ -106,7 +106,7 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
             return {};
         }
         if (action == MovePrevious && cur.column() <= first && cur.row() > 0)
-            return model_->index(cur.row() - 1, lastStop());
+            return model_->index(cur.row() - 1, last);
     }
     return QTableView::moveCursor(action, modifiers);
 }
