@@ -300,10 +300,11 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
             }
         return out;
     };
-    auto notAvailable = [&](const char* kind, const char* who, const std::string& name,
+    // A room's not-available times are a space constraint: FET ignores them among the time constraints.
+    auto notAvailable = [&](pugi::xml_node list, const char* kind, const char* who, const std::string& name,
                             const std::vector<std::pair<int, int>>& slots) {
         if (slots.empty()) return;
-        pugi::xml_node c = constraint(tc, kind);
+        pugi::xml_node c = constraint(list, kind);
         text(c, who, name);
         number(c, "Number_of_Not_Available_Times", static_cast<long>(slots.size()));
         for (auto [d, h] : slots) {
@@ -314,7 +315,7 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
         finish(c);
     };
     for (int t = 0; t < st.teacherCount; ++t) {
-        notAvailable("ConstraintTeacherNotAvailableTimes", "Teacher", teacherNames[t], forbiddenHours(st.teachers[t]));
+        notAvailable(tc, "ConstraintTeacherNotAvailableTimes", "Teacher", teacherNames[t], forbiddenHours(st.teachers[t]));
         const int m = st.teachers[t].maxHoursPerDay();
         if (m > 0 && m < hours) {
             pugi::xml_node c = constraint(tc, "ConstraintTeacherMaxHoursDaily");
@@ -324,9 +325,7 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
         }
     }
     for (int g = 0; g < st.groupCount; ++g)
-        notAvailable("ConstraintStudentsSetNotAvailableTimes", "Students", groupNames[g], forbiddenHours(st.groups[g]));
-    for (int r = 0; r < st.roomCount; ++r)
-        notAvailable("ConstraintRoomNotAvailableTimes", "Room", roomNames[r], forbiddenHours(st.rooms[r]));
+        notAvailable(tc, "ConstraintStudentsSetNotAvailableTimes", "Students", groupNames[g], forbiddenHours(st.groups[g]));
 
     for (int L = 0; L < st.lineCount; ++L) {
         const std::vector<int>& mine = actsOfLine[L];
@@ -385,6 +384,8 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
 
     pugi::xml_node sc = fet.append_child("Space_Constraints_List");
     finish(constraint(sc, "ConstraintBasicCompulsorySpace"));
+    for (int r = 0; r < st.roomCount; ++r)
+        notAvailable(sc, "ConstraintRoomNotAvailableTimes", "Room", roomNames[r], forbiddenHours(st.rooms[r]));
     for (const Activity& a : acts) {
         // A placed lesson keeps the room it has; otherwise the line's room or rooms.
         std::set<int> rooms = a.rooms;

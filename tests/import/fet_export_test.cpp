@@ -42,6 +42,7 @@ const char* const kSchool = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Time_Constraints_List>
 <Space_Constraints_List>
 <ConstraintSubjectPreferredRoom><Weight_Percentage>100</Weight_Percentage><Subject>Física &amp; Química</Subject><Room>Lab</Room></ConstraintSubjectPreferredRoom>
+<ConstraintRoomNotAvailableTimes><Weight_Percentage>100</Weight_Percentage><Room>Lab</Room><Not_Available_Time><Day>Lunes</Day><Hour>2ª</Hour></Not_Available_Time></ConstraintRoomNotAvailableTimes>
 </Space_Constraints_List></fet>
 )";
 
@@ -103,6 +104,9 @@ TEST(FetExport, ReadBackGivesTheSameSchool) {
     EXPECT_EQ(b.lines(), a.lines());
     EXPECT_EQ(b.ws.store.teachers[0].maxHoursPerDay(), 3);
     EXPECT_EQ(b.ws.store.teachers[1].availability, a.ws.store.teachers[1].availability);
+    EXPECT_EQ(b.ws.store.rooms[0].availability, a.ws.store.rooms[0].availability);
+    // FET reads a room's not-available times only among the space constraints.
+    EXPECT_GT(xml.find("<ConstraintRoomNotAvailableTimes>"), xml.find("<Space_Constraints_List>"));
     EXPECT_EQ(toUtf8(b.names.dayName(2)), "Miércoles");
     // Everything the export writes comes back exactly.
     EXPECT_EQ(b.mapping.report.totalApproximated(), 0) << toUtf8(b.mapping.report.text());
