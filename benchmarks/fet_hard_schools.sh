@@ -2,8 +2,12 @@
 # Side by side with fet-cl on FET schools: each .fet is imported (importar --desde fet), Sestavan completes
 # it with generate --until-placed for every seed, and fet-cl solves the original once per seed. Per school:
 # whether each completes, the median seconds to every lesson placed (ours from the command's start, FET's
-# wall clock), their ratio, and the median teacher gaps (FET's timetable is imported with --horario and
-# counted by the same measure as ours).
+# wall clock; a run that did not complete counts as slower than any that did, so the median is "-" when
+# most runs did not), their ratio, and the median teacher gaps (FET's timetable is imported with --horario
+# and counted by the same measure as ours). Each run's seconds also go to standard error.
+#
+# Sestavan runs on the threads it takes by default (one per core) unless --threads is given; fet-cl
+# always runs on one.
 #
 #   benchmarks/fet_hard_schools.sh [--seconds S] [--seeds 1,2,3] [--threads N] [--cli build/sestavan-cli] ESCUELA.fet...
 #
@@ -12,7 +16,7 @@
 set -uo pipefail
 seconds=300
 seeds=1,2,3
-threads=1
+threads=
 cli=build/sestavan-cli
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -28,7 +32,10 @@ havefet=yes
 command -v fet-cl > /dev/null || havefet=no
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "-"; else if (NR%2) print v[(NR+1)/2]; else printf "%g\n", (v[NR/2]+v[NR/2+1])/2}'; }
+# Runs that did not complete are written as inf: sorted after every time, a median that falls on one is "-".
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) {print "-"; exit}
+  m = (NR%2) ? v[(NR+1)/2] : ((v[NR/2] ~ /inf/ || v[NR/2+1] ~ /inf/) ? "inf" : (v[NR/2]+v[NR/2+1])/2)
+  if (m ~ /inf/) print "-"; else printf "%g\n", m}'; }
 field() { python3 -c 'import json,sys
 try:
     d=json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])
@@ -49,14 +56,17 @@ for fet in "$@"; do
   : > "$work/ours_s"; : > "$work/ours_g"; : > "$work/fet_s"; : > "$work/fet_g"
   for seed in ${seeds//,/ }; do
     runs=$((runs + 1))
-    "$cli" generate "$work/s.DAT" --seed "$seed" --until-placed --threads "$threads" --max-seconds "$seconds" --json \
+    "$cli" generate "$work/s.DAT" --seed "$seed" --until-placed ${threads:+--threads "$threads"} --max-seconds "$seconds" --json \
       > "$work/gen.json" 2> /dev/null
     lessons=$(field "$work/gen.json" realSessions)
     if [ "$(field "$work/gen.json" completion.end)" = complete ]; then
       ours_done=$((ours_done + 1))
       field "$work/gen.json" completion.completeAt >> "$work/ours_s"
       field "$work/gen.json" teacherGaps >> "$work/ours_g"
+    else
+      echo inf >> "$work/ours_s"
     fi
+    echo "# $name seed $seed: ours $(field "$work/gen.json" completion.end) $(field "$work/gen.json" completion.completeAt) s, $(field "$work/gen.json" completion.unplacedAfter) left" >&2
     [ $havefet = yes ] || continue
     rm -rf "$work/fet"
     t0=$(date +%s.%N)
@@ -67,12 +77,16 @@ for fet in "$@"; do
     if grep -q "Simulation successful" "$work/fet.log" && [ -f "$acts" ]; then
       fet_done=$((fet_done + 1))
       printf '%.3f\n' "$(echo "$t1 - $t0" | bc -l)" >> "$work/fet_s"
+      echo "# $name seed $seed: fet-cl complete $(tail -1 "$work/fet_s") s" >&2
       # FET's timetable in our measure: imported, then counted by a run that has nothing left to place.
       if "$cli" importar --desde fet "$work/$name.fet" -o "$work/f.DAT" --informe "$work/fi.txt" --horario "$acts" \
         > /dev/null 2>&1 && [ -f "$work/f.R01" ]; then
         "$cli" generate "$work/f.DAT" --mode PonerNoColocadas --solution "$work/f.R01" --json > "$work/fg.json" 2> /dev/null
         field "$work/fg.json" teacherGaps >> "$work/fet_g"
       fi
+    else
+      echo inf >> "$work/fet_s"
+      echo "# $name seed $seed: fet-cl not complete" >&2
     fi
   done
   ours_s=$(median < "$work/ours_s"); fet_s=$(median < "$work/fet_s")

@@ -116,9 +116,13 @@ private:
     // in this many steps.
     static constexpr int chainSlack_ = 2;
     static constexpr long chainEvery_ = 200;
-    // Fruitless returns to the best timetable before each return also shakes it (or, with several
-    // threads, takes another thread's better one).
+    // Fruitless returns to the best timetable before each return also shakes it.
     static constexpr long kickAfter_ = 2;
+    // Fruitless returns before a thread takes another thread's better timetable. Threads that go their
+    // own ways finish sooner than threads gathered round one timetable: on a tight school which thread
+    // places the last sessions first is much a matter of its draws, so a thread leaves its own search
+    // only once it has long stopped gaining.
+    static constexpr long adoptAfter_ = 20;
     long step_ = 0;
     // The best timetable seen, once the search has left it; with several threads also on their board.
     std::shared_ptr<const TimetableStore> best_;
@@ -710,7 +714,7 @@ private:
                 // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 // Another thread's better timetable is a better place to go on from than this one's own.
-                if (restartsWithoutGain > kickAfter_ && adopt(bestWaiting)) {
+                if (restartsWithoutGain > adoptAfter_ && adopt(bestWaiting)) {
                     takeAsBest();
                     continue;
                 }
