@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <cstring>
@@ -176,6 +177,76 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
         }
     }
 
+    // Lessons of one group that may run at the same time (the options of a connection column, the levels of a
+    // flexible connection) would clash in FET if they all named the group: each names a share of it instead, a
+    // FET group of the group's year. Two shares of one year do not clash, while the year, which every other
+    // lesson of the group names, clashes with all of them. shareOf: the share of an activity (from 1; 0 for the
+    // group itself); shareCount: the shares of each group.
+    std::vector<int> shareOf(acts.size(), 0);
+    std::vector<int> shareCount(static_cast<size_t>(std::max(0, st.groupCount)), 0);
+    {
+        // Connected sessions whose columns overlap run together: the first of each column's lessons of the group
+        // takes share 1, the next share 2, and so on; a block reaching into later columns keeps its share there.
+        std::map<std::pair<int, int>, std::vector<int>> ofConnection;  // (connection, group) → activities
+        for (size_t i = 0; i < acts.size(); ++i)
+            if (acts[i].column >= 0 && acts[i].group >= 0)
+                ofConnection[{st.lines[acts[i].line].connection, acts[i].group}].push_back(static_cast<int>(i));
+        auto overlap = [&](const Activity& a, const Activity& b) {
+            return a.column < b.column + b.hours && b.column < a.column + a.hours;
+        };
+        for (auto& [key, list] : ofConnection) {
+            std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return acts[a].column < acts[b].column; });
+            for (int a : list) {
+                bool alone = true;
+                std::set<int> used;
+                for (int b : list)
+                    if (b != a && overlap(acts[a], acts[b])) {
+                        alone = false;
+                        if (shareOf[b] > 0) used.insert(shareOf[b]);
+                    }
+                if (alone) continue;
+                int k = 1;
+                while (used.count(k)) ++k;
+                shareOf[a] = k;
+                shareCount[key.second] = std::max(shareCount[key.second], k);
+            }
+        }
+        // A flexible connection's levels run side by side and the lines of one level follow one another: the
+        // group's lessons of its k-th level there name its k-th share.
+        std::map<std::pair<int, int>, std::vector<int>> levels;  // (flexible connection, group) → levels
+        for (int L = 0; L < st.lineCount; ++L) {
+            if (st.lines[L].flexConnection == NO_ENTITY || actsOfLine[L].empty()) continue;
+            const int g = acts[actsOfLine[L].front()].group;
+            if (g < 0) continue;
+            std::vector<int>& lv = levels[{st.lines[L].flexConnection, g}];
+            if (std::find(lv.begin(), lv.end(), st.lines[L].flexLevel) == lv.end()) lv.push_back(st.lines[L].flexLevel);
+        }
+        for (int L = 0; L < st.lineCount; ++L) {
+            if (st.lines[L].flexConnection == NO_ENTITY || actsOfLine[L].empty()) continue;
+            const int g = acts[actsOfLine[L].front()].group;
+            auto it = levels.find({st.lines[L].flexConnection, g});
+            if (it == levels.end() || it->second.size() < 2) continue;
+            const int k = static_cast<int>(std::find(it->second.begin(), it->second.end(), st.lines[L].flexLevel) -
+                                           it->second.begin()) + 1;
+            for (int ai : actsOfLine[L]) shareOf[ai] = k;
+            shareCount[g] = std::max(shareCount[g], k);
+        }
+    }
+    // A share is called after its group and number ("4K-1"), kept apart from every other students' name.
+    std::vector<std::vector<std::string>> shareNames(shareCount.size());
+    {
+        std::vector<std::string> all = groupNames, owner = groupNames;
+        for (size_t g = 0; g < shareCount.size(); ++g)
+            for (int k = 1; k <= shareCount[g]; ++k) {
+                all.push_back(groupNames[g] + "-" + std::to_string(k));
+                owner.push_back(groupNames[g]);
+            }
+        all = uniqueNames(all, owner);
+        size_t n = groupNames.size();
+        for (size_t g = 0; g < shareCount.size(); ++g)
+            for (int k = 1; k <= shareCount[g]; ++k) shareNames[g].push_back(all[n++]);
+    }
+
     // A loaded solution: each placed block locks its activity's start, room and chosen teacher.
     // A solution file names a session's line by its subject, group, teacher and connection, so a reloaded
     // solution puts the sessions of lines alike in all four under the first of them: their activities are
@@ -254,6 +325,12 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
         text(y, "Name", groupNames[g]);
         number(y, "Number_of_Students", std::max<int>(0, st.groups[g].maxPupils()));
         text(y, "Comments", "");
+        for (const std::string& share : shareNames[static_cast<size_t>(g)]) {
+            pugi::xml_node x = y.append_child("Group");
+            text(x, "Name", share);
+            number(x, "Number_of_Students", std::max<int>(0, st.groups[g].maxPupils()));
+            text(x, "Comments", "");
+        }
     }
     pugi::xml_node al = fet.append_child("Activities_List");
     for (int L = 0; L < st.lineCount; ++L) {
@@ -264,7 +341,8 @@ std::string writeFetSchool(Workspace& ws, const DayHourNames& names, std::string
             pugi::xml_node x = al.append_child("Activity");
             if (a.teacher >= 0 && isReal(a.teacher) && a.teacher < st.teacherCount) text(x, "Teacher", teacherNames[a.teacher]);
             text(x, "Subject", subjectNames[findSubjectName(st, fieldText(st.lines[L].subject))]);
-            if (a.group >= 0 && a.group < st.groupCount) text(x, "Students", groupNames[a.group]);
+            if (a.group >= 0 && a.group < st.groupCount)
+                text(x, "Students", shareOf[ai] > 0 ? shareNames[a.group][shareOf[ai] - 1] : groupNames[a.group]);
             number(x, "Duration", a.hours);
             number(x, "Total_Duration", total);
             number(x, "Id", a.id);

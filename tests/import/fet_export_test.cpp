@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "import/fet_mapping.h"
 #include "import/fet_school.h"
@@ -313,6 +314,80 @@ TEST(FetExport, VirtualRoomsLockOneFreeRealRoomPerSet) {
     }
     // 1 keeps A and takes C (B is 2's); 3 finds B and C taken; 4, an hour later, takes B.
     EXPECT_EQ(locked, (std::map<int, std::string>{{1, "V A C"}, {2, "B"}, {3, "W"}, {4, "W B"}}));
+}
+
+// Two options of one group at the same time (FET starts them together, so the import connects them; or
+// the two levels of a flexible connection) name two shares of the group, FET groups of its year that do
+// not clash with each other; the group's other lesson names the year, which clashes with both. A year
+// already called like a share keeps its name. Read back, every lesson of the group is still there.
+TEST(FetExport, LessonsTogetherNameSharesOfTheirGroup) {
+    const std::string original = R"(<?xml version="1.0" encoding="UTF-8"?>
+<fet version="6.8.5"><Days_List><Day><Name>Lunes</Name></Day><Day><Name>Martes</Name></Day></Days_List>
+<Hours_List><Hour><Name>1ª</Name></Hour><Hour><Name>2ª</Name></Hour><Hour><Name>3ª</Name></Hour></Hours_List>
+<Subjects_List><Subject><Name>Mat</Name></Subject><Subject><Name>Fra</Name></Subject><Subject><Name>Ale</Name></Subject></Subjects_List>
+<Teachers_List><Teacher><Name>Ana</Name></Teacher><Teacher><Name>Luis</Name></Teacher><Teacher><Name>Eva</Name></Teacher></Teachers_List>
+<Students_List><Year><Name>1A</Name></Year><Year><Name>1A-1</Name></Year></Students_List>
+<Activities_List>
+<Activity><Teacher>Ana</Teacher><Subject>Mat</Subject><Students>1A</Students><Duration>1</Duration><Id>1</Id></Activity>
+<Activity><Teacher>Luis</Teacher><Subject>Fra</Subject><Students>1A</Students><Duration>1</Duration><Id>2</Id></Activity>
+<Activity><Teacher>Eva</Teacher><Subject>Ale</Subject><Students>1A</Students><Duration>1</Duration><Id>3</Id></Activity>
+<Activity><Teacher>Ana</Teacher><Subject>Fra</Subject><Students>1A-1</Students><Duration>1</Duration><Id>4</Id></Activity>
+</Activities_List><Rooms_List></Rooms_List>
+<Time_Constraints_List><ConstraintActivitiesSameStartingTime><Weight_Percentage>100</Weight_Percentage>
+<Number_of_Activities>2</Number_of_Activities><Activity_Id>2</Activity_Id><Activity_Id>3</Activity_Id></ConstraintActivitiesSameStartingTime>
+</Time_Constraints_List><Space_Constraints_List></Space_Constraints_List></fet>
+)";
+    for (const bool flexible : {false, true}) {
+        SCOPED_TRACE(flexible ? "conexión flexible" : "conexión");
+        School a;
+        ASSERT_TRUE(a.load(original));
+        TimetableStore& st = a.ws.store;
+        int connected = 0;
+        for (int i = 0; i < st.lineCount; ++i) {
+            SubjectLine& l = st.lines[i];
+            if (l.connection == NO_ENTITY) continue;
+            ++connected;
+            if (flexible) {
+                l.flexConnection = l.connection;
+                l.flexLevel = static_cast<int16_t>(connected);
+                l.connection = NO_ENTITY;
+            }
+        }
+        ASSERT_EQ(connected, 2);
+        std::string error;
+        const std::string xml = writeFetSchool(a.ws, a.names, error);
+        ASSERT_FALSE(xml.empty()) << toUtf8(error);
+
+        FetSchool back;
+        ASSERT_TRUE(parseFetSchool(xml, back, error)) << toUtf8(error);
+        std::map<std::string, std::string> studentsOf;  // subject and teacher → students
+        for (const FetActivity& act : back.activities)
+            studentsOf[act.subject + " " + act.teachers.at(0)] = act.students.at(0);
+        EXPECT_EQ(studentsOf, (std::map<std::string, std::string>{
+                                  {"Mat Ana", "1A"}, {"Fra Luis", "1A-1 (1A)"}, {"Ale Eva", "1A-2"}, {"Fra Ana", "1A-1"}}));
+        std::vector<std::string> sets;
+        for (const FetStudentsSet& s : back.students) sets.push_back(std::to_string(s.level) + " " + s.name);
+        std::sort(sets.begin(), sets.end());
+        EXPECT_EQ(sets, (std::vector<std::string>{"0 1A", "0 1A-1", "1 1A-1 (1A)", "1 1A-2"}));
+
+        // Read back, the smallest sets are the groups (codes of four characters: the year 1A-1 keeps its
+        // name, the shares become 1A-2 and 1A-3); each option comes back in its share, and the year's
+        // lesson as one lesson of both shares (two lines connected, the teacher on the first).
+        School b;
+        ASSERT_TRUE(b.load(xml));
+        std::vector<std::string> lessons;
+        std::set<int> mathConnection;
+        for (int i = 0; i < b.ws.store.lineCount; ++i) {
+            const SubjectLine& l = b.ws.store.lines[i];
+            lessons.push_back(str(l.subject, 5) + "/" + str(l.group, 5) + "/" + str(l.teacher, 5) + " " + str(l.sessions, 29));
+            if (str(l.subject, 5) == "MAT") mathConnection.insert(l.connection);
+        }
+        std::sort(lessons.begin(), lessons.end());
+        EXPECT_EQ(lessons, (std::vector<std::string>{"ALE/1A-3/EVA 1", "FRA/1A-1/ANA 1", "FRA/1A-2/LUIS 1",
+                                                     "MAT/1A-2/ANA 1", "MAT/1A-3/ 1"}));
+        ASSERT_EQ(mathConnection.size(), 1u);
+        EXPECT_NE(*mathConnection.begin(), NO_ENTITY);
+    }
 }
 
 TEST(FetExport, HalfHoursAreRefused) {
