@@ -542,20 +542,33 @@ private:
     // drawn at random; otherwise any waiting ring at random, so that rings nobody pushes out are not starved
     // by the ones going round (on schools whose groups are booked every hour, that alone finishes them).
     int takeNext() {
-        int pick = 0;
-        long pickKey = std::numeric_limits<long>::min();
         const bool anyRing = ctx_.random(2) == 0;
-        for (size_t i = 0; i < waiting_.size(); ++i) {
-            const int h = waiting_[i];
-            long key = (anyRing ? 0 : 1024L * evicted_[static_cast<size_t>(h)]) + ctx_.random(1024);
-            if (restUntil_[static_cast<size_t>(h)] > step_) key -= 1L << 40;
-            if (key > pickKey) {
-                pickKey = key;
-                pick = static_cast<int>(i);
+        // A ring resting after a fruitless try is drawn only when every waiting ring rests. Among the rings
+        // with the best key, one is drawn at random: a scan and a single draw, however long the wait.
+        auto key = [&](int h) {
+            return (restUntil_[static_cast<size_t>(h)] > step_ ? 0 : 1L << 40) + (anyRing ? 0 : evicted_[static_cast<size_t>(h)]);
+        };
+        long top = std::numeric_limits<long>::min();
+        int ties = 0;
+        for (int h : waiting_) {
+            const long k = key(h);
+            if (k > top) {
+                top = k;
+                ties = 1;
+            } else if (k == top) {
+                ++ties;
             }
         }
-        const int head = waiting_[static_cast<size_t>(pick)];
-        waiting_.erase(waiting_.begin() + pick);
+        int nth = ctx_.random(ties);
+        size_t pick = 0;
+        for (size_t i = 0; i < waiting_.size(); ++i)
+            if (key(waiting_[i]) == top && nth-- == 0) {
+                pick = i;
+                break;
+            }
+        const int head = waiting_[pick];
+        waiting_[pick] = waiting_.back();
+        waiting_.pop_back();
         return head;
     }
 
