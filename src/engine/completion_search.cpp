@@ -346,6 +346,19 @@ private:
         return cost;
     }
 
+    // The cost of a start slot (the k-th candidate) judged with the rings in holders taken out: the rings in
+    // its way, the holders and the slot's place in the order; -1 when it does not fit or a ring in the way
+    // may not move. Every slot so weighed draws one of the search's random numbers, so that runs repeat by
+    // seed.
+    long slotCost(const SlotVerdict& v, const DisplacedList& displaced, int k, const std::vector<int>& holders) {
+        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
+        const long moved = displacedCost(displaced);
+        if (moved < 0) return -1;
+        long cost = k + moved + ctx_.random(300);
+        for (int d : holders) cost += evictionCost(d);
+        return cost;
+    }
+
     bool tabooed(int head, int t) const {
         return t >= 0 && t < static_cast<int>(store_.params.weekSlots()) && tabu_[tabuKey(head, t)] > step_;
     }
@@ -357,12 +370,7 @@ private:
         if (tabooed(head, t) || !roomHolders(head, t, holders_)) return -1;
         DisplacedList displaced;
         const SlotVerdict v = judgeWithout(head, t, holders_, displaced);
-        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
-        const long moved = displacedCost(displaced);
-        if (moved < 0) return -1;
-        long cost = k + moved;
-        for (int d : holders_) cost += evictionCost(d);
-        return cost + ctx_.random(300);
+        return slotCost(v, displaced, k, holders_);
     }
 
     // The cost of start slot t (the k-th candidate), whose rings in the way fill more than one list, once
@@ -383,12 +391,7 @@ private:
             }
             v = judgeWithout(head, t, holders_, displaced);
         }
-        if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
-        const long moved = displacedCost(displaced);
-        if (moved < 0) return -1;
-        long cost = k + moved + ctx_.random(300);
-        for (int d : holders_) cost += evictionCost(d);
-        return cost;
+        return slotCost(v, displaced, k, holders_);
     }
 
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
@@ -416,10 +419,8 @@ private:
             }
             if (v.displacedRings == 0) return t;
             if (tabooed(head, t)) continue;
-            const long moved = displacedCost(displaced);
-            if (moved < 0) continue;
-            long cost = k + moved;
-            cost += ctx_.random(300);
+            const long cost = slotCost(v, displaced, k, {});
+            if (cost < 0) continue;
             if (best < 0 || cost < bestCost) {
                 best = t;
                 bestCost = cost;
@@ -518,11 +519,8 @@ private:
                     forgetRooms(head);
                     DisplacedList displaced;
                     const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
-                    if (!v.fits || v.displacedRings >= kDisplacedEntries) continue;
-                    const long moved = displacedCost(displaced);
-                    if (moved < 0) continue;
-                    long cost = k + moved + ctx_.random(300);
-                    for (int d : dayHolders_) cost += evictionCost(d);
+                    const long cost = slotCost(v, displaced, k, dayHolders_);
+                    if (cost < 0) continue;
                     if (best < 0 || cost < bestCost) {
                         best = t;
                         bestCost = cost;
