@@ -1,6 +1,7 @@
 #include "engine/completion_search.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <limits>
 #include <thread>
@@ -138,6 +139,14 @@ private:
     std::vector<uint8_t> pinned_;
     // Per (subject, group): the real sessions that give the group the subject.
     std::unordered_map<uint64_t, std::vector<int>> subjectSessions_;
+    // Per (ring, start slot of the week), by the ring's row as in tabu_: how many sessions of other rings
+    // are expected to want the hours of its teachers, groups and rooms that the ring would take there,
+    // each ring spread evenly over the starts its own teachers, groups and rooms allow. A slot nobody else
+    // can use (a group's hours when its home room is closed) weighs little; one many rings need weighs much.
+    std::vector<float> pressure_;
+    std::vector<std::pair<int, int>> cells_;
+    // What one session expected on a slot weighs against taking out a ring of one session (1000).
+    static constexpr float pressureWeight_ = 1000.0f;
 
     int ringOf(int s) const { return s >= 0 && s < static_cast<int>(ringOf_.size()) ? ringOf_[static_cast<size_t>(s)] : s; }
 
@@ -231,6 +240,104 @@ private:
         denseOf_.assign(n, 0);
         for (size_t k = 0; k < heads_.size(); ++k) denseOf_[static_cast<size_t>(heads_[k])] = static_cast<int>(k);
         tabu_.assign(heads_.size() * static_cast<size_t>(store_.params.weekSlots()), 0L);
+        weighPressure();
+    }
+
+    // The teachers, groups and rooms a member holds whatever slot it takes (wildcards are chosen later).
+    template <class F>
+    void forEachResource(const Session& m, F&& f) const {
+        const int teacher = isReal(m.teacherR) ? m.teacherR : isReal(m.teacher) ? m.teacher : NO_ENTITY;
+        const int room = isReal(m.roomR) ? m.roomR : isReal(m.room) ? m.room : NO_ENTITY;
+        const int group = effectiveGroup(m);
+        if (isReal(teacher) && teacher < store_.teacherCount) f(EntityKind::Teacher, 0, teacher);
+        if (isReal(group) && group < store_.groupCount) f(EntityKind::Group, store_.teacherCount, group);
+        if (isReal(room) && room < store_.roomCount) f(EntityKind::Room, store_.teacherCount + store_.groupCount, room);
+    }
+
+    // The cells (resource, slot) that ring head holds when it starts at t, each once, resources numbered
+    // teachers first, then groups, then rooms; false when t is closed to one of them (unavailable, or the
+    // block would run into the next day).
+    bool ringCells(int head, int t, std::vector<std::pair<int, int>>& cells) {
+        const Parameters& par = store_.params;
+        const int perDay = par.slotsPerDay();
+        const int week = static_cast<int>(par.weekSlots());
+        cells.clear();
+        bool open = ctx_.candidateGrid(store_.sessions[static_cast<size_t>(head)].line)[t] < 'x';
+        forEachMember(store_, head, [&](int, Session& m) {
+            if (!open || m.line < 0) return;
+            const UnitPlace up = unitPlace(par, m, t);
+            if (up.d != up.startDay || up.pos + up.span > perDay || up.s + up.span > week) {
+                open = false;
+                return;
+            }
+            forEachResource(m, [&](EntityKind kind, int base, int e) {
+                const char* marks = ctx_.entityMarks(kind, e);
+                for (int c = up.s; c < up.s + up.span; ++c) {
+                    // 'x' and 'z' are walls to every placement.
+                    if (marks[c] >= 'x') open = false;
+                    cells.emplace_back(base + e, c);
+                }
+            });
+        });
+        if (!open) return false;
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+        return true;
+    }
+
+    // The starts a ring may take and the cells it holds at each, as (start, resource, slot).
+    void openCells(int head, int step, std::vector<std::array<int, 3>>& out, int& starts) {
+        out.clear();
+        starts = 0;
+        if (fixed_[static_cast<size_t>(head)]) return;
+        const int week = static_cast<int>(store_.params.weekSlots());
+        for (int t = 0; t < week; t += step) {
+            if (!ringCells(head, t, cells_)) continue;
+            ++starts;
+            for (const auto& [r, c] : cells_) out.push_back({t, r, c});
+        }
+    }
+
+    // Fills pressure_: every ring is spread evenly over the starts its own teachers, groups and rooms allow,
+    // which gives the sessions expected on each of their slots; a ring's pressure at a start is what the
+    // other rings expect on the slots it would hold there, taken per hour it lasts, so that a long block
+    // weighs its slots as a lesson of one hour does.
+    void weighPressure() {
+        const Parameters& par = store_.params;
+        const size_t week = par.weekSlots();
+        const int step = par.halfHours ? 1 : 2;
+        const size_t resources = static_cast<size_t>(store_.teacherCount + store_.groupCount + store_.roomCount);
+        auto cell = [week](int r, int c) { return static_cast<size_t>(r) * week + static_cast<size_t>(c); };
+        std::vector<float> demand(resources * week, 0.0f), own(resources * week, 0.0f);
+        std::vector<std::array<int, 3>> open;
+        std::vector<int> first(week), last(week);
+        int starts = 0;
+        for (int head : heads_) {
+            openCells(head, step, open, starts);
+            for (const auto& [t, r, c] : open) demand[cell(r, c)] += 1.0f / static_cast<float>(starts);
+        }
+        pressure_.assign(heads_.size() * week, 0.0f);
+        for (size_t k = 0; k < heads_.size(); ++k) {
+            openCells(heads_[k], step, open, starts);
+            for (const auto& [t, r, c] : open) own[cell(r, c)] += 1.0f / static_cast<float>(starts);
+            std::fill(first.begin(), first.end(), std::numeric_limits<int>::max());
+            std::fill(last.begin(), last.end(), -1);
+            for (const auto& [t, r, c] : open) {
+                const size_t s = static_cast<size_t>(t);
+                pressure_[k * week + s] += demand[cell(r, c)] - own[cell(r, c)];
+                first[s] = std::min(first[s], c);
+                last[s] = std::max(last[s], c);
+            }
+            for (const auto& [t, r, c] : open) own[cell(r, c)] = 0.0f;
+            for (size_t s = 0; s < week; ++s)
+                if (last[s] >= 0) pressure_[k * week + s] *= static_cast<float>(par.unitSlots()) / static_cast<float>(last[s] - first[s] + 1);
+        }
+    }
+
+    // What taking start t costs the other rings that could use its hours, in the units of slotCost.
+    long pressureCost(int head, int t) const {
+        if (t < 0 || t >= static_cast<int>(store_.params.weekSlots())) return 0;
+        return static_cast<long>(pressureWeight_ * pressure_[tabuKey(head, t)]);
     }
 
     // The wildcard rooms of a ring are chosen again wherever it goes, as the placement search does.
@@ -350,11 +457,11 @@ private:
     // its way, the holders and the slot's place in the order; -1 when it does not fit or a ring in the way
     // may not move. Every slot so weighed draws one of the search's random numbers, so that runs repeat by
     // seed.
-    long slotCost(const SlotVerdict& v, const DisplacedList& displaced, int k, const std::vector<int>& holders) {
+    long slotCost(int head, int t, const SlotVerdict& v, const DisplacedList& displaced, int k, const std::vector<int>& holders) {
         if (!v.fits || v.displacedRings >= kDisplacedEntries) return -1;
         const long moved = displacedCost(displaced);
         if (moved < 0) return -1;
-        long cost = k + moved + ctx_.random(300);
+        long cost = k + moved + ctx_.random(300) + pressureCost(head, t);
         for (int d : holders) cost += evictionCost(d);
         return cost;
     }
@@ -370,7 +477,7 @@ private:
         if (tabooed(head, t) || !roomHolders(head, t, holders_)) return -1;
         DisplacedList displaced;
         const SlotVerdict v = judgeWithout(head, t, holders_, displaced);
-        return slotCost(v, displaced, k, holders_);
+        return slotCost(head, t, v, displaced, k, holders_);
     }
 
     // The cost of start slot t (the k-th candidate), whose rings in the way fill more than one list, once
@@ -391,7 +498,7 @@ private:
             }
             v = judgeWithout(head, t, holders_, displaced);
         }
-        return slotCost(v, displaced, k, holders_);
+        return slotCost(head, t, v, displaced, k, holders_);
     }
 
     // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
@@ -401,8 +508,8 @@ private:
         clearFirst_.clear();
         fullSlots_.clear();
         const int n = candidateSlots(ctx_, head, list_);
-        int best = -1;
-        long bestCost = 0;
+        int best = -1, freeSlot = -1;
+        long bestCost = 0, freeCost = 0;
         UnchangedScan scan(ctx_);
         for (int k = 0; k < n; ++k) {
             const int t = list_[static_cast<size_t>(k)];
@@ -417,9 +524,17 @@ private:
                 fullSlots_.push_back(k);
                 continue;
             }
-            if (v.displacedRings == 0) return t;
-            if (tabooed(head, t)) continue;
-            const long cost = slotCost(v, displaced, k, {});
+            if (v.displacedRings == 0) {
+                // A free slot always beats moving others; among free slots, the one other rings need least.
+                const long cost = k + pressureCost(head, t);
+                if (freeSlot < 0 || cost < freeCost) {
+                    freeSlot = t;
+                    freeCost = cost;
+                }
+                continue;
+            }
+            if (freeSlot >= 0 || tabooed(head, t)) continue;
+            const long cost = slotCost(head, t, v, displaced, k, {});
             if (cost < 0) continue;
             if (best < 0 || cost < bestCost) {
                 best = t;
@@ -427,6 +542,7 @@ private:
             }
         }
         ctx_.closeUnchangedScan();
+        if (freeSlot >= 0) return freeSlot;
         // A ring of many lines may have more rings in its way than one list holds (a connection across
         // a whole year): the rings listed make way first, and the slot is judged again, until the rest
         // fit in one list.
@@ -519,7 +635,7 @@ private:
                     forgetRooms(head);
                     DisplacedList displaced;
                     const SlotVerdict v = evaluateSlot(ctx_, head, t, levels_, displaced);
-                    const long cost = slotCost(v, displaced, k, dayHolders_);
+                    const long cost = slotCost(head, t, v, displaced, k, dayHolders_);
                     if (cost < 0) continue;
                     if (best < 0 || cost < bestCost) {
                         best = t;

@@ -258,9 +258,10 @@ TEST(CompletionSearch, TheSameSeedGivesTheSameTimetable) {
 }
 
 TEST(CompletionSearch, AStopLeavesAValidPartialTimetable) {
-    // Stopped at the first progress, and at once by a time limit already past.
+    // Stopped at the first progress, and at once by a time limit already past. The school leaves enough
+    // sessions to the completion (twenty) that its first gain cannot be the last.
     for (int way = 0; way < 2; ++way) {
-        Started s;
+        Started s(2, 1, 24);
         const int before = unplaced(s.ws.store);
         std::atomic<bool> stop{false};
         CompletionControl control;
