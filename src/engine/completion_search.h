@@ -3,6 +3,10 @@
 // its way, which then wait to be placed in turn. Every slot is judged by the placement search's own slot
 // evaluation (the same hard rules and condition tests, the same choice of wildcard teachers and rooms), so a
 // completed timetable keeps every rule a normal run keeps; fixed sessions never move and rings move whole.
+// Slots are also weighed by how much the other rings need them: each ring spread evenly over the starts its
+// teachers, groups and rooms allow gives the sessions expected on every hour of theirs. Among the free slots
+// the one least needed is taken, and a slot that takes rings out costs its need on top, so a ring goes to
+// the hours nobody else can use (a group's hours while its home room is closed) before those many want.
 //
 // Two memories keep it from going round in circles: each ring's eviction count (a ring that keeps being
 // pushed out becomes dear to push out again and is placed first), and a tabu list that keeps an evicted ring

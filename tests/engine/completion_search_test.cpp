@@ -481,5 +481,33 @@ TEST(CompletionSearch, MovesARingOutOfAFullSharedRoomToMakeRoom) {
     }
 }
 
+// Three lessons of one group in a day of three hours, each in its own room: HIS's room is open only at the
+// last hour, LEN's at the last two, MAT's all day. The only timetable puts MAT first: a lesson that can go
+// anywhere takes the hour the others cannot use, so every seed places the three with nobody moved.
+TEST(CompletionSearch, AFreeSlotNobodyElseNeedsGoesFirst) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        School s(1, 3);
+        s.group("1A");
+        for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
+        for (const char* subj : {"MAT", "LEN", "HIS"}) s.subject(subj);
+        s.room("A1");
+        const int len = s.room("A2"), his = s.room("A3");
+        for (int c = 0; c < 2 * s.unit(); ++c) s.store().rooms[static_cast<size_t>(his)].availability[static_cast<size_t>(c)] = 'x';
+        for (int c = 0; c < s.unit(); ++c) s.store().rooms[static_cast<size_t>(len)].availability[static_cast<size_t>(c)] = 'x';
+        const int m = s.ring(s.line("MAT", "1A", "T1", "A1", "1"));
+        const int l = s.ring(s.line("LEN", "1A", "T2", "A2", "1"));
+        const int h = s.ring(s.line("HIS", "1A", "T3", "A3", "1"));
+        CompletionControl control;
+        control.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const CompletionFigures f = completeTimetable(s.ws, s.options, seed, control);
+        EXPECT_TRUE(f.complete) << seed;
+        EXPECT_EQ(f.evictions, 0) << seed;
+        EXPECT_EQ(s.session(m).slot, 0) << seed;
+        EXPECT_EQ(s.session(l).slot, s.unit()) << seed;
+        EXPECT_EQ(s.session(h).slot, 2 * s.unit()) << seed;
+        EXPECT_EQ(testing::ruleFaults(s.store()), "") << seed;
+    }
+}
+
 }  // namespace
 }  // namespace sestavan::test
