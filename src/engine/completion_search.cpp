@@ -240,7 +240,8 @@ private:
         denseOf_.assign(n, 0);
         for (size_t k = 0; k < heads_.size(); ++k) denseOf_[static_cast<size_t>(heads_[k])] = static_cast<int>(k);
         tabu_.assign(heads_.size() * static_cast<size_t>(store_.params.weekSlots()), 0L);
-        weighPressure();
+        pressure_.clear();
+        if (weighsNeed(figures_.seed)) weighPressure();
     }
 
     // The teachers, groups and rooms a member holds whatever slot it takes (wildcards are chosen later).
@@ -336,7 +337,7 @@ private:
 
     // What taking start t costs the other rings that could use its hours, in the units of slotCost.
     long pressureCost(int head, int t) const {
-        if (t < 0 || t >= static_cast<int>(store_.params.weekSlots())) return 0;
+        if (pressure_.empty() || t < 0 || t >= static_cast<int>(store_.params.weekSlots())) return 0;
         return static_cast<long>(pressureWeight_ * pressure_[tabuKey(head, t)]);
     }
 
@@ -526,6 +527,7 @@ private:
             }
             if (v.displacedRings == 0) {
                 // A free slot always beats moving others; among free slots, the one other rings need least.
+                if (pressure_.empty()) return t;
                 const long cost = k + pressureCost(head, t);
                 if (freeSlot < 0 || cost < freeCost) {
                     freeSlot = t;
@@ -1257,6 +1259,8 @@ const char* completionEndName(CompletionEnd end) {
     return "stalled";
 }
 
+bool weighsNeed(uint32_t seed) { return (seed & 1u) == 0; }
+
 uint32_t completionThreadSeed(uint32_t seed, int thread) {
     if (thread == 0) return seed;
     // A 32-bit mix of the seed and the thread number: neighbouring seeds give unrelated searches.
@@ -1266,7 +1270,8 @@ uint32_t completionThreadSeed(uint32_t seed, int thread) {
     x ^= x >> 15;
     x *= 0x846CA68Bu;
     x ^= x >> 16;
-    return x;
+    // Neighbouring threads take the two ways in turn.
+    return (x & ~1u) | ((seed + static_cast<uint32_t>(thread)) & 1u);
 }
 
 CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, uint32_t seed, int threads,

@@ -3,10 +3,11 @@
 // its way, which then wait to be placed in turn. Every slot is judged by the placement search's own slot
 // evaluation (the same hard rules and condition tests, the same choice of wildcard teachers and rooms), so a
 // completed timetable keeps every rule a normal run keeps; fixed sessions never move and rings move whole.
-// Slots are also weighed by how much the other rings need them: each ring spread evenly over the starts its
-// teachers, groups and rooms allow gives the sessions expected on every hour of theirs. Among the free slots
-// the one least needed is taken, and a slot that takes rings out costs its need on top, so a ring goes to
-// the hours nobody else can use (a group's hours while its home room is closed) before those many want.
+// Searches of even seeds also weigh slots by how much the other rings need them: each ring spread evenly
+// over the starts its teachers, groups and rooms allow gives the sessions expected on every hour of theirs.
+// Among the free slots the one least needed is taken, and a slot that takes rings out costs its need on
+// top, so a ring goes to the hours nobody else can use (a group's hours while its home room is closed)
+// before those many want.
 //
 // Two memories keep it from going round in circles: each ring's eviction count (a ring that keeps being
 // pushed out becomes dear to push out again and is placed first), and a tabu list that keeps an evicted ring
@@ -114,6 +115,13 @@ struct CompletionFigures {
 // placement search pumps it.
 CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, uint32_t seed,
                                     const CompletionControl& control);
+
+// Which of two ways a search of this seed goes: an even seed weighs slots by how much the other rings need
+// them; an odd one takes the first free slot in the placement search's own order, and weighs the slots that
+// take rings out by those rings alone. Neither is better on every school (the first wins where teachers,
+// groups and rooms are closed at many hours, the second on some schools that have few such hours), so the
+// threads of a parallel completion take them in turn.
+bool weighsNeed(uint32_t seed);
 
 // The seed of thread k of a parallel completion started with seed: thread 0 keeps it, so that a search
 // with one thread and the winning seed repeats the winning thread exactly.

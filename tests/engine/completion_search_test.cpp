@@ -482,10 +482,14 @@ TEST(CompletionSearch, MovesARingOutOfAFullSharedRoomToMakeRoom) {
 }
 
 // Three lessons of one group in a day of three hours, each in its own room: HIS's room is open only at the
-// last hour, LEN's at the last two, MAT's all day. The only timetable puts MAT first: a lesson that can go
-// anywhere takes the hour the others cannot use, so every seed places the three with nobody moved.
+// last hour, LEN's at the last two, MAT's all day. The only timetable puts MAT first: where the search
+// weighs what other rings need, a lesson that can go anywhere takes the hour the others cannot use, so
+// every such seed places the three with nobody moved. The threads of a parallel run go both ways.
 TEST(CompletionSearch, AFreeSlotNobodyElseNeedsGoesFirst) {
-    for (uint32_t seed = 1; seed <= 8; ++seed) {
+    for (uint32_t seed = 1; seed <= 6; ++seed)
+        EXPECT_NE(weighsNeed(completionThreadSeed(seed, 1)), weighsNeed(completionThreadSeed(seed, 0))) << seed;
+    for (uint32_t seed = 2; seed <= 16; seed += 2) {
+        ASSERT_TRUE(weighsNeed(seed));
         School s(1, 3);
         s.group("1A");
         for (const char* t : {"T1", "T2", "T3"}) s.teacher(t);
