@@ -502,9 +502,10 @@ private:
         return slotCost(head, t, v, displaced, k, holders_);
     }
 
-    // The cheapest start slot for head: the first that needs nobody moved, in the placement search's own
-    // order of candidates, or else the one whose evictions cost least (rings often evicted cost more),
-    // counting the slots that open when siblings or the holders of its rooms make way.
+    // The cheapest start slot for head: one that needs nobody moved (the first in the placement search's
+    // own order of candidates, or where the need of slots is weighed the one least needed), or else the one
+    // whose evictions cost least (rings often evicted cost more), counting the slots that open when siblings
+    // or the holders of its rooms make way.
     int chooseSlot(int head) {
         clearFirst_.clear();
         fullSlots_.clear();
