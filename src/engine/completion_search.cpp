@@ -311,8 +311,10 @@ private:
         auto cell = [week](int r, int c) { return static_cast<size_t>(r) * week + static_cast<size_t>(c); };
         std::vector<float> demand(resources * week, 0.0f), own(resources * week, 0.0f);
         std::vector<std::array<int, 3>> open;
-        std::vector<int> first(week), last(week);
         int starts = 0;
+        // Each ring's cells are listed twice, once for the demand and once for its pressure, rather than kept
+        // between the two: on a school of thousands of rings that list would take far more memory than the
+        // moment it saves.
         for (int head : heads_) {
             openCells(head, step, open, starts);
             for (const auto& [t, r, c] : open) demand[cell(r, c)] += 1.0f / static_cast<float>(starts);
@@ -320,18 +322,16 @@ private:
         pressure_.assign(heads_.size() * week, 0.0f);
         for (size_t k = 0; k < heads_.size(); ++k) {
             openCells(heads_[k], step, open, starts);
+            if (open.empty()) continue;
             for (const auto& [t, r, c] : open) own[cell(r, c)] += 1.0f / static_cast<float>(starts);
-            std::fill(first.begin(), first.end(), std::numeric_limits<int>::max());
-            std::fill(last.begin(), last.end(), -1);
-            for (const auto& [t, r, c] : open) {
-                const size_t s = static_cast<size_t>(t);
-                pressure_[k * week + s] += demand[cell(r, c)] - own[cell(r, c)];
-                first[s] = std::min(first[s], c);
-                last[s] = std::max(last[s], c);
-            }
+            // A ring lasts as long wherever it starts: its slots at the first start it may take tell how long.
+            int lo = std::numeric_limits<int>::max(), hi = 0;
+            for (const auto& [t, r, c] : open)
+                if (t == open.front()[0]) lo = std::min(lo, c), hi = std::max(hi, c);
+            const float perHour = static_cast<float>(par.unitSlots()) / static_cast<float>(hi - lo + 1);
+            for (const auto& [t, r, c] : open) pressure_[k * week + static_cast<size_t>(t)] += demand[cell(r, c)] - own[cell(r, c)];
             for (const auto& [t, r, c] : open) own[cell(r, c)] = 0.0f;
-            for (size_t s = 0; s < week; ++s)
-                if (last[s] >= 0) pressure_[k * week + s] *= static_cast<float>(par.unitSlots()) / static_cast<float>(last[s] - first[s] + 1);
+            for (int t = 0; t < static_cast<int>(week); t += step) pressure_[k * week + static_cast<size_t>(t)] *= perHour;
         }
     }
 
