@@ -174,21 +174,25 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
     if (!isReal(u.roomR) && u.room == WILDCARD_ENTITY && !isReal(u.room2) &&
         !chooseWildcardRoom(ctx, unit, store.blockHead(unit), up, preferencesLevel))
         return {Refusal::NoRoom};
-    // The load the displaced sessions free on the teacher's day: the cells of that day the teacher's grid
-    // gives to a non-'G' unit of a displaced ring.
-    int freed = 0;
-    const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
-    if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
-        for (int head : displaced) {
-            if (head < 0) continue;
-            forEachMember(store, head, [&](int i, Session& m) {
-                if (m.line < 0 || m.hourType == 'G' || m.slot < 0) return;
-                for (int k = m.slot; k < m.slot + m.length; ++k)
-                    if (k / h2 == up.startDay && dg[k] == i) ++freed;
-            });
+    // The teacher's day maximum counts the load the displaced sessions free only where the day is full
+    // without them: more load freed never refuses what less allowed.
+    if (!teacherDayMaximum(store, u, slot, 0)) {
+        // The cells of the day the teacher's grid gives to a non-'G' unit of a displaced ring.
+        int freed = 0;
+        const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
+        const int dayStart = up.startDay * h2;
+        if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
+            for (int head : displaced) {
+                if (head < 0) continue;
+                forEachMember(store, head, [&](int i, Session& m) {
+                    if (m.line < 0 || m.hourType == 'G' || m.slot < 0) return;
+                    for (int k = std::max<int>(m.slot, dayStart); k < std::min<int>(m.slot + m.length, dayEnd); ++k)
+                        if (dg[k] == i) ++freed;
+                });
+            }
         }
+        if (!teacherDayMaximum(store, u, slot, freed)) return {Refusal::TeacherMaximum};
     }
-    if (!teacherDayMaximum(store, u, slot, freed)) return {Refusal::TeacherMaximum};
     return {Refusal::None, displacedCount(displaced)};
 }
 
