@@ -77,6 +77,45 @@ TEST(PlacementSearch, AFixedSessionInTheWayRefusesTheSlotAtEveryPower) {
     }
 }
 
+// A teacher at the day's maximum takes another lesson that day only in place of one of their own sessions
+// there: the session it displaces frees its load on that day, one on another day frees none.
+TEST(PlacementSearch, ATeachersFullDayTakesALessonOnlyInPlaceOfOneOfTheirSessions) {
+    School s(2, 4);  // 8 slots a day
+    s.group("1A");
+    s.group("1B");
+    s.teacher("T1", 2);
+    s.subject("MAT");
+    s.subject("FIS");
+    const int busy = s.line("FIS", "1B", "T1", "", "111");
+    const int mon1 = s.ring(busy), mon2 = s.ring(busy), tue = s.ring(busy);
+    placeRing(s.store(), mon1, 0);  // Monday hours 1 and 2: the teacher's maximum
+    placeRing(s.store(), mon2, 2);
+    placeRing(s.store(), tue, 8);   // Tuesday hour 1
+    const int u = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    auto ctx = s.context();
+    struct Case {
+        int slot;
+        Refusal refusal;
+        int displaced;
+    };
+    for (const Case& c : {Case{4, Refusal::TeacherMaximum, 0},  // Monday hour 3: one hour too many
+                          Case{2, Refusal::None, 1},            // in place of Monday's second session
+                          Case{10, Refusal::None, 0}}) {        // Tuesday hour 2: room to spare
+        DisplacedList d;
+        d.fill(-1);
+        const UnitCheck r = checkUnitAt(*ctx, u, c.slot, d, 0);
+        EXPECT_EQ(r.refusal, c.refusal) << c.slot;
+        if (r.allowed()) {
+            EXPECT_EQ(r.displacedRings, c.displaced) << c.slot;
+        }
+    }
+    // Tuesday's session displaced by some other unit of the same ring frees nothing on Monday.
+    DisplacedList d;
+    d.fill(-1);
+    d[0] = tue;
+    EXPECT_EQ(checkUnitAt(*ctx, u, 4, d, 0).refusal, Refusal::TeacherMaximum);
+}
+
 TEST(PlacementSearch, CandidatesStartOnTheTeachersLightestDayWithAskedSlotsAndEndWithProhibitedOnes) {
     School s(3, 4);  // 8 slots a day
     s.group("1A");
