@@ -229,23 +229,53 @@ bool buildingRule(GenerationContext& ctx, int unit, int t, DisplacedList& displa
     return true;
 }
 
-bool teacherDayMaximum(const TimetableStore& store, const Session& unit, int t, int freedLoad) {
-    if (unit.hourType == 'G') return true;
-    const int teacher = isReal(unit.teacher) ? unit.teacher : isReal(unit.teacher2) ? unit.teacher2 : NO_ENTITY;
-    const int32_t* grid = occupancyOf(store.teachers, teacher);
-    if (!grid) return true;
-    const Parameters& p = store.params;
-    const int h2 = p.slotsPerDay();
-    const int base = (t / h2) * h2;
+namespace {
+
+// The teacher who carries a unit's load for the day maximum: its own teacher, or the wildcard's choice.
+int dayTeacherOf(const Session& unit) {
+    return isReal(unit.teacher) ? unit.teacher : isReal(unit.teacher2) ? unit.teacher2 : NO_ENTITY;
+}
+
+// The cells of a teacher's day that sessions other than 'G' hold.
+int teacherDayLoad(const TimetableStore& store, const int32_t* grid, int day) {
+    const int h2 = store.params.slotsPerDay();
     int count = 0;
-    for (int i = base; i < base + h2; ++i) {
+    for (int i = day * h2; i < (day + 1) * h2; ++i) {
         const int occ = grid[i];
         if (occ >= 0 && occ < static_cast<int>(store.sessions.size()) && sessionAtIndex(store, occ).hourType != 'G')
             ++count;
     }
-    const int span = blockSpan(p, unit);
+    return count;
+}
+
+bool withinDayMaximum(const TimetableStore& store, const Session& unit, int teacher, int load, int freedLoad) {
     const int maximum = store.teachers[static_cast<size_t>(teacher)].maxHoursPerDay();
-    return 2 * maximum >= count + span - freedLoad;
+    return 2 * maximum >= load + blockSpan(store.params, unit) - freedLoad;
+}
+
+}  // namespace
+
+bool teacherDayMaximum(const TimetableStore& store, const Session& unit, int t, int freedLoad) {
+    if (unit.hourType == 'G') return true;
+    const int teacher = dayTeacherOf(unit);
+    const int32_t* grid = occupancyOf(store.teachers, teacher);
+    if (!grid) return true;
+    return withinDayMaximum(store, unit, teacher, teacherDayLoad(store, grid, t / store.params.slotsPerDay()), freedLoad);
+}
+
+bool teacherDayMaximum(const GenerationContext& ctx, const Session& unit, int t, int freedLoad) {
+    if (unit.hourType == 'G') return true;
+    const TimetableStore& store = ctx.store;
+    const int teacher = dayTeacherOf(unit);
+    const int32_t* grid = occupancyOf(store.teachers, teacher);
+    if (!grid) return true;
+    const int day = t / store.params.slotsPerDay();
+    int load = ctx.scannedTeacherLoad(teacher, day);
+    if (load < 0) {
+        load = teacherDayLoad(store, grid, day);
+        ctx.keepTeacherLoad(teacher, day, load);
+    }
+    return withinDayMaximum(store, unit, teacher, load, freedLoad);
 }
 
 bool alternationTest(const TimetableStore& store, const Session& s, int t, int level) {

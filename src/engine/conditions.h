@@ -44,6 +44,8 @@ bool buildingRule(GenerationContext& ctx, int unit, int t, DisplacedList& displa
 
 // The teacher's own maximum hours per day, counting the load that the displaced sessions free.
 bool teacherDayMaximum(const TimetableStore& store, const Session& unit, int t, int freedLoad);
+// The same, the day's load worked out once per teacher and day while a scan of an unchanged timetable is open.
+bool teacherDayMaximum(const GenerationContext& ctx, const Session& unit, int t, int freedLoad);
 
 // Sessions of one line keep a free day between them (or, when days are short, never three in a row).
 bool alternationTest(const TimetableStore& store, const Session& s, int t, int level);

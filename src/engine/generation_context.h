@@ -216,6 +216,21 @@ public:
         scanned_[static_cast<size_t>(unit)] = {scanStamp_, day, answer};
     }
 
+    // Likewise a teacher's load on a day (the cells held by sessions other than 'G'), the same at every slot
+    // of the day: the remembered load of the open scan (-1 when none), and its keeping.
+    int scannedTeacherLoad(int teacher, int day) const {
+        const size_t i = teacherDayIndex(teacher, day);
+        if (!scanOpen_ || i >= scannedLoads_.size()) return -1;
+        const ScannedRule& r = scannedLoads_[i];
+        return r.stamp == scanStamp_ ? r.answer : -1;
+    }
+    void keepTeacherLoad(int teacher, int day, int load) const {
+        const size_t i = teacherDayIndex(teacher, day);
+        if (!scanOpen_ || i == kNoIndex) return;
+        if (i >= scannedLoads_.size()) scannedLoads_.resize(i + 1);
+        scannedLoads_[i] = {scanStamp_, day, load};
+    }
+
     // Rooms and teachers whose tallies the evaluation of a slot set, so that the next one resets only those.
     std::vector<int> touchedRooms, touchedTeachers;
     // Every room and teacher tally back to none, for a search that starts on a timetable it did not build.
@@ -262,6 +277,13 @@ private:
         int answer = 0;  // 1 + the rule's answer
     };
     mutable std::vector<ScannedRule> scanned_;
+    mutable std::vector<ScannedRule> scannedLoads_;  // by teacher and day
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    size_t teacherDayIndex(int teacher, int day) const {
+        const int days = store.params.days;
+        if (teacher < 0 || day < 0 || day >= days) return kNoIndex;
+        return static_cast<size_t>(teacher) * static_cast<size_t>(days) + static_cast<size_t>(day);
+    }
     unsigned scanStamp_ = 0;
     bool scanOpen_ = false;
     int pumpCalls_ = 0;

@@ -176,7 +176,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
         return {Refusal::NoRoom};
     // The teacher's day maximum counts the load the displaced sessions free only where the day is full
     // without them: more load freed never refuses what less allowed.
-    if (!teacherDayMaximum(store, u, slot, 0)) {
+    if (!teacherDayMaximum(ctx, u, slot, 0)) {
         // The cells of the day the teacher's grid gives to a non-'G' unit of a displaced ring.
         int freed = 0;
         const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
@@ -191,7 +191,7 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
                 });
             }
         }
-        if (!teacherDayMaximum(store, u, slot, freed)) return {Refusal::TeacherMaximum};
+        if (!teacherDayMaximum(ctx, u, slot, freed)) return {Refusal::TeacherMaximum};
     }
     return {Refusal::None, displacedCount(displaced)};
 }

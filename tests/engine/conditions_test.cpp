@@ -69,6 +69,33 @@ TEST(Conditions, TeacherDailyMaximumCountsTheFreedLoad) {
     (void)t;
 }
 
+// Within a scan of an unchanged timetable the day's load is read once; a scan opened after the timetable
+// changed reads it again.
+TEST(Conditions, TeacherDailyMaximumReadsTheDayAgainInEachScan) {
+    School s;
+    s.group("1A");
+    s.group("1B");
+    s.teacher("T1", 2);
+    s.subject("MAT");
+    s.subject("FIS");
+    const int busy = s.line("FIS", "1B", "T1", "", "11");
+    const int first = s.ring(busy), second = s.ring(busy);
+    const int u = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    placeRing(s.store(), first, 0);
+    auto ctx = s.context();
+    ctx->openUnchangedScan();
+    EXPECT_TRUE(teacherDayMaximum(*ctx, s.session(u), 4, 0));
+    EXPECT_TRUE(teacherDayMaximum(*ctx, s.session(u), 6, 0));
+    ctx->closeUnchangedScan();
+    placeRing(s.store(), second, 2);  // Monday now holds the teacher's two hours
+    ctx->openUnchangedScan();
+    EXPECT_FALSE(teacherDayMaximum(*ctx, s.session(u), 4, 0));
+    EXPECT_TRUE(teacherDayMaximum(*ctx, s.session(u), 4, 2));
+    EXPECT_TRUE(teacherDayMaximum(*ctx, s.session(u), 12, 0));  // Tuesday is another day
+    ctx->closeUnchangedScan();
+    EXPECT_FALSE(teacherDayMaximum(*ctx, s.session(u), 4, 0));  // and outside a scan
+}
+
 TEST(Conditions, AlternationKeepsDaysBetweenSessions) {
     for (int days : {5, 6}) {
         School s(days, 6);
