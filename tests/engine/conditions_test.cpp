@@ -72,15 +72,9 @@ TEST(Conditions, TeacherDailyMaximumCountsTheFreedLoad) {
 // Within a scan of an unchanged timetable the day's load is read once; a scan opened after the timetable
 // changed reads it again.
 TEST(Conditions, TeacherDailyMaximumReadsTheDayAgainInEachScan) {
-    School s;
-    s.group("1A");
-    s.group("1B");
-    s.teacher("T1", 2);
-    s.subject("MAT");
-    s.subject("FIS");
-    const int busy = s.line("FIS", "1B", "T1", "", "11");
-    const int first = s.ring(busy), second = s.ring(busy);
-    const int u = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    TeacherWithDayMaximum f(5, 6, 2, "11");
+    School& s = f.s;
+    const int first = s.ring(f.busy), second = s.ring(f.busy), u = f.lesson;
     placeRing(s.store(), first, 0);
     auto ctx = s.context();
     ctx->openUnchangedScan();

@@ -129,4 +129,21 @@ public:
     std::vector<int> assignmentOf = std::vector<int>(kSubjectLineCapacity, -1);
 };
 
+// A teacher with a day maximum: T1 teaches FIS to 1B (the line busy, its sessions none placed yet) and one
+// MAT lesson to 1A (lesson), each group otherwise empty.
+struct TeacherWithDayMaximum {
+    School s;
+    int busy = -1;
+    int lesson = -1;
+    TeacherWithDayMaximum(int days, int hours, int maximum, const char* busySessions) : s(days, hours) {
+        s.group("1A");
+        s.group("1B");
+        s.teacher("T1", maximum);
+        s.subject("MAT");
+        s.subject("FIS");
+        busy = s.line("FIS", "1B", "T1", "", busySessions);
+        lesson = s.ring(s.line("MAT", "1A", "T1", "", "1"));
+    }
+};
+
 }  // namespace sestavan::test

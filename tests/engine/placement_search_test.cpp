@@ -80,18 +80,12 @@ TEST(PlacementSearch, AFixedSessionInTheWayRefusesTheSlotAtEveryPower) {
 // A teacher at the day's maximum takes another lesson that day only in place of one of their own sessions
 // there: the session it displaces frees its load on that day, one on another day frees none.
 TEST(PlacementSearch, ATeachersFullDayTakesALessonOnlyInPlaceOfOneOfTheirSessions) {
-    School s(2, 4);  // 8 slots a day
-    s.group("1A");
-    s.group("1B");
-    s.teacher("T1", 2);
-    s.subject("MAT");
-    s.subject("FIS");
-    const int busy = s.line("FIS", "1B", "T1", "", "111");
-    const int mon1 = s.ring(busy), mon2 = s.ring(busy), tue = s.ring(busy);
+    TeacherWithDayMaximum f(2, 4, 2, "111");  // 8 slots a day
+    School& s = f.s;
+    const int mon1 = s.ring(f.busy), mon2 = s.ring(f.busy), tue = s.ring(f.busy), u = f.lesson;
     placeRing(s.store(), mon1, 0);  // Monday hours 1 and 2: the teacher's maximum
     placeRing(s.store(), mon2, 2);
     placeRing(s.store(), tue, 8);   // Tuesday hour 1
-    const int u = s.ring(s.line("MAT", "1A", "T1", "", "1"));
     auto ctx = s.context();
     struct Case {
         int slot;
