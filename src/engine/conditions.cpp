@@ -474,8 +474,7 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
     bool anyFloating = false;
     for (int k = 0; k < 3; ++k)
         if (isReal(ids[k]) && ids[k] < counts[k]) {
-            marks[k] = ctx.entityMarks(kinds[k], ids[k]);
-            floating[k] = ctx.hasFloatingCodes(kinds[k], ids[k]);
+            marks[k] = ctx.entityMarks(kinds[k], ids[k], floating[k]);
             anyFloating = anyFloating || floating[k];
         }
     const char* line = ctx.lineMarks(s.line);

@@ -225,6 +225,11 @@ const char* GenerationContext::candidateGrid(int line) {
 }
 
 const char* GenerationContext::entityMarks(EntityKind kind, int e) {
+    bool floating = false;
+    return entityMarks(kind, e, floating);
+}
+
+const char* GenerationContext::entityMarks(EntityKind kind, int e, bool& floating) {
     CachedGrid& g = cached(entityCache_[kindIndex(kind)], e);
     if (!settled || g.epoch != epoch_) {
         const EntityRecord& rec = entityTable(store, kind)[static_cast<size_t>(e)];
@@ -237,12 +242,14 @@ const char* GenerationContext::entityMarks(EntityKind kind, int e) {
             if (rec.preferences[4 * i] >= '1' && rec.preferences[4 * i] <= '9') g.floating = true;
         g.epoch = epoch_;
     }
+    floating = g.floating;
     return g.cells.data();
 }
 
 bool GenerationContext::hasFloatingCodes(EntityKind kind, int e) {
-    entityMarks(kind, e);
-    return entityCache_[kindIndex(kind)][static_cast<size_t>(e)].floating;
+    bool floating = false;
+    entityMarks(kind, e, floating);
+    return floating;
 }
 
 const char* GenerationContext::lineMarks(int line) {

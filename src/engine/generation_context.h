@@ -166,6 +166,8 @@ public:
     const char* candidateGrid(int line);
     // An entity's availability with its codes written straight over it.
     const char* entityMarks(EntityKind kind, int e);
+    // The same, and whether the entity has floating codes ("on n days"), from one look into the cache.
+    const char* entityMarks(EntityKind kind, int e, bool& floating);
     // Whether an entity has floating codes ("on n days").
     bool hasFloatingCodes(EntityKind kind, int e);
     // A line's own codes (kinds '.', 'p', 'x', 'z') over an all-'.' grid.
