@@ -229,12 +229,11 @@ bool buildingRule(GenerationContext& ctx, int unit, int t, DisplacedList& displa
     return true;
 }
 
-namespace {
-
-// The teacher who carries a unit's load for the day maximum: its own teacher, or the wildcard's choice.
-int dayTeacherOf(const Session& unit) {
+int dayMaximumTeacher(const Session& unit) {
     return isReal(unit.teacher) ? unit.teacher : isReal(unit.teacher2) ? unit.teacher2 : NO_ENTITY;
 }
+
+namespace {
 
 // The cells of a teacher's day that sessions other than 'G' hold.
 int teacherDayLoad(const TimetableStore& store, const int32_t* grid, int day) {
@@ -248,7 +247,18 @@ int teacherDayLoad(const TimetableStore& store, const int32_t* grid, int day) {
     return count;
 }
 
-bool withinDayMaximum(const TimetableStore& store, const Session& unit, int teacher, int load, int freedLoad) {
+// The day maximum, the day's load taken from the open scan of ctx when there is one.
+bool withinDayMaximum(const TimetableStore& store, const GenerationContext* ctx, const Session& unit, int t, int freedLoad) {
+    if (unit.hourType == 'G') return true;
+    const int teacher = dayMaximumTeacher(unit);
+    const int32_t* grid = occupancyOf(store.teachers, teacher);
+    if (!grid) return true;
+    const int day = t / store.params.slotsPerDay();
+    int load = ctx ? ctx->scannedTeacherLoad(teacher, day) : -1;
+    if (load < 0) {
+        load = teacherDayLoad(store, grid, day);
+        if (ctx) ctx->keepTeacherLoad(teacher, day, load);
+    }
     const int maximum = store.teachers[static_cast<size_t>(teacher)].maxHoursPerDay();
     return 2 * maximum >= load + blockSpan(store.params, unit) - freedLoad;
 }
@@ -256,26 +266,11 @@ bool withinDayMaximum(const TimetableStore& store, const Session& unit, int teac
 }  // namespace
 
 bool teacherDayMaximum(const TimetableStore& store, const Session& unit, int t, int freedLoad) {
-    if (unit.hourType == 'G') return true;
-    const int teacher = dayTeacherOf(unit);
-    const int32_t* grid = occupancyOf(store.teachers, teacher);
-    if (!grid) return true;
-    return withinDayMaximum(store, unit, teacher, teacherDayLoad(store, grid, t / store.params.slotsPerDay()), freedLoad);
+    return withinDayMaximum(store, nullptr, unit, t, freedLoad);
 }
 
 bool teacherDayMaximum(const GenerationContext& ctx, const Session& unit, int t, int freedLoad) {
-    if (unit.hourType == 'G') return true;
-    const TimetableStore& store = ctx.store;
-    const int teacher = dayTeacherOf(unit);
-    const int32_t* grid = occupancyOf(store.teachers, teacher);
-    if (!grid) return true;
-    const int day = t / store.params.slotsPerDay();
-    int load = ctx.scannedTeacherLoad(teacher, day);
-    if (load < 0) {
-        load = teacherDayLoad(store, grid, day);
-        ctx.keepTeacherLoad(teacher, day, load);
-    }
-    return withinDayMaximum(store, unit, teacher, load, freedLoad);
+    return withinDayMaximum(ctx.store, &ctx, unit, t, freedLoad);
 }
 
 bool alternationTest(const TimetableStore& store, const Session& s, int t, int level) {

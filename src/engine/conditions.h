@@ -42,6 +42,8 @@ bool dayRules(const Parameters& p, const Session& unit, int t);
 // or placed tentatively by the search (the slot is then refused).
 bool buildingRule(GenerationContext& ctx, int unit, int t, DisplacedList& displaced);
 
+// The teacher whose day maximum a unit counts against: its own teacher, or the wildcard's choice.
+int dayMaximumTeacher(const Session& unit);
 // The teacher's own maximum hours per day, counting the load that the displaced sessions free.
 bool teacherDayMaximum(const TimetableStore& store, const Session& unit, int t, int freedLoad);
 // The same, the day's load worked out once per teacher and day while a scan of an unchanged timetable is open.

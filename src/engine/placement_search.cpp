@@ -179,9 +179,8 @@ UnitCheck checkUnitAt(GenerationContext& ctx, int unit, int slot, DisplacedList&
     if (!teacherDayMaximum(ctx, u, slot, 0)) {
         // The cells of the day the teacher's grid gives to a non-'G' unit of a displaced ring.
         int freed = 0;
-        const int dayTeacher = isReal(u.teacher) ? u.teacher : isReal(u.teacher2) ? u.teacher2 : NO_ENTITY;
         const int dayStart = up.startDay * h2;
-        if (const int32_t* dg = occupancyOf(store.teachers, dayTeacher)) {
+        if (const int32_t* dg = occupancyOf(store.teachers, dayMaximumTeacher(u))) {
             for (int head : displaced) {
                 if (head < 0) continue;
                 forEachMember(store, head, [&](int i, Session& m) {
