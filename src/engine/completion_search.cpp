@@ -113,6 +113,13 @@ private:
     static constexpr int chainDepth_ = 6;
     static constexpr int chainBranches_ = 3;
     static constexpr long chainSlots_ = 20000;
+    struct KempeMove {
+        int ring, target, shift;
+    };
+    std::vector<KempeMove> kempeTodo_;
+    // A Kempe chain moves at most this many rings; a walk makes this many chains before each shake.
+    static constexpr int kempeLimit_ = 40;
+    static constexpr int kempeMoves_ = 20;
     // Rounds of chains run whenever the rings waiting are this close to the fewest seen, at most once
     // in this many steps.
     static constexpr int chainSlack_ = 2;
@@ -859,7 +866,16 @@ private:
                 atBest_ = true;
                 // A few plain returns first; after that every return also shakes the best timetable, the
                 // harder the longer the stall lasts.
-                if (restartsWithoutGain > kickAfter_) kick(static_cast<int>(restartsWithoutGain - kickAfter_));
+                if (restartsWithoutGain > kickAfter_) {
+                    // The best timetable is first moved on by Kempe chains round the rings still waiting,
+                    // which leave no more waiting, and where it moved, chains try again; then it is shaken.
+                    keepBest();
+                    if (kempeWalk(kempeMoves_) > 0 && tryChains() > 0) {
+                        takeAsBest();
+                        continue;
+                    }
+                    kick(static_cast<int>(restartsWithoutGain - kickAfter_));
+                }
                 lastGain = step_;
             }
         }
@@ -1005,6 +1021,70 @@ private:
         }
         journal_.clear();
         return placed;
+    }
+
+    // A Kempe chain between two starts: ring head moves from its start to b, the rings in its way move
+    // the other way by as many hours, the rings in theirs the first way again, and so on until nothing is
+    // in the way. Every ring it moves ends placed, so the sessions waiting stay as they are; it is undone
+    // exactly when a ring may not move (fixed, or already moved by this chain) or does not fit, or when
+    // the chain grows too long.
+    bool kempe(int head, int b) {
+        const int a = ringStart(store_, head);
+        const int week = static_cast<int>(store_.params.weekSlots());
+        if (a < 0 || a == b || b < 0 || b >= week || fixed_[static_cast<size_t>(head)]) return false;
+        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
+        journal_.clear();
+        kempeTodo_.clear();
+        kempeTodo_.push_back({head, b, b - a});
+        chainRemove(head);
+        std::vector<int> rings;
+        long sessions = 0;
+        bool ok = true;
+        for (size_t i = 0; i < kempeTodo_.size() && ok; ++i) {
+            const auto [r, t, shift] = kempeTodo_[i];
+            ok = t >= 0 && t < week && kempeTodo_.size() <= static_cast<size_t>(kempeLimit_) &&
+                 chainOption(r, t, rings, sessions);
+            if (!ok) break;
+            for (int d : rings) {
+                const int s = ringStart(store_, d);
+                chainRemove(d);
+                kempeTodo_.push_back({d, s - shift, -shift});
+            }
+            forgetRooms(r);
+            DisplacedList displaced;
+            // Judged again with its rings out of the way, so that its wildcard teachers and rooms are the
+            // ones chosen for this slot.
+            const SlotVerdict v = evaluateSlot(ctx_, r, t, levels_, displaced);
+            ok = v.fits && v.displacedRings == 0;
+            if (ok) chainPlace(r, t);
+        }
+        if (!ok) {
+            chainUndo(0);
+            forgetRooms(head);
+        }
+        for (const ChainStep& step : journal_)
+            if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+        journal_.clear();
+        if (ok) ++figures_.kempeChains;
+        return ok;
+    }
+
+    // Moves the timetable on without leaving more waiting: Kempe chains of rings that share a teacher or
+    // a group with the rings still waiting, each to a random start of its own. Returns the chains made.
+    int kempeWalk(int moves) {
+        std::vector<int> near;
+        int done = 0;
+        for (int k = 0; k < 20 * moves && done < moves && !waiting_.empty() && !shouldStop(); ++k) {
+            const int w = waiting_[static_cast<size_t>(ctx_.random(static_cast<int>(waiting_.size())))];
+            neighbours(w, near);
+            if (near.empty()) continue;
+            const int r = near[static_cast<size_t>(ctx_.random(static_cast<int>(near.size())))];
+            const int n = candidateSlots(ctx_, r, list_);
+            if (n <= 0) continue;
+            const int t = list_[static_cast<size_t>(ctx_.random(n))];
+            if (t >= 0 && kempe(r, t)) ++done;
+        }
+        return done;
     }
 
     // The placed movable rings that share a teacher or a group with the ring head, any hour of the week.

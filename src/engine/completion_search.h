@@ -15,11 +15,13 @@
 // back to the best timetable it has seen and carries on with what it has learnt; when those returns stop
 // paying, it changes strategy instead of giving up: it shakes the best timetable (takes out the rings around
 // the ones still waiting) and lets the counts of the rings pushed out most fade, so that it leaves the
-// basin it is stuck in. Whenever the rings waiting come close to the fewest seen, and at every return to
-// the best timetable, ejection chains try each waiting ring: it takes a slot, the rings in its way take
-// slots of their own, to a bounded depth, and the chain is kept only when every ring it moved ends placed.
-// It ends only when every ring is placed, at the time limit or at a stop; a caller
-// that gave it no way to be stopped gets the old end after many fruitless returns. Once complete, a
+// basin it is stuck in. Before each shake, Kempe chains move the rings round the waiting ones between two
+// starts (a ring to another start, the rings in its way the other way, and so on): the timetable changes
+// while no more rings wait, and the ejection chains try again there. Whenever the rings waiting come close
+// to the fewest seen, and at every return to the best timetable, ejection chains try each waiting ring: it
+// takes a slot, the rings in its way take slots of their own, to a bounded depth, and the chain is kept
+// only when every ring it moved ends placed. It ends only when every ring is placed, at the time limit or
+// at a stop; a caller that gave it no way to be stopped gets the old end after many fruitless returns. Once complete, a
 // gap-reducing pass moves single rings to free slots where their teachers' days get fewer gaps.
 //
 // Everything it decides follows from the data, the options and the seed, never from the clock: the same
@@ -95,6 +97,7 @@ struct CompletionFigures {
     bool stopped = false;        // the stop flag or the time limit ended it before every ring was placed
     CompletionEnd end = CompletionEnd::Stalled;
     long kicks = 0;              // times the best timetable was shaken to leave a stall
+    long kempeChains = 0;        // Kempe chains made (rings moved between two starts, none left out)
     int unplacedBefore = 0;      // real sessions unplaced at the start
     int unplacedAfter = 0;
     long moves = 0;              // rings put on a slot

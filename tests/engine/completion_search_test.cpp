@@ -330,7 +330,7 @@ void overfullDay(School& s, const char* secondTeacher) {
 // Three lessons of one group in a week of two hours: one can never be placed. A search that can be
 // stopped goes on until its time limit (or its stop), on one thread or two, and says so; one that nothing
 // could stop ends on the stall instead of running forever. Every way leaves two lessons placed, no rule
-// broken.
+// broken; before each shake, Kempe chains swap the two placed lessons' hours, and leave no more waiting.
 TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
     struct Case {
         const char* name;
@@ -359,6 +359,7 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
         EXPECT_EQ(completionEndName(f.end), std::string(completionEndName(c.end))) << c.name;
         EXPECT_FALSE(f.complete) << c.name;
         EXPECT_EQ(f.stopped, c.end == CompletionEnd::TimeLimit) << c.name;
+        EXPECT_GT(f.kempeChains, 0) << c.name;
         EXPECT_EQ(f.unplacedAfter, 1) << c.name;
         EXPECT_EQ(unplaced(s.store()), 1) << c.name;
         EXPECT_EQ(testing::ruleFaults(s.store()), "") << c.name;
