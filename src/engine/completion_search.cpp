@@ -120,6 +120,8 @@ private:
     // A Kempe chain moves at most this many rings; a walk makes this many chains before each shake.
     static constexpr int kempeLimit_ = 40;
     static constexpr int kempeMoves_ = 20;
+    // When at most this many rings wait, each tries the starts Kempe chains can clear for it.
+    static constexpr size_t kempeInsertRings_ = 2;
     // Rounds of chains run whenever the rings waiting are this close to the fewest seen, at most once
     // in this many steps.
     static constexpr int chainSlack_ = 2;
@@ -863,6 +865,11 @@ private:
                     takeAsBest();
                     continue;
                 }
+                // The last rings: each tries the starts Kempe chains can clear for it.
+                if (waiting_.size() <= kempeInsertRings_ && kempeInserts() > 0) {
+                    takeAsBest();
+                    continue;
+                }
                 atBest_ = true;
                 // A few plain returns first; after that every return also shakes the best timetable, the
                 // harder the longer the stall lasts.
@@ -1029,11 +1036,25 @@ private:
     // exactly when a ring may not move (fixed, or already moved by this chain) or does not fit, or when
     // the chain grows too long.
     bool kempe(int head, int b) {
-        const int a = ringStart(store_, head);
-        const int week = static_cast<int>(store_.params.weekSlots());
-        if (a < 0 || a == b || b < 0 || b >= week || fixed_[static_cast<size_t>(head)]) return false;
         if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
         journal_.clear();
+        const bool ok = kempeStep(head, b);
+        for (const ChainStep& step : journal_)
+            if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+        journal_.clear();
+        if (ok) ++figures_.kempeChains;
+        return ok;
+    }
+
+    // One Kempe chain added to the journal, undone back to where it began when it fails; the rings it
+    // moves stay marked as moved, so that a later chain of the same move leaves them where they are.
+    bool kempeStep(int head, int b) {
+        const int a = ringStart(store_, head);
+        const int week = static_cast<int>(store_.params.weekSlots());
+        if (a < 0 || a == b || b < 0 || b >= week || fixed_[static_cast<size_t>(head)] ||
+            chained_[static_cast<size_t>(head)])
+            return false;
+        const size_t mark = journal_.size();
         kempeTodo_.clear();
         kempeTodo_.push_back({head, b, b - a});
         chainRemove(head);
@@ -1059,14 +1080,90 @@ private:
             if (ok) chainPlace(r, t);
         }
         if (!ok) {
-            chainUndo(0);
+            chainUndo(mark);
             forgetRooms(head);
         }
-        for (const ChainStep& step : journal_)
-            if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
-        journal_.clear();
-        if (ok) ++figures_.kempeChains;
         return ok;
+    }
+
+    // Places the waiting ring w at a start cleared by Kempe chains: each ring in its way there moves to
+    // another start with its chain, kept only when the rings left in w's way are fewer after it. Nothing
+    // else ends waiting; true when w was placed.
+    bool kempeInsert(int w) {
+        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
+        const int n = candidateSlots(ctx_, w, list_);
+        if (n <= 0) return false;
+        std::vector<int> slots(list_.begin(), list_.begin() + n), targets, rings;
+        shuffle(slots);
+        long sessions = 0;
+        for (int t : slots) {
+            if (shouldStop()) break;
+            if (t < 0 || !chainOption(w, t, rings, sessions)) continue;
+            journal_.clear();
+            const std::vector<int> way = rings;
+            size_t left = way.size();
+            long kept = 0;
+            bool ok = true;
+            for (int r : way) {
+                if (chained_[static_cast<size_t>(r)] || !ringPlaced(store_, r)) continue;
+                const int m = candidateSlots(ctx_, r, list_);
+                targets.assign(list_.begin(), list_.begin() + std::max(0, m));
+                shuffle(targets);
+                bool moved = false;
+                for (int u : targets) {
+                    if (u < 0 || u == t) continue;
+                    const size_t mark = journal_.size();
+                    if (!kempeStep(r, u)) continue;
+                    if (chainOption(w, t, rings, sessions) && rings.size() < left) {
+                        left = rings.size();
+                        moved = true;
+                        ++kept;
+                        break;
+                    }
+                    chainUndo(mark);
+                }
+                if (!moved) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok) {
+                forgetRooms(w);
+                DisplacedList displaced;
+                const SlotVerdict v = evaluateSlot(ctx_, w, t, levels_, displaced);
+                ok = v.fits && v.displacedRings == 0;
+                if (ok) chainPlace(w, t);
+            }
+            if (!ok) {
+                chainUndo(0);
+                forgetRooms(w);
+            }
+            for (const ChainStep& step : journal_)
+                if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+            journal_.clear();
+            if (ok) {
+                figures_.kempeChains += kept;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Each waiting ring, in random order, tries kempeInsert once. Returns the rings placed.
+    int kempeInserts() {
+        std::vector<int> order = waiting_;
+        shuffle(order);
+        int placed = 0;
+        for (int h : order)
+            if (!shouldStop() && kempeInsert(h)) {
+                waiting_.erase(std::find(waiting_.begin(), waiting_.end(), h));
+                ++placed;
+            }
+        return placed;
+    }
+
+    void shuffle(std::vector<int>& v) {
+        for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
     }
 
     // Moves the timetable on without leaving more waiting: Kempe chains of rings that share a teacher or

@@ -17,12 +17,14 @@
 // the ones still waiting) and lets the counts of the rings pushed out most fade, so that it leaves the
 // basin it is stuck in. Before each shake, Kempe chains move the rings round the waiting ones between two
 // starts (a ring to another start, the rings in its way the other way, and so on): the timetable changes
-// while no more rings wait, and the ejection chains try again there. Whenever the rings waiting come close
-// to the fewest seen, and at every return to the best timetable, ejection chains try each waiting ring: it
-// takes a slot, the rings in its way take slots of their own, to a bounded depth, and the chain is kept
-// only when every ring it moved ends placed. It ends only when every ring is placed, at the time limit or
-// at a stop; a caller that gave it no way to be stopped gets the old end after many fruitless returns. Once complete, a
-// gap-reducing pass moves single rings to free slots where their teachers' days get fewer gaps.
+// while no more rings wait, and the ejection chains try again there. When one or two rings are left, each
+// tries the starts whose rings in its way Kempe chains can move elsewhere. Whenever the rings waiting come
+// close to the fewest seen, and at every return to the best timetable, ejection chains try each waiting
+// ring: it takes a slot, the rings in its way take slots of their own, to a bounded depth, and the chain is
+// kept only when every ring it moved ends placed. It ends only when every ring is placed, at the time limit
+// or at a stop; a caller that gave it no way to be stopped gets the old end after many fruitless returns.
+// Once complete, a gap-reducing pass moves single rings to free slots where their teachers' days get fewer
+// gaps.
 //
 // Everything it decides follows from the data, the options and the seed, never from the clock: the same
 // start and seed give the same timetable. It can be stopped at any moment (the stop flag, the time limit,
