@@ -926,6 +926,24 @@ private:
         }
     }
 
+    // Puts h at t for the chain being built when it fits there with nothing in its way; judged again, so
+    // that its wildcard teachers and rooms are the ones chosen for this slot.
+    bool chainPlaceIfClear(int h, int t) {
+        forgetRooms(h);
+        DisplacedList displaced;
+        const SlotVerdict v = evaluateSlot(ctx_, h, t, levels_, displaced);
+        if (!v.fits || v.displacedRings != 0) return false;
+        chainPlace(h, t);
+        return true;
+    }
+
+    // The chain built is done with, kept or undone: its rings may move again.
+    void releaseChain() {
+        for (const ChainStep& step : journal_)
+            if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+        journal_.clear();
+    }
+
     // The rings in the way of h at t and their sessions; false when t does not fit or one of them may
     // not move (fixed, or placed by the chain being built).
     bool chainOption(int h, int t, std::vector<int>& rings, long& sessions) {
@@ -988,14 +1006,10 @@ private:
                 from.push_back(ringStart(store_, d));
                 chainRemove(d);
             }
-            forgetRooms(h);
-            DisplacedList displaced;
-            const SlotVerdict v = evaluateSlot(ctx_, h, t, levels_, displaced);
-            if (!v.fits || v.displacedRings != 0) {
+            if (!chainPlaceIfClear(h, t)) {
                 chainUndo(mark);
                 continue;
             }
-            chainPlace(h, t);
             bool ok = true;
             for (size_t i = 0; i < moved.size() && ok; ++i) ok = chain(moved[i], depth - 1, from[i]);
             if (ok) return true;
@@ -1017,8 +1031,7 @@ private:
             journal_.clear();
             chainBudget_ = chainSlots_;
             if (chain(h, chainDepth_, -1)) {
-                for (const ChainStep& step : journal_)
-                    if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
+                releaseChain();
                 waiting_.erase(std::find(waiting_.begin(), waiting_.end(), h));
                 ++placed;
                 ++figures_.chains;
@@ -1039,9 +1052,7 @@ private:
         if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
         journal_.clear();
         const bool ok = kempeStep(head, b);
-        for (const ChainStep& step : journal_)
-            if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
-        journal_.clear();
+        releaseChain();
         if (ok) ++figures_.kempeChains;
         return ok;
     }
@@ -1071,13 +1082,7 @@ private:
                 chainRemove(d);
                 kempeTodo_.push_back({d, s - shift, -shift});
             }
-            forgetRooms(r);
-            DisplacedList displaced;
-            // Judged again with its rings out of the way, so that its wildcard teachers and rooms are the
-            // ones chosen for this slot.
-            const SlotVerdict v = evaluateSlot(ctx_, r, t, levels_, displaced);
-            ok = v.fits && v.displacedRings == 0;
-            if (ok) chainPlace(r, t);
+            ok = chainPlaceIfClear(r, t);
         }
         if (!ok) {
             chainUndo(mark);
@@ -1127,20 +1132,12 @@ private:
                     break;
                 }
             }
-            if (ok) {
-                forgetRooms(w);
-                DisplacedList displaced;
-                const SlotVerdict v = evaluateSlot(ctx_, w, t, levels_, displaced);
-                ok = v.fits && v.displacedRings == 0;
-                if (ok) chainPlace(w, t);
-            }
+            ok = ok && chainPlaceIfClear(w, t);
             if (!ok) {
                 chainUndo(0);
                 forgetRooms(w);
             }
-            for (const ChainStep& step : journal_)
-                if (step.placed) chained_[static_cast<size_t>(step.head)] = 0;
-            journal_.clear();
+            releaseChain();
             if (ok) {
                 figures_.kempeChains += kept;
                 return true;
