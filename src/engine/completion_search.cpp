@@ -249,6 +249,7 @@ private:
         denseOf_.assign(n, 0);
         for (size_t k = 0; k < heads_.size(); ++k) denseOf_[static_cast<size_t>(heads_[k])] = static_cast<int>(k);
         tabu_.assign(heads_.size() * static_cast<size_t>(store_.params.weekSlots()), 0L);
+        chained_.assign(n, 0);
         pressure_.clear();
         if (weighsNeed(figures_.seed)) weighPressure();
     }
@@ -1021,10 +1022,8 @@ private:
     // A round of chains: each waiting ring, in random order, is tried once. Returns the rings placed.
     int tryChains() {
         lastChain_ = step_;
-        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
         std::vector<int> order = waiting_;
-        for (size_t i = order.size(); i > 1; --i)
-            std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+        shuffle(order);
         int placed = 0;
         for (int h : order) {
             if (shouldStop()) break;
@@ -1049,7 +1048,6 @@ private:
     // exactly when a ring may not move (fixed, or already moved by this chain) or does not fit, or when
     // the chain grows too long.
     bool kempe(int head, int b) {
-        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
         journal_.clear();
         const bool ok = kempeStep(head, b);
         releaseChain();
@@ -1095,7 +1093,6 @@ private:
     // another start with its chain, kept only when the rings left in w's way are fewer after it. Nothing
     // else ends waiting; true when w was placed.
     bool kempeInsert(int w) {
-        if (chained_.size() != store_.sessions.size()) chained_.assign(store_.sessions.size(), 0);
         const int n = candidateSlots(ctx_, w, list_);
         if (n <= 0) return false;
         std::vector<int> slots(list_.begin(), list_.begin() + n), targets, rings;
@@ -1159,6 +1156,7 @@ private:
         return placed;
     }
 
+    // Puts v in a random order drawn from the search's own numbers, so that runs repeat by seed.
     void shuffle(std::vector<int>& v) {
         for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
     }
@@ -1212,8 +1210,7 @@ private:
         ++figures_.kicks;
         for (int& e : evicted_) e /= 2;
         std::vector<int> chosen = waiting_;
-        for (size_t i = chosen.size(); i > 1; --i)
-            std::swap(chosen[i - 1], chosen[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+        shuffle(chosen);
         const size_t rings = std::min<size_t>(chosen.size(), static_cast<size_t>(2 + strength));
         const int perRing = 1 + std::min(strength, 6);
         std::vector<int> near;
@@ -1263,7 +1260,7 @@ private:
             if (ringPlaced(store_, h) && !fixed_[static_cast<size_t>(h)]) order.push_back(h);
         std::vector<Chosen> chosen;
         for (int pass = 0; pass < 12 && !shouldStop(); ++pass) {
-            for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+            shuffle(order);
             bool improved = false;
             for (int head : order) {
                 if (shouldStop()) break;
@@ -1318,7 +1315,7 @@ private:
         // which moves to a free slot of its own, when the two together leave fewer gaps and marks. It ends
         // when a whole round finds no such pair, or at the time limit.
         while (control_.deadline && !shouldStop()) {
-            for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[static_cast<size_t>(ctx_.random(static_cast<int>(i)))]);
+            shuffle(order);
             bool improved = false;
             for (int head : order) {
                 if (shouldStop()) break;
