@@ -1,9 +1,13 @@
 #include "engine/completion_search.h"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -1413,10 +1417,25 @@ private:
     }
 };
 
+// The search copies the timetable whenever it leaves its best one and drops the copy at the next gain.
+// By default the allocator hands the freed memory back to the system and asks for it again at the next
+// copy, and each thread's heap does so on its own: two threads then spend a fifth of their time taking
+// fresh pages. Freed memory is kept for the next copy instead, once for the whole program.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    });
+#endif
+}
+
 }  // namespace
 
 CompletionFigures completeTimetable(Workspace& ws, GenerationOptions& options, uint32_t seed,
                                     const CompletionControl& control) {
+    keepFreedMemory();
     Completion c(ws, options, seed, control);
     return c.run();
 }
