@@ -1419,8 +1419,8 @@ private:
 
 // The search copies the timetable whenever it leaves its best one and drops the copy at the next gain.
 // By default the allocator hands the freed memory back to the system and asks for it again at the next
-// copy, and each thread's heap does so on its own: two threads then spend a fifth of their time taking
-// fresh pages. Freed memory is kept for the next copy instead, once for the whole program.
+// copy, each thread's heap on its own: one search then spends a third of its time taking fresh pages, two
+// threads side by side over half. Freed memory is kept for the next copy instead, once for the program.
 void keepFreedMemory() {
 #if defined(__GLIBC__)
     static std::once_flag once;
