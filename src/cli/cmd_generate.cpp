@@ -388,10 +388,10 @@ std::string completionJson(const CompletionFigures& c, double completeAt) {
                   ", \"completion\": {\"seed\": %u, \"threads\": %d, \"seconds\": %.3f, \"complete\": %s, "
                   "\"stopped\": %s, \"end\": \"%s\", \"completeAt\": %.3f, \"unplacedBefore\": %d, \"unplacedAfter\": %d, \"moves\": %ld, "
                   "\"evictions\": %ld, \"chains\": %ld, \"restarts\": %ld, \"kicks\": %ld, \"kempeChains\": %ld, \"gapMoves\": %ld, \"gapsBefore\": %d, "
-                  "\"gapsAfter\": %d, \"adopted\": %ld}",
+                  "\"gapsAfter\": %d, \"adopted\": %ld, \"freshStarts\": %ld}",
                   c.seed, c.threads, c.seconds, c.complete ? "true" : "false", c.stopped ? "true" : "false",
                   completionEndName(c.end), completeAt, c.unplacedBefore, c.unplacedAfter, c.moves, c.evictions, c.chains, c.restarts,
-                  c.kicks, c.kempeChains, c.gapMoves, c.gapsBefore, c.gapsAfter, c.adopted);
+                  c.kicks, c.kempeChains, c.gapMoves, c.gapsBefore, c.gapsAfter, c.adopted, c.freshStarts);
     return item;
 }
 

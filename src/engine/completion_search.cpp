@@ -137,6 +137,8 @@ private:
     // places the last sessions first is much a matter of its draws, so a thread leaves its own search
     // only once it has long stopped gaining.
     static constexpr long adoptAfter_ = 20;
+    // The fewest steps without a gain after which a search that may start afresh does so.
+    static constexpr long freshStartSteps_ = 100000;
     long step_ = 0;
     // The best timetable seen, once the search has left it; with several threads also on their board.
     std::shared_ptr<const TimetableStore> best_;
@@ -804,6 +806,7 @@ private:
         bestWaiting_ = bestWaiting;
         std::vector<int> bestList = waiting_;
         long lastGain = 0;
+        long bestAt = 0;
         long restartsWithoutGain = 0;
         const long stallLimit = 2000 + 20L * static_cast<long>(heads_.size());
         // The timetable as it stands becomes the best seen (a gain, another thread's better one, or what
@@ -814,6 +817,7 @@ private:
             bestWaiting = bestWaiting_ = waitingSessions();
             bestList = waiting_;
             lastGain = step_;
+            bestAt = step_;
             restartsWithoutGain = 0;
             if (control_.onProgress) control_.onProgress(bestWaiting);
         };
@@ -857,6 +861,9 @@ private:
                 ++restartsWithoutGain;
                 // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
+                // A best reached quickly and then held for long is the mark of a first stage whose last
+                // sessions are walled in; a new one is cheaper than the way out.
+                if (control_.freshStarts && step_ - bestAt > std::max(freshStartSteps_, 2 * bestAt)) break;
                 // Another thread's better timetable is a better place to go on from than this one's own.
                 if (restartsWithoutGain > adoptAfter_ && adopt(bestWaiting)) {
                     takeAsBest();
@@ -1502,31 +1509,67 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     for (int k = 0; k < threads; ++k) {
         pool.emplace_back([&, k] {
             Worker& w = *workers[static_cast<size_t>(k)];
-            const uint32_t s = completionThreadSeed(seed, k);
-            w.startedOk = start(*w.ws, w.options, s, k);
-            if (w.startedOk && !w.stop.load()) {
-                CompletionControl c;
-                c.stop = &w.stop;
-                c.deadline = control.deadline;
-                c.reduceGaps = control.reduceGaps;
-                c.clearRooms = control.clearRooms;
-                c.exchange = &board;
-                c.thread = k;
-                // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
-                c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
-                c.onComplete = [&, k] {
-                    int none = -1;
-                    if (winner.compare_exchange_strong(none, k)) {
-                        for (int j = 0; j < threads; ++j)
-                            if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
-                        // Only the winner reports the moment its timetable was complete.
-                        if (control.onComplete) control.onComplete();
-                    } else {
-                        workers[static_cast<size_t>(k)]->stop.store(true);
+            uint32_t s = completionThreadSeed(seed, k);
+            // Every other thread of a parallel run may start afresh: from a copy of the workspace as it
+            // was given, with a new seed, keeping the round that left the fewest sessions waiting.
+            const bool fresh = threads > 1 && k % 2 == 1;
+            std::unique_ptr<Workspace> pristine, bestRound;
+            GenerationOptions bestOptions;
+            CompletionFigures bestFigures;
+            uint32_t bestSeed = s;
+            long freshStarts = 0;
+            if (fresh) pristine = std::make_unique<Workspace>(*w.ws);
+            for (;;) {
+                w.startedOk = start(*w.ws, w.options, s, k);
+                if (w.startedOk && !w.stop.load()) {
+                    CompletionControl c;
+                    c.stop = &w.stop;
+                    c.deadline = control.deadline;
+                    c.reduceGaps = control.reduceGaps;
+                    c.clearRooms = control.clearRooms;
+                    c.exchange = &board;
+                    c.thread = k;
+                    // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
+                    c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
+                    c.freshStarts = fresh && !c.giveUpOnStall;
+                    c.onComplete = [&, k] {
+                        int none = -1;
+                        if (winner.compare_exchange_strong(none, k)) {
+                            for (int j = 0; j < threads; ++j)
+                                if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
+                            // Only the winner reports the moment its timetable was complete.
+                            if (control.onComplete) control.onComplete();
+                        } else {
+                            workers[static_cast<size_t>(k)]->stop.store(true);
+                        }
+                    };
+                    w.figures = completeTimetable(*w.ws, w.options, s, c);
+                    if (fresh && !c.giveUpOnStall && !w.stop.load() && w.figures.end == CompletionEnd::Stalled) {
+                        if (!bestRound || w.figures.unplacedAfter < bestFigures.unplacedAfter) {
+                            bestRound = std::move(w.ws);
+                            bestOptions = w.options;
+                            bestFigures = w.figures;
+                            bestSeed = s;
+                        }
+                        w.ws = std::make_unique<Workspace>(*pristine);
+                        w.options = options;
+                        s = completionThreadSeed(s + 1, k);
+                        ++freshStarts;
+                        continue;
                     }
-                };
-                w.figures = completeTimetable(*w.ws, w.options, s, c);
+                }
+                break;
             }
+            // Stopped while a later round had more waiting than an earlier one: the earlier one is kept.
+            if (bestRound && !w.figures.complete &&
+                (!w.startedOk || w.figures.unplacedAfter > bestFigures.unplacedAfter)) {
+                w.ws = std::move(bestRound);
+                w.options = bestOptions;
+                w.figures = bestFigures;
+                w.startedOk = true;
+                s = bestSeed;
+            }
+            w.figures.freshStarts = freshStarts;
             w.figures.seed = s;
             w.done = true;
             running.fetch_sub(1);
@@ -1579,7 +1622,11 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     result.stopped = result.end == CompletionEnd::Stopped || result.end == CompletionEnd::TimeLimit;
     result.threads = threads;
     result.adopted = 0;
-    for (const auto& w : workers) result.adopted += w->figures.adopted;
+    result.freshStarts = 0;
+    for (const auto& w : workers) {
+        result.adopted += w->figures.adopted;
+        result.freshStarts += w->figures.freshStarts;
+    }
     result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }

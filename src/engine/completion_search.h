@@ -71,6 +71,10 @@ struct CompletionControl {
     // Whether a long stall ends the search. A search that can be stopped (a stop flag or a time limit)
     // never gives up unless asked to; one that cannot always ends on a stall, so it never runs forever.
     bool giveUpOnStall = false;
+    // Whether the search ends (as stalled) when its best has not improved for twice as many steps as it
+    // took to reach it, and at least freshStartSteps: a thread of a parallel run then starts again from a
+    // new first stage with another seed.
+    bool freshStarts = false;
     // Called on the searching thread with the fewest sessions left unplaced so far: at every gain, and
     // every few thousand steps while there is none.
     std::function<void(int)> onProgress;
@@ -107,6 +111,7 @@ struct CompletionFigures {
     long chains = 0;             // rings placed by an ejection chain
     long restarts = 0;           // returns to the best timetable seen
     long adopted = 0;            // times a thread took another thread's better timetable (all threads)
+    long freshStarts = 0;        // times a thread started again from a new first stage (all threads)
     long gapMoves = 0;           // rings the gap-reducing pass moved
     int gapsBefore = 0;          // teacher gaps when the gap-reducing pass started
     int gapsAfter = 0;
@@ -138,7 +143,9 @@ using CompletionStart = std::function<bool(Workspace& ws, GenerationOptions& opt
 
 // Runs threads independent searches, each on its own copy of ws with its own seed, each starting with
 // start. The first thread to complete its timetable wins: the others stop, and its workspace replaces ws.
-// When none completes, the one with the fewest unplaced sessions is kept. threads <= 0 takes the number of
+// When none completes, the one with the fewest unplaced sessions is kept. Every other thread (the
+// second, the fourth...) starts afresh, with start and a new seed on a copy of ws as given, whenever its
+// best has long stopped improving (CompletionControl::freshStarts), and keeps its best round. threads <= 0 takes the number of
 // cores. The calling thread only waits, pumping the Host's input and watching control.stop. hostForThread
 // gives each thread its own quiet Host (a Host is not shared between threads).
 CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, uint32_t seed, int threads,

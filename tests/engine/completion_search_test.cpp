@@ -331,6 +331,7 @@ void overfullDay(School& s, const char* secondTeacher) {
 // stopped goes on until its time limit (or its stop), on one thread or two, and says so; one that nothing
 // could stop ends on the stall instead of running forever. Every way leaves two lessons placed, no rule
 // broken; before each shake, Kempe chains swap the two placed lessons' hours, and leave no more waiting.
+// On two threads the second starts afresh from a new first stage, and what is kept is still valid.
 TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
     struct Case {
         const char* name;
@@ -360,6 +361,8 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
         EXPECT_FALSE(f.complete) << c.name;
         EXPECT_EQ(f.stopped, c.end == CompletionEnd::TimeLimit) << c.name;
         EXPECT_GT(f.kempeChains, 0) << c.name;
+        // The second thread's best stops improving at once here, so it starts afresh again and again.
+        EXPECT_EQ(f.freshStarts > 0, c.threads > 1) << c.name;
         EXPECT_EQ(f.unplacedAfter, 1) << c.name;
         EXPECT_EQ(unplaced(s.store()), 1) << c.name;
         EXPECT_EQ(testing::ruleFaults(s.store()), "") << c.name;
