@@ -1519,7 +1519,9 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
             uint32_t bestSeed = s;
             long freshStarts = 0;
             if (fresh) pristine = std::make_unique<Workspace>(*w.ws);
+            bool searched = false;  // whether the last round got past its first stage to the search
             for (;;) {
+                searched = false;
                 w.startedOk = start(*w.ws, w.options, s, k);
                 if (w.startedOk && !w.stop.load()) {
                     CompletionControl c;
@@ -1544,6 +1546,7 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                         }
                     };
                     w.figures = completeTimetable(*w.ws, w.options, s, c);
+                    searched = true;
                     if (fresh && !c.giveUpOnStall && !w.stop.load() && w.figures.end == CompletionEnd::Stalled) {
                         if (!bestRound || w.figures.unplacedAfter < bestFigures.unplacedAfter) {
                             bestRound = std::move(w.ws);
@@ -1560,9 +1563,10 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 }
                 break;
             }
-            // Stopped while a later round had more waiting than an earlier one: the earlier one is kept.
+            // Stopped in a later round's first stage, or with more waiting than an earlier round: the earlier
+            // one is kept (the figures left over from it would not tell the later round's timetable).
             if (bestRound && !w.figures.complete &&
-                (!w.startedOk || w.figures.unplacedAfter > bestFigures.unplacedAfter)) {
+                (!searched || w.figures.unplacedAfter > bestFigures.unplacedAfter)) {
                 w.ws = std::move(bestRound);
                 w.options = bestOptions;
                 w.figures = bestFigures;

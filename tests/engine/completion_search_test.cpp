@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "engine/completion_search.h"
@@ -385,6 +386,33 @@ TEST(CompletionSearch, AThreadTakesAnotherThreadsBetterTimetable) {
     auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
     const CompletionFigures f = completeInParallel(s.ws, s.options, 4, 2, control, start, quiet);
     EXPECT_GE(f.adopted, 1);
+    EXPECT_EQ(f.unplacedAfter, 1);
+    EXPECT_EQ(unplaced(s.store()), 1);
+    EXPECT_EQ(testing::ruleFaults(s.store()), "");
+}
+
+// The second thread starts afresh when its best stops improving; stopped in the first stage of a later
+// round, it keeps its earlier round's timetable, with the figures that tell it (the first thread here
+// cannot start, so the second thread's timetable is the one kept).
+TEST(CompletionSearch, AThreadStoppedInAFreshFirstStageKeepsItsEarlierRound) {
+    School s(1, 2);
+    overfullDay(s, "T2");
+    CompletionControl control;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    control.deadline = deadline;
+    std::atomic<int> starts{0};
+    auto start = [&](Workspace&, GenerationOptions&, uint32_t, int thread) {
+        if (thread == 0) return false;
+        if (starts.fetch_add(1) > 0)
+            while (std::chrono::steady_clock::now() < deadline + std::chrono::milliseconds(200))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    };
+    auto quiet = []() -> std::unique_ptr<Host> { return std::make_unique<QuietHost>(); };
+    const CompletionFigures f = completeInParallel(s.ws, s.options, 4, 2, control, start, quiet);
+    EXPECT_EQ(starts.load(), 2);
+    EXPECT_EQ(f.freshStarts, 1);
+    EXPECT_EQ(f.thread, 1);
     EXPECT_EQ(f.unplacedAfter, 1);
     EXPECT_EQ(unplaced(s.store()), 1);
     EXPECT_EQ(testing::ruleFaults(s.store()), "");
