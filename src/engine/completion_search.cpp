@@ -1505,6 +1505,31 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
     auto stopAll = [&] {
         for (auto& w : workers) w->stop.store(true);
     };
+    // What thread k's search is told: its own stop flag, the shared board, and the caller's limits.
+    auto threadControl = [&](int k, bool fresh) {
+        CompletionControl c;
+        c.stop = &workers[static_cast<size_t>(k)]->stop;
+        c.deadline = control.deadline;
+        c.reduceGaps = control.reduceGaps;
+        c.clearRooms = control.clearRooms;
+        c.exchange = &board;
+        c.thread = k;
+        // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
+        c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
+        c.freshStarts = fresh && !c.giveUpOnStall;
+        c.onComplete = [&, k] {
+            int none = -1;
+            if (winner.compare_exchange_strong(none, k)) {
+                for (int j = 0; j < threads; ++j)
+                    if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
+                // Only the winner reports the moment its timetable was complete.
+                if (control.onComplete) control.onComplete();
+            } else {
+                workers[static_cast<size_t>(k)]->stop.store(true);
+            }
+        };
+        return c;
+    };
     std::vector<std::thread> pool;
     for (int k = 0; k < threads; ++k) {
         pool.emplace_back([&, k] {
@@ -1524,30 +1549,10 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
                 searched = false;
                 w.startedOk = start(*w.ws, w.options, s, k);
                 if (w.startedOk && !w.stop.load()) {
-                    CompletionControl c;
-                    c.stop = &w.stop;
-                    c.deadline = control.deadline;
-                    c.reduceGaps = control.reduceGaps;
-                    c.clearRooms = control.clearRooms;
-                    c.exchange = &board;
-                    c.thread = k;
-                    // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
-                    c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
-                    c.freshStarts = fresh && !c.giveUpOnStall;
-                    c.onComplete = [&, k] {
-                        int none = -1;
-                        if (winner.compare_exchange_strong(none, k)) {
-                            for (int j = 0; j < threads; ++j)
-                                if (j != k) workers[static_cast<size_t>(j)]->stop.store(true);
-                            // Only the winner reports the moment its timetable was complete.
-                            if (control.onComplete) control.onComplete();
-                        } else {
-                            workers[static_cast<size_t>(k)]->stop.store(true);
-                        }
-                    };
+                    const CompletionControl c = threadControl(k, fresh);
                     w.figures = completeTimetable(*w.ws, w.options, s, c);
                     searched = true;
-                    if (fresh && !c.giveUpOnStall && !w.stop.load() && w.figures.end == CompletionEnd::Stalled) {
+                    if (c.freshStarts && !w.stop.load() && w.figures.end == CompletionEnd::Stalled) {
                         if (!bestRound || w.figures.unplacedAfter < bestFigures.unplacedAfter) {
                             bestRound = std::move(w.ws);
                             bestOptions = w.options;
