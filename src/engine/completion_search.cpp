@@ -137,8 +137,6 @@ private:
     // places the last sessions first is much a matter of its draws, so a thread leaves its own search
     // only once it has long stopped gaining.
     static constexpr long adoptAfter_ = 20;
-    // The fewest steps without a gain after which a search that may start afresh does so.
-    static constexpr long freshStartSteps_ = 100000;
     long step_ = 0;
     // The best timetable seen, once the search has left it; with several threads also on their board.
     std::shared_ptr<const TimetableStore> best_;
@@ -863,7 +861,7 @@ private:
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 // A best reached quickly and then held for long is the mark of a first stage whose last
                 // sessions are walled in; a new one is cheaper than the way out.
-                if (control_.freshStarts && step_ - bestAt > std::max(freshStartSteps_, 2 * bestAt)) break;
+                if (control_.freshStarts && step_ - bestAt > std::max(control_.freshStartSteps, 2 * bestAt)) break;
                 // Another thread's better timetable is a better place to go on from than this one's own.
                 if (restartsWithoutGain > adoptAfter_ && adopt(bestWaiting)) {
                     takeAsBest();
@@ -1517,6 +1515,7 @@ CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, 
         // Each thread has its own stop flag, but only the caller's own means of stopping keep it going.
         c.giveUpOnStall = control.giveUpOnStall || (!control.stop && !control.deadline);
         c.freshStarts = fresh && !c.giveUpOnStall;
+        c.freshStartSteps = control.freshStartSteps;
         c.onComplete = [&, k] {
             int none = -1;
             if (winner.compare_exchange_strong(none, k)) {

@@ -75,6 +75,7 @@ struct CompletionControl {
     // took to reach it, and at least freshStartSteps: a thread of a parallel run then starts again from a
     // new first stage with another seed.
     bool freshStarts = false;
+    long freshStartSteps = 100000;
     // Called on the searching thread with the fewest sessions left unplaced so far: at every gain, and
     // every few thousand steps while there is none.
     std::function<void(int)> onProgress;

@@ -348,6 +348,8 @@ TEST(CompletionSearch, NeverGivesUpWhileItCanBeStoppedAndTellsWhyItEnded) {
         overfullDay(s, "T2");
         CompletionControl control;
         control.giveUpOnStall = c.giveUp;
+        // A short wait for a fresh start, so that even a slow machine sees some within the time limit.
+        control.freshStartSteps = 1000;
         // Long enough for many stalls on this school; the test only waits for it when the search goes on.
         if (c.deadline) control.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.giveUp ? 20000 : 1500);
         CompletionFigures f;
@@ -400,6 +402,7 @@ TEST(CompletionSearch, AThreadStoppedInAFreshFirstStageKeepsItsEarlierRound) {
     CompletionControl control;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
     control.deadline = deadline;
+    control.freshStartSteps = 1000;
     std::atomic<int> starts{0};
     auto start = [&](Workspace&, GenerationOptions&, uint32_t, int thread) {
         if (thread == 0) return false;
