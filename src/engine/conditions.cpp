@@ -455,12 +455,12 @@ bool keepsFreeDays(const Parameters& p, const int32_t* occupancy, const char* co
     return true;
 }
 
-int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level) {
+namespace {
+
+int availabilityOver(GenerationContext& ctx, const Session& s, int t, int level, const int (&ids)[3], bool& floats) {
     TimetableStore& store = ctx.store;
     const Parameters& p = store.params;
-    if (s.line < 0) return 1;
     const UnitPlace up = unitPlace(p, s, t);
-    const int ids[3] = {effectiveGroup(s), effectiveTeacher(s), effectiveRoom(s)};
     const int counts[3] = {store.groupCount, store.teacherCount, store.roomCount};
     const std::vector<EntityRecord>* tables[3] = {&store.groups, &store.teachers, &store.rooms};
     constexpr EntityKind kinds[3] = {EntityKind::Group, EntityKind::Teacher, EntityKind::Room};
@@ -472,6 +472,7 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
             marks[k] = ctx.entityMarks(kinds[k], ids[k], floating[k]);
             anyFloating = anyFloating || floating[k];
         }
+    floats = anyFloating;
     const char* line = ctx.lineMarks(s.line);
     auto floatingKept = [&](int slot, char threshold) {
         if (!anyFloating) return true;
@@ -513,6 +514,25 @@ int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level)
             if (m && m[i] > 'o') return 0;
     }
     return floatingKept(up.s, 'p') ? 1 : 0;
+}
+
+}  // namespace
+
+int availabilityTest(GenerationContext& ctx, const Session& s, int t, int level) {
+    if (s.line < 0) return 1;
+    const int ids[3] = {effectiveGroup(s), effectiveTeacher(s), effectiveRoom(s)};
+    bool floats = false;
+    const std::vector<Session>& sessions = ctx.store.sessions;
+    const bool inTable = !sessions.empty() && &s >= sessions.data() && &s < sessions.data() + sessions.size();
+    GenerationContext::AvailabilityVerdicts* kept =
+        inTable && t >= 0 && t < kMaxWeekSlots
+            ? ctx.availabilityVerdicts(static_cast<int>(&s - sessions.data()), ids[0], ids[1], ids[2], level)
+            : nullptr;
+    if (kept && kept->verdict[static_cast<size_t>(t)] > 0) return kept->verdict[static_cast<size_t>(t)] - 1;
+    const int verdict = availabilityOver(ctx, s, t, level, ids, floats);
+    // Floating codes count the free days of the timetable as it stands: such a verdict holds only now.
+    if (kept && !floats) kept->verdict[static_cast<size_t>(t)] = static_cast<int8_t>(verdict + 1);
+    return verdict;
 }
 
 float overallValue(const GenerationOptions& o, float gaps, float prohibited, float notPreferred, float weightingFailures,

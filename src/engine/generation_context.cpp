@@ -152,6 +152,7 @@ void GenerationContext::indexSessions() {
     blockHead_.clear();
     ringSubjects_.clear();
     ringSubjectsNotB_.clear();
+    ringSubjectBits_.clear();
 }
 
 namespace {
@@ -166,6 +167,7 @@ void GenerationContext::indexRings() {
     blockHead_.assign(static_cast<size_t>(n), -1);
     ringSubjects_.assign(static_cast<size_t>(n), {});
     ringSubjectsNotB_.assign(static_cast<size_t>(n), {});
+    ringSubjectBits_.assign(static_cast<size_t>(n), {});
     std::vector<int> members;
     // Per session, the last walk that reached it: a walk that comes back to a session of its own other
     // than where it began, or reaches an indexed ring, began outside any closed list (unused sessions
@@ -195,15 +197,18 @@ void GenerationContext::indexRings() {
             ringId_[static_cast<size_t>(m)] = id;
             blockHead_[static_cast<size_t>(m)] = store.blockHead(m);
             all.push_back(subjectKey(ms.subjectName, ms.group));
-            if (ms.hourType != 'B') notB.push_back(subjectKey(ms.subjectName, ms.group));
+            ringSubjectBits_[static_cast<size_t>(id)][0] |= subjectBit(ms.subjectName, ms.group);
+            if (ms.hourType != 'B') {
+                notB.push_back(subjectKey(ms.subjectName, ms.group));
+                ringSubjectBits_[static_cast<size_t>(id)][1] |= subjectBit(ms.subjectName, ms.group);
+            }
         }
         std::sort(all.begin(), all.end());
         std::sort(notB.begin(), notB.end());
     }
 }
 
-bool GenerationContext::ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const {
-    const size_t id = static_cast<size_t>(ringId_[static_cast<size_t>(s)]);
+bool GenerationContext::ringHasSubjectSearched(size_t id, int32_t subject, int32_t group, bool notB) const {
     const std::vector<uint64_t>& keys = notB ? ringSubjectsNotB_[id] : ringSubjects_[id];
     return std::binary_search(keys.begin(), keys.end(), subjectKey(subject, group));
 }

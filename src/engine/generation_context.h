@@ -196,7 +196,37 @@ public:
     int blockHeadOf(int s) const { return blockHead_[static_cast<size_t>(s)]; }
     // Whether the ring of an indexed session has a member of that subject and group; with notB, only
     // members of an hour type other than 'B' count.
-    bool ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const;
+    bool ringHasSubject(int s, int32_t subject, int32_t group, bool notB) const {
+        // Most rings asked about have no such member: one bit per (subject, group) answers them.
+        const size_t id = static_cast<size_t>(ringId_[static_cast<size_t>(s)]);
+        if (!(ringSubjectBits_[id][notB ? 1 : 0] & subjectBit(subject, group))) return false;
+        return ringHasSubjectSearched(id, subject, group, notB);
+    }
+
+    // The availability verdicts of a session at each start slot, for the group, teacher and room it
+    // counts through now and one level of preferences: the marks do not change while the data is settled,
+    // so a verdict is worked out once. An entity with floating codes reads the timetable and is never kept.
+    struct AvailabilityVerdicts {
+        long epoch = -1;
+        int group = NO_ENTITY, teacher = NO_ENTITY, room = NO_ENTITY, level = -1;
+        std::array<int8_t, kMaxWeekSlots> verdict{};  // 1 + the verdict; 0 when not worked out yet
+    };
+    // The verdicts of session s for those entities and level (cleared when they or the data changed),
+    // or nullptr outside a settled placement or for a session out of the table.
+    AvailabilityVerdicts* availabilityVerdicts(int s, int group, int teacher, int room, int level) {
+        if (!settled || s < 0 || s >= static_cast<int>(store.sessions.size())) return nullptr;
+        if (availability_.size() < store.sessions.size()) availability_.resize(store.sessions.size());
+        AvailabilityVerdicts& v = availability_[static_cast<size_t>(s)];
+        if (v.epoch != epoch_ || v.group != group || v.teacher != teacher || v.room != room || v.level != level) {
+            v.epoch = epoch_;
+            v.group = group;
+            v.teacher = teacher;
+            v.room = room;
+            v.level = level;
+            v.verdict.fill(0);
+        }
+        return &v;
+    }
 
     // While a search judges slot after slot on a timetable that does not change in between, the once-a-day
     // rule's answer for a unit on a day is the same at every slot of that day: it is worked out once. A scan
@@ -272,6 +302,13 @@ private:
     // Per ring (by its lowest member): its members' (subject, group) keys, sorted, of every member and of
     // those not of hour type 'B'.
     std::vector<std::vector<uint64_t>> ringSubjects_, ringSubjectsNotB_;
+    // Per ring, the bits of its members' (subject, group) keys, of every member and of those not 'B'.
+    std::vector<std::array<uint64_t, 2>> ringSubjectBits_;
+    static uint64_t subjectBit(int32_t subject, int32_t group) {
+        return uint64_t{1} << ((static_cast<uint32_t>(subject) * 31u + static_cast<uint32_t>(group)) & 63u);
+    }
+    bool ringHasSubjectSearched(size_t id, int32_t subject, int32_t group, bool notB) const;
+    std::vector<AvailabilityVerdicts> availability_;
     long epoch_ = 0;
     struct ScannedRule {
         unsigned stamp = 0;

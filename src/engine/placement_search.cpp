@@ -205,11 +205,15 @@ SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const Condi
     ctx.touchedRooms.clear();
     ctx.pump();
     if (ctx.placingMode) {
+        // A unit with a wildcard room of a teacher who also teaches in a room of their own takes that room.
+        bool wildcardRoom = false;
+        forEachMember(store, head, [&](int, Session& m) { wildcardRoom = wildcardRoom || (m.line >= 0 && m.room == WILDCARD_ENTITY); });
         forEachMember(store, head, [&](int, Session& m) {
             if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
             const int teacher = teachingTeacher(m);
             ctx.roomTally[static_cast<size_t>(m.room)].teacher = teacher;
             ctx.touchedRooms.push_back(m.room);
+            if (!wildcardRoom) return;
             forEachMember(store, head, [&](int, Session& o) {
                 if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
             });
@@ -232,6 +236,14 @@ SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const Condi
             ok = false;
             return;
         }
+        // A unit whose teacher and room are its own (none chosen for it here) is judged on their marks
+        // first: the marks are the same whatever the timetable holds, and a slot they refuse needs no
+        // more reading of it.
+        const bool ownEntities = (isReal(m.teacherR) || isReal(m.teacher)) && (isReal(m.roomR) || isReal(m.room));
+        if (ownEntities && availabilityTest(ctx, m, slot, levels.preferences) == 0) {
+            ok = false;
+            return;
+        }
         const UnitCheck r = checkUnitAt(ctx, i, slot, displaced, levels.preferences);
         if (!r.allowed()) {
             ok = false;
@@ -239,7 +251,7 @@ SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const Condi
         }
         last = r.displacedRings;
         if (!weightingTest(ctx, m, slot, levels.weighting) || !contiguityTest(ctx, m, slot, levels.contiguity) ||
-            availabilityTest(ctx, m, slot, levels.preferences) == 0)
+            (!ownEntities && availabilityTest(ctx, m, slot, levels.preferences) == 0))
             ok = false;
     });
     if (!ok) {
