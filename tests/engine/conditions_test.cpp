@@ -209,6 +209,34 @@ TEST(Conditions, AvailabilityReadsLineGroupTeacherAndRoomMarks) {
     EXPECT_EQ(availabilityTest(*ctx, s.session(u), 12, 0), 0);
 }
 
+// While the data is settled a verdict is worked out once per session and slot, yet it follows the room
+// chosen for a wildcard unit, and an entity with floating codes is read against the timetable each time.
+TEST(Conditions, KeptAvailabilityFollowsTheChosenRoomAndTheTimetable) {
+    School s(2, 2);
+    s.group("1A");
+    const int t = s.teacher("T1");
+    const int r1 = s.room("R1"), r2 = s.room("R2");
+    s.subject("MAT");
+    const int u = s.ring(s.line("MAT", "1A", "T1", "R1", "1"));
+    s.store().rooms[static_cast<size_t>(r1)].availability[0] = 'x';
+    auto ctx = s.context();
+    ctx->settleData();
+    Session& m = s.session(u);
+    m.room = WILDCARD_ENTITY;
+    for (const auto& [room, verdict] : {std::pair{r1, 0}, {r2, 1}, {r1, 0}}) {
+        m.room2 = room;
+        EXPECT_EQ(availabilityTest(*ctx, m, 0, 0), verdict) << room;
+    }
+    // The teacher wants one day without lessons at the first hour: day 2 is asked for while day 1 is free.
+    EntityRecord& teacher = s.store().teachers[static_cast<size_t>(t)];
+    s.entityPreferences(teacher, "1x(0,1)");
+    ctx->forgetCachedGrids();
+    const int secondDay = s.params().slotsPerDay();
+    EXPECT_EQ(availabilityTest(*ctx, m, secondDay, 0), 1);
+    teacher.occupancy[0] = u;
+    EXPECT_EQ(availabilityTest(*ctx, m, secondDay, 0), 0);
+}
+
 TEST(Conditions, FloatingCodesAskForFreeDays) {
     School s(5, 6);
     const int t = s.teacher("T1");
