@@ -147,8 +147,9 @@ using CompletionStart = std::function<bool(Workspace& ws, GenerationOptions& opt
 // When none completes, the one with the fewest unplaced sessions is kept. Every other thread (the
 // second, the fourth...) starts afresh, with start and a new seed on a copy of ws as given, whenever its
 // best has long stopped improving (CompletionControl::freshStarts), and keeps its best round.
-// threads <= 0 takes the number of cores. The calling thread only waits, pumping the Host's input and watching control.stop. hostForThread
-// gives each thread its own quiet Host (a Host is not shared between threads).
+// threads <= 0 takes the number of cores. The calling thread only waits, pumping the Host's input and
+// watching control.stop. hostForThread gives each thread its own quiet Host (a Host is not shared between
+// threads).
 CompletionFigures completeInParallel(Workspace& ws, GenerationOptions& options, uint32_t seed, int threads,
                                      const CompletionControl& control, const CompletionStart& start,
                                      const std::function<std::unique_ptr<Host>()>& hostForThread);

@@ -205,19 +205,22 @@ SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const Condi
     ctx.touchedRooms.clear();
     ctx.pump();
     if (ctx.placingMode) {
-        // A unit with a wildcard room of a teacher who also teaches in a room of their own takes that room.
         bool wildcardRoom = false;
-        forEachMember(store, head, [&](int, Session& m) { wildcardRoom = wildcardRoom || (m.line >= 0 && m.room == WILDCARD_ENTITY); });
         forEachMember(store, head, [&](int, Session& m) {
+            wildcardRoom = wildcardRoom || (m.line >= 0 && m.room == WILDCARD_ENTITY);
             if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
-            const int teacher = teachingTeacher(m);
-            ctx.roomTally[static_cast<size_t>(m.room)].teacher = teacher;
+            ctx.roomTally[static_cast<size_t>(m.room)].teacher = teachingTeacher(m);
             ctx.touchedRooms.push_back(m.room);
-            if (!wildcardRoom) return;
-            forEachMember(store, head, [&](int, Session& o) {
-                if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
-            });
         });
+        // A unit with a wildcard room of a teacher who also teaches in a room of their own takes that room.
+        if (wildcardRoom)
+            forEachMember(store, head, [&](int, Session& m) {
+                if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
+                const int teacher = teachingTeacher(m);
+                forEachMember(store, head, [&](int, Session& o) {
+                    if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
+                });
+            });
         for (int t : ctx.touchedTeachers) ctx.teacherTally[static_cast<size_t>(t)] = 0;
         ctx.touchedTeachers.clear();
         forEachMember(store, head, [&](int, Session& m) {
