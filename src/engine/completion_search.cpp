@@ -117,6 +117,21 @@ private:
     static constexpr int chainDepth_ = 6;
     static constexpr int chainBranches_ = 3;
     static constexpr long chainSlots_ = 20000;
+    // When rounds of chains run: whenever the rings waiting are within slack of the fewest seen, at most
+    // once in every steps.
+    struct ChainRounds {
+        int slack;
+        long every;
+    };
+    // A search starts with few rounds. Once it has had to go back to its best timetable, a search that
+    // never starts afresh runs them four times as often and further from the fewest seen: where every
+    // teacher and room is busy nearly all its open hours, the free hours of a waiting ring's teacher and
+    // group lie apart, and the free moves alone seldom bring them together. A thread that starts afresh
+    // keeps few rounds (new first stages finish some schools sooner), so the threads of a parallel run
+    // search both ways.
+    static constexpr ChainRounds fewRounds_{2, 200};
+    static constexpr ChainRounds manyRounds_{4, 50};
+    const ChainRounds* rounds_ = &fewRounds_;
     struct KempeMove {
         int ring, target, shift;
     };
@@ -126,10 +141,6 @@ private:
     static constexpr int kempeMoves_ = 20;
     // When at most this many rings wait, each tries the starts Kempe chains can clear for it.
     static constexpr size_t kempeInsertRings_ = 2;
-    // Rounds of chains run whenever the rings waiting are this close to the fewest seen, at most once
-    // in this many steps.
-    static constexpr int chainSlack_ = 2;
-    static constexpr long chainEvery_ = 200;
     // Fruitless returns to the best timetable before each return also shakes it.
     static constexpr long kickAfter_ = 2;
     // Fruitless returns before a thread takes another thread's better timetable. Threads that go their
@@ -843,7 +854,7 @@ private:
             }
             int waiting = waitingSessions();
             // Near the fewest seen, chains try to finish what the free moves left.
-            if (waiting <= bestWaiting + chainSlack_ && step_ - lastChain_ >= chainEvery_) {
+            if (waiting <= bestWaiting + rounds_->slack && step_ - lastChain_ >= rounds_->every) {
                 keepBest();
                 if (tryChains() > 0) waiting = waitingSessions();
             }
@@ -857,6 +868,7 @@ private:
                 // Back to the best timetable, keeping what was learnt about the hard rings.
                 ++figures_.restarts;
                 ++restartsWithoutGain;
+                if (!control_.freshStarts) rounds_ = &manyRounds_;
                 // Only a search nothing could stop ends on a stall: any other runs until it is stopped.
                 if (restartsWithoutGain > 20 && (control_.giveUpOnStall || (!control_.stop && !control_.deadline))) break;
                 // A best reached quickly and then held for long is the mark of a first stage whose last

@@ -21,8 +21,11 @@
 // tries the starts whose rings in its way Kempe chains can move elsewhere. Whenever the rings waiting come
 // close to the fewest seen, and at every return to the best timetable, ejection chains try each waiting
 // ring: it takes a slot, the rings in its way take slots of their own, to a bounded depth, and the chain is
-// kept only when every ring it moved ends placed. It ends only when every ring is placed, at the time limit
-// or at a stop; a caller that gave it no way to be stopped gets the old end after many fruitless returns.
+// kept only when every ring it moved ends placed. Once a search has had to go back to its best timetable,
+// its rounds of chains run more often, unless it is a thread that starts afresh (see completeInParallel),
+// so that the threads of a parallel run search both ways.
+// It ends only when every ring is placed, at the time limit or at a stop; a caller that gave it no way to
+// be stopped gets the old end after many fruitless returns.
 // Once complete, a gap-reducing pass moves single rings to free slots where their teachers' days get fewer
 // gaps.
 //
