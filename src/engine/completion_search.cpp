@@ -113,18 +113,10 @@ private:
     std::vector<uint8_t> chained_;  // per head: placed by the chain being built, so it stays put
     long chainBudget_ = 0;          // slots the chain being built may still judge
     long lastChain_ = 0;            // the step of the last round of chains
-    // A chain goes depth rings deep, tries branches slots at each ring and judges at most slots slots.
-    struct ChainReach {
-        int depth;
-        size_t branches;
-        long slots;
-    };
-    // A block of three hours or more has more rings in its way, each of which must find a slot of its
-    // own, and fewer starts to go to: its chains reach further.
-    static constexpr ChainReach shortReach_{6, 3, 20000};
-    static constexpr ChainReach longReach_{10, 4, 100000};
-    static constexpr int longBlock_ = 3;
-    size_t chainBranches_ = shortReach_.branches;  // of the chain being built
+    // A chain goes this deep, tries this many slots at each ring and judges at most this many slots.
+    static constexpr int chainDepth_ = 6;
+    static constexpr int chainBranches_ = 3;
+    static constexpr long chainSlots_ = 20000;
     // When rounds of chains run: whenever the rings waiting are within slack of the fewest seen, at most
     // once in every steps.
     struct ChainRounds {
@@ -1057,12 +1049,8 @@ private:
         for (int h : order) {
             if (shouldStop()) break;
             journal_.clear();
-            bool longBlock = false;
-            forEachMember(store_, h, [&](int, Session& m) { longBlock = longBlock || (m.line >= 0 && m.hours >= longBlock_); });
-            const ChainReach& reach = longBlock ? longReach_ : shortReach_;
-            chainBranches_ = reach.branches;
-            chainBudget_ = reach.slots;
-            if (chain(h, reach.depth, -1)) {
+            chainBudget_ = chainSlots_;
+            if (chain(h, chainDepth_, -1)) {
                 releaseChain();
                 waiting_.erase(std::find(waiting_.begin(), waiting_.end(), h));
                 ++placed;
