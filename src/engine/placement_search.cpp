@@ -205,17 +205,18 @@ SlotVerdict evaluateSlot(GenerationContext& ctx, int head, int slot, const Condi
     ctx.touchedRooms.clear();
     ctx.pump();
     if (ctx.placingMode) {
+        auto ownRoom = [&](const Session& m) { return m.line >= 0 && isReal(m.room) && m.room < store.roomCount; };
         bool wildcardRoom = false;
         forEachMember(store, head, [&](int, Session& m) {
             wildcardRoom = wildcardRoom || (m.line >= 0 && m.room == WILDCARD_ENTITY);
-            if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
+            if (!ownRoom(m)) return;
             ctx.roomTally[static_cast<size_t>(m.room)].teacher = teachingTeacher(m);
             ctx.touchedRooms.push_back(m.room);
         });
         // A unit with a wildcard room of a teacher who also teaches in a room of their own takes that room.
         if (wildcardRoom)
             forEachMember(store, head, [&](int, Session& m) {
-                if (m.line < 0 || !isReal(m.room) || m.room >= store.roomCount) return;
+                if (!ownRoom(m)) return;
                 const int teacher = teachingTeacher(m);
                 forEachMember(store, head, [&](int, Session& o) {
                     if (o.line >= 0 && o.room == WILDCARD_ENTITY && teachingTeacher(o) == teacher) o.room2 = m.room;
